@@ -1,0 +1,72 @@
+#pragma once
+// Things that stand on the map and draw themselves into it: the monsters, and
+// through TPlayer, the player.
+#include <cstdint>
+
+#include "actors/directions.h"
+
+namespace trels {
+
+constexpr int SwagBagSize = 32;
+
+class TThing {
+  public:
+    TThing(int x, int y); // Create: does not draw
+    virtual ~TThing() = default;
+    TThing(const TThing&) = delete;
+    TThing& operator=(const TThing&) = delete;
+
+    // Undraws, for callers that take a thing off a live map before releasing it.
+    void Destroy();
+    void Draw();
+    void UnDraw();
+    // Redraws the thing where it stands.
+    void Move();
+    void SetFacing(TDirection d);
+    bool CanMoveTo(int x, int y) const;
+    bool TryPickUp(int x, int y);
+    virtual bool AddSwag(std::int32_t code);
+    virtual void SetMagic(std::int32_t value);
+
+    std::int32_t Magic() const { return FMagic; }
+    TDirection Facing() const { return FFacing; }
+    bool Drawn() const { return bDrawn; }
+    bool Tall() const { return bTall; }
+    std::int32_t ShapeTop() const { return FShapeTop; }
+    std::int32_t ShapeBottom() const { return FShapeBottom; }
+    std::int32_t SwagCount() const { return FSwagCnt; }
+    std::int32_t SwagAt(int i) const { return FSwagBag[i]; }
+    std::int32_t SwordX() const { return FSwordX; }
+    std::int32_t SwordY() const { return FSwordY; }
+    bool SwordDrawn() const { return FbSwordDrawn; }
+    // Nothing in the game sets a sword phase; tests and future weapons do.
+    void SetSwordPhase(TSwordPhase phase) { FSwordPhase = phase; }
+
+    std::int32_t FposX = 0;
+    std::int32_t FposY = 0;
+    std::int32_t Delay = 0;
+    std::int32_t Speed = 0;
+
+  protected:
+    bool bDrawn = false;
+    bool bTall = false;
+    TDirection FFacing = dirE;
+    std::int32_t FShapeTop = 0;
+    std::int32_t FShapeBottom = 0;
+    TSwordPhase FSwordPhase = swdIdle;
+    bool FbSwordDrawn = false;
+    std::int32_t FSwordX = 0;
+    std::int32_t FSwordY = 0;
+    std::int32_t FCharUnderTop = 0;
+    std::int32_t FCharUnderBottom = 0;
+    std::int32_t FCharUnderSword = 0;
+    std::int32_t FMoveDelay = 0;
+    std::int32_t FMoveCount = 0;
+    std::int32_t FMagic = 0;
+    std::int32_t FSwagBag[SwagBagSize] = {};
+    std::int32_t FSwagCnt = 0;
+
+    static std::int32_t ClampMagic(std::int32_t value);
+};
+
+} // namespace trels

@@ -1,0 +1,60 @@
+#pragma once
+// Key lists typed by the player, the tables from key code to control flag, and
+// the flags that key presses and releases drive. Key codes are Windows
+// virtual-key codes, 0 to 255, whatever the platform.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trels {
+
+// The nine bound controls, in binding order (a later control wins a shared key).
+enum class TControl : std::uint8_t { Left, Right, Up, Down, Align, Light, Fire, Pause, Drop };
+constexpr int BoundControlCount = 9;
+
+struct TControlFlags {
+    std::array<bool, BoundControlCount> flag{};
+    bool& operator[](TControl c) { return flag[static_cast<std::size_t>(c)]; }
+    bool operator[](TControl c) const { return flag[static_cast<std::size_t>(c)]; }
+};
+
+extern TControlFlags ControlFlags;
+extern std::array<std::optional<TControl>, 256> KeyDownTargets;
+extern std::array<std::optional<TControl>, 256> KeyUpTargets;
+
+// Cuts a list at its commas after appending one: entries are not trimmed and may
+// be empty; an empty text gives one empty entry.
+std::vector<std::string> SplitKeyList(std::string_view text);
+
+// One list entry (UTF-8) to a virtual-key code, or none.
+std::optional<std::uint8_t> KeyNameToCode(std::string_view entry);
+
+// Rebuilds both tables from the nine bound lists (UTF-8), indexed by TControl.
+// The flags are not touched.
+void BindControlKeys(const std::array<std::string, BoundControlCount>& lists);
+
+// The keyboard hook's decision for one key transition: a press (auto-repeats
+// included) sets the bound flag, a release clears it; unbound keys change nothing.
+void KeyboardHookDecision(unsigned virtualKey, bool bReleased);
+
+// The fourteen edit boxes of the key group, in their order on the page.
+enum class TKeyBox : std::uint8_t {
+    Left, Right, Up, Down, Align, Open, Close, Drop, Light, Fire, Arrow, Sword, Heal, Pause
+};
+constexpr int KeyBoxCount = 14;
+// The edit box that holds each bound control's list.
+constexpr std::array<TKeyBox, BoundControlCount> BoundControlBoxes = {
+    TKeyBox::Left,  TKeyBox::Right, TKeyBox::Up,    TKeyBox::Down, TKeyBox::Align,
+    TKeyBox::Light, TKeyBox::Fire,  TKeyBox::Pause, TKeyBox::Drop};
+
+// Names of the fourteen edit boxes ("eControlLeft", ...), by TKeyBox.
+extern const std::array<const char*, KeyBoxCount> KeyBoxNames;
+// The texts of the boxes in the layout and in the two presets, by TKeyBox.
+extern const std::array<const char*, KeyBoxCount> KeyBoxDefaults;
+extern const std::array<const char*, KeyBoxCount> PresetADWS; // "Set to A/D/W/S etc"
+extern const std::array<const char*, KeyBoxCount> PresetZXNM; // "Set to Z/X/N/M etc"
+
+} // namespace trels

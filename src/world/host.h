@@ -1,0 +1,44 @@
+#pragma once
+// What the core needs from the window around it. The game window implements
+// these; tests and the command-line tools supply their own or none at all.
+
+namespace trels {
+
+// The visible rectangle of the map and the drawing into it.
+struct MapView {
+    virtual ~MapView() = default;
+    virtual int ViewXStart() const = 0; // map column at the view's left edge
+    virtual int ViewYStart() const = 0; // map row at the view's top edge
+    virtual int ViewWidth() const = 0;  // in positions
+    virtual int ViewHeight() const = 0;
+    virtual void DrawChar(int vx, int vy, unsigned c) = 0;
+    virtual void RecentreView(bool bInX, bool bInY) = 0;
+};
+
+// The game options, read at the moment they matter: rooms at each level build,
+// ghost mode at every move test.
+struct GameOptions {
+    virtual ~GameOptions() = default;
+    virtual bool MazeRooms() const = 0;
+    virtual bool GhostMode() const = 0;
+};
+
+// The magic bar of the status strip.
+struct MagicGauge {
+    virtual ~MagicGauge() = default;
+    virtual void ShowMagic(int value) = 0;
+};
+
+// Attach or detach (nullptr). Without a view, map changes are only stored;
+// without options, rooms are on and ghost mode is off (the layout's values);
+// without a gauge, magic is not shown.
+void AttachMapView(MapView* view);
+void AttachGameOptions(GameOptions* options);
+void AttachMagicGauge(MagicGauge* gauge);
+
+MapView* AttachedMapView();
+bool OptionMazeRooms();
+bool OptionGhostMode();
+void ShowMagicOnGauge(int value);
+
+} // namespace trels

@@ -1,0 +1,30 @@
+#pragma once
+// A whole level: maze, rooms, drawing, then the player, the things and the items.
+#include <array>
+#include <memory>
+
+#include "actors/player.h"
+#include "actors/thing.h"
+#include "world/maze.h"
+
+namespace trels {
+
+constexpr int MaxThings = 3200;
+constexpr int TreasureCount = 5120;
+constexpr int PotionCount = 5120;
+constexpr int PlayerStartX = 3;
+constexpr int PlayerStartY = 3;
+
+// Each build replaces these. The previous level's objects are released without
+// being undrawn: their cells belong to the old map.
+extern std::unique_ptr<TPlayer> Player;
+extern std::array<std::unique_ptr<TThing>, MaxThings> Things;
+extern int ThingCount;
+
+void BuildLevel(THuntMethod method = THuntMethod::Incremental);
+void CreatePlayer();
+void CreateThings(int n);
+void FindFreeCell(int& x, int& y);
+void ScatterItems(int count, unsigned base, unsigned range);
+
+} // namespace trels

@@ -1,0 +1,20 @@
+#pragma once
+// Drawing the carved maze into the character map: lines of walls, doors and
+// gaps, the border, and the join that gives every wall its connected shape.
+#include "world/maze.h"
+
+namespace trels {
+
+constexpr int CellPitch = 7;
+
+void DrawMazeCells();
+void DrawCellWalls(int x, int y);
+void DrawWallLine(int x1, int y1, int x2, int y2, TSideKind kind);
+void DrawSolidLine(int x1, int y1, int x2, int y2);
+void DrawPostLine(int x1, int y1, int x2, int y2, bool withDoor);
+void DrawBorder();
+bool IsWallAt(int x, int y);
+void JoinWallGlyph(int x, int y);
+void JoinWalls();
+
+} // namespace trels

@@ -1,0 +1,13 @@
+#pragma once
+// Open rooms placed before the carving, until their counted area reaches 6400.
+
+namespace trels {
+
+constexpr int RoomAreaTarget = 6400;
+
+// Places rooms when the rooms option is on; draws nothing when it is off.
+void PlaceRooms();
+bool RoomAreaFree(int x1, int y1, int x2, int y2);
+void MarkRoom(int x, int y, int w, int h);
+
+} // namespace trels
