@@ -1,0 +1,42 @@
+#pragma once
+// The character set: a strip of 16 x 16 glyphs in memory, and the sheet (a grid
+// of 17 x 17 cells with one-pixel grid lines) that it is loaded from and
+// exported to as a PNG file.
+#include <QImage>
+#include <QString>
+
+namespace trels {
+
+constexpr int GlyphPixels = 16;     // a glyph is 16 x 16
+constexpr int GlyphSlots = 1024;    // the strip holds 1024 slots
+constexpr int SheetCellPixels = 17; // a sheet cell with its grid line
+
+// 16384 x 16, QImage::Format_RGB32, all black.
+QImage NewGlyphStrip();
+
+enum class TCharSetLoad { Loaded, Missing, Unreadable };
+
+struct TCharSetLoadResult {
+    TCharSetLoad status;
+    QString message;
+};
+
+// Loaded: the strip is replaced by the sheet's glyphs 0..255 (slots 256..1023
+// black). A sheet smaller than 273 x 273 gives whatever part of each cell lies
+// inside it, the rest black; a larger one has its surplus ignored. Colours are
+// copied as they stand: transparency plays no part.
+// Missing: no such file; the strip is replaced by an all-black strip.
+// Unreadable: the file exists but is not a decodable image; the strip is left
+// untouched and message names the file and the reason.
+TCharSetLoadResult LoadGlyphStrip(const QString& path, QImage& strip);
+
+// The 273 x 1089 sheet of all 1024 slots: black, with red (255, 0, 0) grid
+// lines at every x and y that is a multiple of 17.
+QImage MakeGlyphSheet(const QImage& strip);
+
+// Writes MakeGlyphSheet(strip) to path as an 8-bit RGB PNG (colour type 2, no
+// alpha, not interlaced), replacing the file whole or not at all. On failure
+// returns false and, if errorText is given, a message that names the file.
+bool ExportGlyphSheet(const QImage& strip, const QString& path, QString* errorText);
+
+} // namespace trels
