@@ -1,0 +1,128 @@
+#include "actors/thing.h"
+
+#include "random/general_random.h"
+#include "world/char_map.h"
+#include "world/host.h"
+
+namespace trels {
+
+namespace {
+constexpr std::int32_t kStartMagic = 128;
+constexpr std::int32_t kMaxMagic = 255;
+constexpr std::int32_t kStartSpeed = 300;
+constexpr std::uint32_t kThingShapes = 8;
+// The map's first ghost-mode row and column, and the last ones a tall body fits.
+constexpr int kGhostMin = 1;
+constexpr int kGhostMaxX = 1118;
+constexpr int kGhostMaxY = 1117;
+} // namespace
+
+TThing::TThing(int x, int y) {
+    FMoveDelay = 0;
+    FMoveCount = 0;
+    Delay = 0;
+    Speed = kStartSpeed;
+    FposX = x;
+    FposY = y;
+    bDrawn = false;
+    TThing::SetFacing(dirE);
+    // Looks come from the general-purpose generator, never from the game's.
+    FShapeTop = static_cast<std::int32_t>(glyph::ThingFirst + GeneralRandomRange(kThingShapes));
+    bTall = false;
+    FSwordX = 0;
+    FSwordY = 0;
+    FbSwordDrawn = false;
+    FSwordPhase = swdIdle;
+    SetMagic(kStartMagic); // the base version here; TPlayer sets it again through its own
+    FSwagCnt = 0;
+}
+
+std::int32_t TThing::ClampMagic(std::int32_t value) {
+    if (value > kMaxMagic) return kMaxMagic;
+    if (value < 0) return 0;
+    return value;
+}
+
+void TThing::SetMagic(std::int32_t value) { FMagic = ClampMagic(value); }
+
+void TThing::SetFacing(TDirection d) { FFacing = d; }
+
+void TThing::Destroy() { UnDraw(); }
+
+void TThing::Draw() {
+    FCharUnderTop = static_cast<std::int32_t>(CharMap[FposX][FposY]);
+    SetMapChar(FposX, FposY, static_cast<std::uint32_t>(FShapeTop));
+    if (bTall) {
+        FCharUnderBottom = static_cast<std::int32_t>(CharMap[FposX][FposY + 1]);
+        SetMapChar(FposX, FposY + 1, static_cast<std::uint32_t>(FShapeBottom));
+    }
+    if (FSwordPhase != swdIdle) {
+        TDirection a = CardinalOf(FFacing);
+        if (FSwordPhase == swdL1) a = TurnDirection(a, -1);
+        if (FSwordPhase == swdR1) a = TurnDirection(a, +1);
+        const TOffset off = SwordOffset(a, bTall);
+        FSwordX = FposX + off.dx;
+        FSwordY = FposY + off.dy;
+        const std::uint32_t under = CharMap[FSwordX][FSwordY];
+        if (SwordMayCover(under)) {
+            FCharUnderSword = static_cast<std::int32_t>(under);
+            SetMapChar(FSwordX, FSwordY, SwordGlyph(a));
+            FbSwordDrawn = true;
+        }
+    }
+    bDrawn = true;
+}
+
+void TThing::UnDraw() {
+    if (bDrawn) {
+        SetMapChar(FposX, FposY, static_cast<std::uint32_t>(FCharUnderTop));
+        if (bTall) SetMapChar(FposX, FposY + 1, static_cast<std::uint32_t>(FCharUnderBottom));
+        bDrawn = false;
+    }
+    if (FbSwordDrawn) {
+        SetMapChar(FSwordX, FSwordY, static_cast<std::uint32_t>(FCharUnderSword));
+        FbSwordDrawn = false;
+    }
+}
+
+void TThing::Move() {
+    UnDraw();
+    Draw();
+}
+
+bool TThing::CanMoveTo(int x, int y) const {
+    if (OptionGhostMode())
+        return x >= kGhostMin && x <= kGhostMaxX && y >= kGhostMin && y <= kGhostMaxY;
+    if (!IsPassableGlyph(CharMap[x][y])) return false;
+    return !bTall || IsPassableGlyph(CharMap[x][y + 1]);
+}
+
+bool TThing::AddSwag(std::int32_t code) {
+    if (FSwagCnt >= SwagBagSize) return false;
+    FSwagBag[FSwagCnt] = code;
+    ++FSwagCnt;
+    return true;
+}
+
+bool TThing::TryPickUp(int x, int y) {
+    const std::uint32_t c = CharMap[x][y];
+    if (IsMagicGlyph(c)) {
+        if (FMagic < kMaxMagic) {
+            SetMagic(FMagic + 1);
+            SetMapChar(x, y, IsMagicGlyph(c - 1) ? c - 1 : glyph::Floor);
+            return true;
+        }
+        // Magic is full: the whole potion, with what is left in it, goes into the bag.
+        if (!AddSwag(static_cast<std::int32_t>(c))) return false;
+        SetMapChar(x, y, glyph::Floor);
+        return true;
+    }
+    if (IsTreasureGlyph(c)) {
+        if (!AddSwag(static_cast<std::int32_t>(c))) return false;
+        SetMapChar(x, y, glyph::Floor);
+        return true;
+    }
+    return false;
+}
+
+} // namespace trels

@@ -1,0 +1,71 @@
+#include "world/level.h"
+
+#include "random/mt19937.h"
+#include "world/char_map.h"
+#include "world/maze_drawing.h"
+
+namespace trels {
+
+std::unique_ptr<TPlayer> Player;
+std::array<std::unique_ptr<TThing>, MaxThings> Things;
+int ThingCount = 0;
+
+namespace {
+// Free cells are searched in columns and rows 0..1118.
+constexpr std::uint32_t kSearchRange = MapSize - 1;
+} // namespace
+
+void FindFreeCell(int& x, int& y) {
+    do {
+        x = static_cast<int>(GameRandomRange(kSearchRange));
+        y = static_cast<int>(GameRandomRange(kSearchRange));
+    } while (CharMap[x][y] != glyph::Floor);
+}
+
+void CreatePlayer() {
+    Player = std::make_unique<TPlayer>(PlayerStartX, PlayerStartY);
+    Player->Draw();
+}
+
+void CreateThings(int n) {
+    ThingCount = 0;
+    while (n > 0 && ThingCount < MaxThings) {
+        int x = 0;
+        int y = 0;
+        FindFreeCell(x, y);
+        Things[ThingCount] = std::make_unique<TThing>(x, y);
+        Things[ThingCount]->Draw();
+        ++ThingCount;
+        --n;
+    }
+}
+
+void ScatterItems(int count, unsigned base, unsigned range) {
+    for (int i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        FindFreeCell(x, y);
+        const std::uint32_t code = base + GameRandomRange(range);
+        CharMap[x][y] = code;
+    }
+}
+
+void BuildLevel(THuntMethod method) {
+    // The old level's objects go without being undrawn: their cells belong to
+    // the map that is about to be cleared.
+    Player.reset();
+    for (auto& thing : Things) thing.reset();
+    ThingCount = 0;
+
+    ClearCharMap();
+    GenerateMaze(method);
+    DrawMazeCells();
+    DrawBorder();
+    JoinWalls();
+    CreatePlayer();
+    CreateThings(MaxThings);
+    ScatterItems(TreasureCount, glyph::TreasureFirst, 15);
+    ScatterItems(PotionCount, glyph::MagicFirst, 15);
+}
+
+} // namespace trels
