@@ -19,6 +19,14 @@ class TPlayer : public TThing {
 
   private:
     bool bDropHandled = false;
+
+    // The steps of Move.
+    bool TryStepTo(int x, int y);
+    bool Jink(int dx, int dy);
+    bool StepOrPickUp(int dx, int dy);
+    void FollowWithView();
+    bool DropInto(int x, int y);
+    void Drop(bool bMoved);
 };
 
 // The Align flag as Move last saw it; false at program start, never reset.

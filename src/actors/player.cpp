@@ -1,0 +1,186 @@
+#include "actors/player.h"
+
+#include "controls/key_bindings.h"
+#include "world/char_map.h"
+#include "world/host.h"
+
+namespace trels {
+
+bool PrevAlign = false;
+
+namespace {
+constexpr std::int32_t kStartMagic = 128;
+// Ticks a turn takes before the first step, and the pause after a run's first step.
+constexpr std::int32_t kTurnDelay = 3;
+constexpr std::int32_t kFirstStepDelay = 4;
+// The view follows when the head comes within this many positions of its edge.
+constexpr int kViewMargin = 14;
+
+void RecentreAttachedView(bool bInX, bool bInY) {
+    if (MapView* view = AttachedMapView()) view->RecentreView(bInX, bInY);
+}
+
+// -1, 0 or +1 from a pair of opposing controls; both held cancel out.
+int Axis(bool negative, bool positive) {
+    if (negative && !positive) return -1;
+    if (positive && !negative) return 1;
+    return 0;
+}
+
+TDirection WantedFacing(int dx, int dy) {
+    if (dx > 0) return dirE;
+    if (dx < 0) return dirW;
+    return dy < 0 ? dirN : dirS;
+}
+} // namespace
+
+TPlayer::TPlayer(int x, int y) : TThing(x, y) {
+    // The base constructor can only reach its own SetMagic; show the start value on the gauge.
+    SetMagic(kStartMagic);
+    FposX = x;
+    FposY = y;
+    bDrawn = false;
+    SetFacing(dirE);
+    bTall = true;
+    bDropHandled = false;
+}
+
+void TPlayer::SetMagic(std::int32_t value) {
+    FMagic = ClampMagic(value);
+    ShowMagicOnGauge(FMagic);
+}
+
+void TPlayer::SetFacing(TDirection d) {
+    FFacing = d;
+    switch (d) {
+    case dirN:
+        FShapeTop = 168;
+        break;
+    case dirNE:
+    case dirE:
+    case DirSE:
+        FShapeTop = 170;
+        break;
+    case dirS:
+        FShapeTop = 172;
+        break;
+    case dirSW:
+    case dirW:
+    case dirNW:
+        FShapeTop = 174;
+        break;
+    }
+    // Each facing's feet glyph follows its head glyph.
+    FShapeBottom = FShapeTop + 1;
+}
+
+bool TPlayer::TryStepTo(int x, int y) {
+    if (!CanMoveTo(x, y)) return false;
+    FposX = x;
+    FposY = y;
+    return true;
+}
+
+bool TPlayer::Jink(int dx, int dy) {
+    if (dy == 0) {
+        // Around the end of a wall that blocks only the head or only the feet.
+        const int c = FposX + dx;
+        const bool headWall = IsWallGlyph(CharMap[c][FposY]);
+        const bool feetWall = IsWallGlyph(CharMap[c][FposY + 1]);
+        if (headWall && !feetWall) return TryStepTo(c, FposY + 1);
+        if (feetWall && !headWall) return TryStepTo(c, FposY - 1);
+        return false;
+    }
+    if (dx != 0) return false;
+    // Diagonally past the free end of a horizontal run just above or below.
+    const std::uint32_t beyond = dy < 0 ? CharMap[FposX][FposY - 1] : CharMap[FposX][FposY + 2];
+    if (beyond == glyph::WallEndEast) return TryStepTo(FposX + 1, FposY + dy);
+    if (beyond == glyph::WallEndWest) return TryStepTo(FposX - 1, FposY + dy);
+    return false;
+}
+
+bool TPlayer::StepOrPickUp(int dx, int dy) {
+    UnDraw();
+    bool moved = TryStepTo(FposX + dx, FposY + dy);
+    if (!moved && dx != 0) moved = TryStepTo(FposX + dx, FposY);
+    if (!moved && dy != 0) moved = TryStepTo(FposX, FposY + dy);
+    if (!moved) moved = Jink(dx, dy);
+
+    if (!moved) {
+        // Sideways: in front of the head, then of the feet. The body is undrawn, so
+        // its own cells show what lies beneath it.
+        if (!TryPickUp(FposX + dx, FposY + dy)) TryPickUp(FposX + dx, FposY + dy + 1);
+    } else {
+        ++FMoveCount;
+        if (FMoveCount == 1) FMoveDelay = kFirstStepDelay;
+    }
+    Draw();
+    return moved;
+}
+
+void TPlayer::FollowWithView() {
+    MapView* view = AttachedMapView();
+    if (!view) return;
+    const int vx = FposX - view->ViewXStart();
+    if (vx < kViewMargin || view->ViewWidth() - vx < kViewMargin) view->RecentreView(true, false);
+    const int vy = FposY - view->ViewYStart();
+    if (vy < kViewMargin || view->ViewHeight() - vy < kViewMargin) view->RecentreView(false, true);
+}
+
+bool TPlayer::DropInto(int x, int y) {
+    if (Low8(CharMap[x][y]) != glyph::Floor) return false;
+    --FSwagCnt;
+    SetMapChar(x, y, static_cast<std::uint32_t>(FSwagBag[FSwagCnt]));
+    bDropHandled = true;
+    return true;
+}
+
+void TPlayer::Drop(bool bMoved) {
+    if (!ControlFlags[TControl::Drop] || FSwagCnt <= 0) {
+        bDropHandled = false;
+        return;
+    }
+    if (bMoved) {
+        // Walking: one item a step into the cell just left behind, if it is empty.
+        const TOffset back = StepOffset(OppositeDirection(FFacing), true);
+        DropInto(FposX + back.dx, FposY + back.dy);
+        return;
+    }
+    if (bDropHandled) return; // one item per press while standing
+    const TOffset front = StepOffset(FFacing, true);
+    const int x = FposX + front.dx;
+    const int y = FposY + front.dy;
+    if (DropInto(x, y)) return;
+    if (FFacing == dirE || FFacing == dirW) DropInto(x, y + 1);
+}
+
+void TPlayer::Move() {
+    const bool align = ControlFlags[TControl::Align];
+    if (align != PrevAlign) {
+        PrevAlign = align;
+        if (align) RecentreAttachedView(true, true);
+    }
+
+    const int dx = Axis(ControlFlags[TControl::Left], ControlFlags[TControl::Right]);
+    const int dy = Axis(ControlFlags[TControl::Up], ControlFlags[TControl::Down]);
+    bool moved = false;
+
+    if (dx == 0 && dy == 0) {
+        FMoveCount = 0;
+        FMoveDelay = 0;
+    } else if (FMoveDelay != 0) {
+        --FMoveDelay; // a waiting tick does nothing else, not even a turn
+    } else if (const TDirection wanted = WantedFacing(dx, dy); wanted != FFacing) {
+        UnDraw();
+        SetFacing(wanted);
+        FMoveDelay = kTurnDelay;
+        Draw();
+    } else {
+        moved = StepOrPickUp(dx, dy);
+        FollowWithView();
+    }
+
+    Drop(moved);
+}
+
+} // namespace trels
