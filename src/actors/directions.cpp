@@ -5,14 +5,22 @@ namespace trels {
 TOffset StepOffset(TDirection d, bool tall) {
     const int t = tall ? 2 : 1;
     switch (d) {
-    case dirN: return {0, -1};
-    case dirNE: return {1, -1};
-    case dirE: return {1, 0};
-    case DirSE: return {1, t};
-    case dirS: return {0, t};
-    case dirSW: return {-1, t};
-    case dirW: return {-1, 0};
-    case dirNW: return {-1, -1};
+    case dirN:
+        return {0, -1};
+    case dirNE:
+        return {1, -1};
+    case dirE:
+        return {1, 0};
+    case DirSE:
+        return {1, t};
+    case dirS:
+        return {0, t};
+    case dirSW:
+        return {-1, t};
+    case dirW:
+        return {-1, 0};
+    case dirNW:
+        return {-1, -1};
     }
     return {0, 0};
 }
@@ -20,14 +28,22 @@ TOffset StepOffset(TDirection d, bool tall) {
 TOffset SwordOffset(TDirection d, bool tall) {
     const int t = tall ? 2 : 1;
     switch (d) {
-    case dirN: return {0, -1};
-    case dirNE: return {1, 0};
-    case dirE: return {1, 1};
-    case DirSE: return {1, t};
-    case dirS: return {0, t};
-    case dirSW: return {-1, t};
-    case dirW: return {-1, 1};
-    case dirNW: return {-1, 0};
+    case dirN:
+        return {0, -1};
+    case dirNE:
+        return {1, 0};
+    case dirE:
+        return {1, 1};
+    case DirSE:
+        return {1, t};
+    case dirS:
+        return {0, t};
+    case dirSW:
+        return {-1, t};
+    case dirW:
+        return {-1, 1};
+    case dirNW:
+        return {-1, 0};
     }
     return {0, 0};
 }
@@ -35,27 +51,35 @@ TOffset SwordOffset(TDirection d, bool tall) {
 std::uint32_t SwordGlyph(TDirection d) {
     switch (d) {
     case dirN:
-    case dirS: return 229;
+    case dirS:
+        return 229;
     case dirNE:
-    case dirSW: return 228;
+    case dirSW:
+        return 228;
     case dirE:
-    case dirW: return 231;
+    case dirW:
+        return 231;
     case DirSE:
-    case dirNW: return 230;
+    case dirNW:
+        return 230;
     }
     return 229;
 }
 
 TDirection CardinalOf(TDirection d) {
     switch (d) {
-    case dirN: return dirN;
-    case dirS: return dirS;
+    case dirN:
+        return dirN;
+    case dirS:
+        return dirS;
     case dirNE:
     case dirE:
-    case DirSE: return dirE;
+    case DirSE:
+        return dirE;
     case dirSW:
     case dirW:
-    case dirNW: return dirW;
+    case dirNW:
+        return dirW;
     }
     return d;
 }
@@ -66,6 +90,8 @@ TDirection TurnDirection(TDirection d, int turn) {
     return d;
 }
 
-TDirection OppositeDirection(TDirection d) { return static_cast<TDirection>((d + 4) % 8); }
+TDirection OppositeDirection(TDirection d) {
+    return static_cast<TDirection>((d + 4) % 8);
+}
 
 } // namespace trels

@@ -43,11 +43,17 @@ std::int32_t TThing::ClampMagic(std::int32_t value) {
     return value;
 }
 
-void TThing::SetMagic(std::int32_t value) { FMagic = ClampMagic(value); }
+void TThing::SetMagic(std::int32_t value) {
+    FMagic = ClampMagic(value);
+}
 
-void TThing::SetFacing(TDirection d) { FFacing = d; }
+void TThing::SetFacing(TDirection d) {
+    FFacing = d;
+}
 
-void TThing::Destroy() { UnDraw(); }
+void TThing::Destroy() {
+    UnDraw();
+}
 
 void TThing::Draw() {
     FCharUnderTop = static_cast<std::int32_t>(CharMap[FposX][FposY]);

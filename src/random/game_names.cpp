@@ -6,11 +6,11 @@ const char* const FirstNameWords[16] = {
     "Case", "State", "Version", "Revision", "Issue",   "Claim",  "Word",     "Verb",
     "Noun", "Pain",  "Ouch",    "Hint",     "Whisper", "Outage", "Position", "Region"};
 const char* const SecondNameWords[16] = {
-    "Nightmare", "Dream", "Vision", "Scene",      "Colour", "Tint",  "Shade", "Tincture",
-    "Image",     "Picture", "View", "Background", "Odour",  "Scent", "Smell", "Stench"};
-const char* const ColourNameWords[16] = {"Green",  "Red",    "Blue", "Taupe", "Yellow", "White",
-                                         "Black",  "Cyan",   "Purple", "Orange", "Gold",
-                                         "Silver", "Aqua",   "Mauve", "Brown", "Puce"};
+    "Nightmare", "Dream",   "Vision", "Scene",      "Colour", "Tint",  "Shade", "Tincture",
+    "Image",     "Picture", "View",   "Background", "Odour",  "Scent", "Smell", "Stench"};
+const char* const ColourNameWords[16] = {"Green", "Red",   "Blue",   "Taupe",  "Yellow", "White",
+                                         "Black", "Cyan",  "Purple", "Orange", "Gold",   "Silver",
+                                         "Aqua",  "Mauve", "Brown",  "Puce"};
 
 std::uint8_t IdCheckByte(std::uint32_t w) {
     const std::uint32_t sum = w + (w >> 8) + (w >> 16);

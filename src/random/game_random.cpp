@@ -7,7 +7,8 @@ std::uint32_t Crc32Table[256];
 void BuildCrc32Table() {
     for (std::uint32_t j = 0; j < 256; ++j) {
         std::uint32_t c = j;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
         Crc32Table[j] = c;
     }
 }
@@ -26,7 +27,9 @@ void SeedGameFromValue(std::uint32_t v) {
     GameRandomMix(GameSeedMixValue);
 }
 
-void SeedGameFromText(std::string_view bytes) { SeedGameFromValue(TextCrc32(bytes)); }
+void SeedGameFromText(std::string_view bytes) {
+    SeedGameFromValue(TextCrc32(bytes));
+}
 
 std::uint32_t GameRandomFromClock() {
     GameRandomSeedFromClock();

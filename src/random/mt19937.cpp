@@ -49,10 +49,13 @@ void GameRandomRegenerate() {
     // Split into the three ranges of the in-place pass so that the inner loops
     // need no modulo; the result equals the word-by-word pass.
     int k = 0;
-    for (; k < MtN - MtM; ++k) s[k] = Twist(s[k], s[k + 1], s[k + MtM]);
-    for (; k < MtN - 1; ++k) s[k] = Twist(s[k], s[k + 1], s[k + MtM - MtN]);
+    for (; k < MtN - MtM; ++k)
+        s[k] = Twist(s[k], s[k + 1], s[k + MtM]);
+    for (; k < MtN - 1; ++k)
+        s[k] = Twist(s[k], s[k + 1], s[k + MtM - MtN]);
     s[MtN - 1] = Twist(s[MtN - 1], s[0], s[MtM - 1]);
-    for (int i = 0; i < MtN; ++i) GameRandom.tempered[i] = MtTemper(s[i]);
+    for (int i = 0; i < MtN; ++i)
+        GameRandom.tempered[i] = MtTemper(s[i]);
     GameRandom.index = 0;
 }
 

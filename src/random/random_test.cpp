@@ -29,7 +29,8 @@ void RunRangeTest(std::uint32_t counts[RangeTestBuckets], std::uint64_t draws) {
             ++lanes[2][Range13(p[i + 2])];
             ++lanes[3][Range13(p[i + 3])];
         }
-        for (; i < chunk; ++i) ++lanes[0][Range13(p[i])];
+        for (; i < chunk; ++i)
+            ++lanes[0][Range13(p[i])];
         GameRandom.index += chunk;
         done += static_cast<std::uint64_t>(chunk);
     }

@@ -66,8 +66,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         std::size_t j = 1;
         bool ok = true;
         for (; j <= static_cast<std::size_t>(extra); ++j) {
-            if (i + j >= utf8.size() ||
-                (static_cast<std::uint8_t>(utf8[i + j]) & 0xC0) != 0x80) {
+            if (i + j >= utf8.size() || (static_cast<std::uint8_t>(utf8[i + j]) & 0xC0) != 0x80) {
                 ok = false;
                 break;
             }
@@ -79,8 +78,8 @@ std::string Utf8ToAnsi(std::string_view utf8) {
             continue;
         }
         // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        const bool overlong = (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) ||
-                              (extra == 3 && cp < 0x10000);
+        const bool overlong =
+            (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
         if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
             out += '?';
         else

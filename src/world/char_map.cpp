@@ -19,6 +19,8 @@ void SetMapChar(int x, int y, std::uint32_t c) {
     view->DrawChar(vx, vy, c);
 }
 
-void ClearCharMap() { std::memset(CharMap, 0, sizeof(CharMap)); }
+void ClearCharMap() {
+    std::memset(CharMap, 0, sizeof(CharMap));
+}
 
 } // namespace trels

@@ -38,13 +38,27 @@ constexpr std::uint32_t JoinNorth = 8;
 } // namespace glyph
 
 // The actors' tests look at the low 8 bits of a code only.
-constexpr std::uint32_t Low8(std::uint32_t c) { return c & 0xFFu; }
-constexpr bool IsMagicGlyph(std::uint32_t c) { return Low8(c) >= 192 && Low8(c) <= 207; }
-constexpr bool IsTreasureGlyph(std::uint32_t c) { return Low8(c) >= 176 && Low8(c) <= 191; }
-constexpr bool IsWallGlyph(std::uint32_t c) { return Low8(c) >= 144 && Low8(c) <= 159; }
-constexpr bool IsPassableGlyph(std::uint32_t c) { return Low8(c) == 0 || Low8(c) == 144; }
-constexpr bool IsThingGlyph(std::uint32_t c) { return Low8(c) >= 208 && Low8(c) <= 215; }
-constexpr bool IsPlayerGlyph(std::uint32_t c) { return Low8(c) >= 168 && Low8(c) <= 175; }
+constexpr std::uint32_t Low8(std::uint32_t c) {
+    return c & 0xFFu;
+}
+constexpr bool IsMagicGlyph(std::uint32_t c) {
+    return Low8(c) >= 192 && Low8(c) <= 207;
+}
+constexpr bool IsTreasureGlyph(std::uint32_t c) {
+    return Low8(c) >= 176 && Low8(c) <= 191;
+}
+constexpr bool IsWallGlyph(std::uint32_t c) {
+    return Low8(c) >= 144 && Low8(c) <= 159;
+}
+constexpr bool IsPassableGlyph(std::uint32_t c) {
+    return Low8(c) == 0 || Low8(c) == 144;
+}
+constexpr bool IsThingGlyph(std::uint32_t c) {
+    return Low8(c) >= 208 && Low8(c) <= 215;
+}
+constexpr bool IsPlayerGlyph(std::uint32_t c) {
+    return Low8(c) >= 168 && Low8(c) <= 175;
+}
 constexpr bool SwordMayCover(std::uint32_t c) {
     const std::uint32_t b = Low8(c);
     return !(b >= 144 && b <= 175) && !(b >= 208 && b <= 215) && !(b >= 228 && b <= 231);

@@ -7,13 +7,25 @@ GameOptions* gOptions = nullptr;
 MagicGauge* gGauge = nullptr;
 } // namespace
 
-void AttachMapView(MapView* view) { gView = view; }
-void AttachGameOptions(GameOptions* options) { gOptions = options; }
-void AttachMagicGauge(MagicGauge* gauge) { gGauge = gauge; }
+void AttachMapView(MapView* view) {
+    gView = view;
+}
+void AttachGameOptions(GameOptions* options) {
+    gOptions = options;
+}
+void AttachMagicGauge(MagicGauge* gauge) {
+    gGauge = gauge;
+}
 
-MapView* AttachedMapView() { return gView; }
-bool OptionMazeRooms() { return gOptions ? gOptions->MazeRooms() : true; }
-bool OptionGhostMode() { return gOptions ? gOptions->GhostMode() : false; }
+MapView* AttachedMapView() {
+    return gView;
+}
+bool OptionMazeRooms() {
+    return gOptions ? gOptions->MazeRooms() : true;
+}
+bool OptionGhostMode() {
+    return gOptions ? gOptions->GhostMode() : false;
+}
 void ShowMagicOnGauge(int value) {
     if (gGauge) gGauge->ShowMagic(value);
 }

@@ -54,7 +54,8 @@ void BuildLevel(THuntMethod method) {
     // The old level's objects go without being undrawn: their cells belong to
     // the map that is about to be cleared.
     Player.reset();
-    for (auto& thing : Things) thing.reset();
+    for (auto& thing : Things)
+        thing.reset();
     ThingCount = 0;
 
     ClearCharMap();

@@ -21,11 +21,16 @@ struct TNeighbour {
 
 constexpr TNeighbour Offset(TCarveDir d) {
     switch (d) {
-    case cdNorth: return {0, -1};
-    case cdSouth: return {0, 1};
-    case cdWest: return {-1, 0};
-    case cdEast: return {1, 0};
-    case cdNone: break;
+    case cdNorth:
+        return {0, -1};
+    case cdSouth:
+        return {0, 1};
+    case cdWest:
+        return {-1, 0};
+    case cdEast:
+        return {1, 0};
+    case cdNone:
+        break;
     }
     return {0, 0};
 }
@@ -33,7 +38,9 @@ constexpr TNeighbour Offset(TCarveDir d) {
 // The listing order of the neighbour lists; PickDirection indexes into it.
 constexpr TCarveDir kListOrder[4] = {cdWest, cdEast, cdNorth, cdSouth};
 
-constexpr int CellIndex(int x, int y) { return (y - 1) * MazeSize + (x - 1); }
+constexpr int CellIndex(int x, int y) {
+    return (y - 1) * MazeSize + (x - 1);
+}
 
 // Hunt candidates (unblocked, unvisited cells next to a visited one), kept as
 // carving goes so that the hunt need not rescan the maze after every walk. A
@@ -51,13 +58,15 @@ class THuntCandidates {
         if (member_[index]) return;
         member_[index] = true;
         ++count_;
-        for (int i = index + 1; i <= kInnerCells; i += i & -i) ++tree_[i];
+        for (int i = index + 1; i <= kInnerCells; i += i & -i)
+            ++tree_[i];
     }
     void Remove(int index) {
         if (!member_[index]) return;
         member_[index] = false;
         --count_;
-        for (int i = index + 1; i <= kInnerCells; i += i & -i) --tree_[i];
+        for (int i = index + 1; i <= kInnerCells; i += i & -i)
+            --tree_[i];
     }
     // The index of the k-th candidate (from 0) in scan order.
     int Nth(int k) const {
@@ -85,7 +94,9 @@ bool gTrackCandidates = true;
 // The buffer of the direct scan: every candidate in scan order.
 std::array<std::uint16_t, kInnerCells> gScanBuffer;
 
-bool Open(int x, int y) { return !MazeCells[x][y].bBlocked && !MazeCells[x][y].bVisited; }
+bool Open(int x, int y) {
+    return !MazeCells[x][y].bBlocked && !MazeCells[x][y].bVisited;
+}
 
 void MarkVisited(int x, int y) {
     TMazeCell& cell = MazeCells[x][y];
@@ -103,20 +114,29 @@ void MarkVisited(int x, int y) {
 
 TSideKind& SideOf(TMazeCell& cell, TCarveDir d) {
     switch (d) {
-    case cdNorth: return cell.SideN;
-    case cdSouth: return cell.SideS;
-    case cdWest: return cell.SideW;
-    default: return cell.SideE;
+    case cdNorth:
+        return cell.SideN;
+    case cdSouth:
+        return cell.SideS;
+    case cdWest:
+        return cell.SideW;
+    default:
+        return cell.SideE;
     }
 }
 
 TCarveDir Facing(TCarveDir d) {
     switch (d) {
-    case cdNorth: return cdSouth;
-    case cdSouth: return cdNorth;
-    case cdWest: return cdEast;
-    case cdEast: return cdWest;
-    case cdNone: break;
+    case cdNorth:
+        return cdSouth;
+    case cdSouth:
+        return cdNorth;
+    case cdWest:
+        return cdEast;
+    case cdEast:
+        return cdWest;
+    case cdNone:
+        break;
     }
     return cdNone;
 }
@@ -175,9 +195,13 @@ void InitMazeCells() {
     gCandidates.Reset();
 }
 
-TDirList UnvisitedNeighbours(int x, int y) { return Neighbours(x, y, false); }
+TDirList UnvisitedNeighbours(int x, int y) {
+    return Neighbours(x, y, false);
+}
 
-TDirList VisitedNeighbours(int x, int y) { return Neighbours(x, y, true); }
+TDirList VisitedNeighbours(int x, int y) {
+    return Neighbours(x, y, true);
+}
 
 TCarveDir PickDirection(const TDirList& list) {
     if (list.count == 0) return cdNone;
@@ -240,7 +264,8 @@ void CarveMaze(THuntMethod method) {
     int y = 0;
     PickStartCell(x, y);
     CarveWalk(x, y);
-    while (HuntNextStart(x, y)) CarveWalk(x, y);
+    while (HuntNextStart(x, y))
+        CarveWalk(x, y);
     gTrackCandidates = true;
 }
 

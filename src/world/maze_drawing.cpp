@@ -18,8 +18,7 @@ inline void StoreLinePoint(int x, int y, std::uint32_t c) {
 
 // Calls put(p) for every position p from a to c along a horizontal line (row
 // fixed) or a vertical one (column fixed).
-template <typename Put>
-bool ForLine(int x1, int y1, int x2, int y2, Put put) {
+template <typename Put> bool ForLine(int x1, int y1, int x2, int y2, Put put) {
     if (y1 == y2) {
         put(std::min(x1, x2), std::max(x1, x2), [y1](int p) { return std::pair{p, y1}; });
         return true;
@@ -57,10 +56,17 @@ void DrawPostLine(int x1, int y1, int x2, int y2, bool withDoor) {
 
 void DrawWallLine(int x1, int y1, int x2, int y2, TSideKind kind) {
     switch (kind) {
-    case skWall: DrawSolidLine(x1, y1, x2, y2); break;
-    case skDoor: DrawPostLine(x1, y1, x2, y2, true); break;
-    case skGap: DrawPostLine(x1, y1, x2, y2, false); break;
-    default: break;
+    case skWall:
+        DrawSolidLine(x1, y1, x2, y2);
+        break;
+    case skDoor:
+        DrawPostLine(x1, y1, x2, y2, true);
+        break;
+    case skGap:
+        DrawPostLine(x1, y1, x2, y2, false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -73,7 +79,8 @@ void DrawCellWalls(int x, int y) {
 
 void DrawMazeCells() {
     for (int y = 1; y <= MazeSize; ++y)
-        for (int x = 1; x <= MazeSize; ++x) DrawCellWalls(x, y);
+        for (int x = 1; x <= MazeSize; ++x)
+            DrawCellWalls(x, y);
 }
 
 void DrawBorder() {

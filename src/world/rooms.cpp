@@ -40,8 +40,8 @@ void MarkRoom(int x, int y, int w, int h) {
     }
 }
 
-void PlaceRooms() {
-    if (!OptionMazeRooms()) return;
+int PlaceRooms() {
+    if (!OptionMazeRooms()) return 0;
     int total = 0;
     for (;;) {
         // Four draws on every attempt, in this order.
@@ -54,7 +54,7 @@ void PlaceRooms() {
         if (!RoomAreaFree(x, y, x + w, y + h)) continue;
         MarkRoom(x, y, w, h);
         total += w * h;
-        if (total >= RoomAreaTarget) return;
+        if (total >= RoomAreaTarget) return total;
     }
 }
 

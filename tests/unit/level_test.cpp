@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "world/level.h"
+#include "world/maze_drawing.h"
+#include "world_fixture.h"
+
+namespace trels {
+namespace {
+
+using test::LevelHash;
+using test::ScopedOptions;
+using test::SeedAsTheGameDoes;
+
+void BuildFromSeed(const std::string& seed, bool rooms) {
+    ScopedOptions options(rooms);
+    SeedAsTheGameDoes(seed);
+    BuildLevel();
+}
+
+// Every saved seed depends on these. A change here changes every level ever
+// played and needs a reason on record.
+TEST(Level, GoldenHashes) {
+    struct {
+        const char* seed;
+        bool rooms;
+        std::uint64_t hash;
+    } cases[] = {
+        {"Case Nightmare Green", true, 9464046926110202496ull},
+        {"Case Nightmare Green", false, 15872419803039645742ull},
+        {"", true, 10144652394748657296ull},
+        {"", false, 17299552239686154901ull},
+        {"caf\xC3\xA9 \xE2\x82\xAC", true, 15034279865742310850ull}, // café € : bytes E9 and 80
+        {"\xE6\x97\xA5\xE6\x9C\xAC", false,
+         10135452206933486807ull}, // two characters outside the code page
+        {"Pain Scent Gold (3J9C-2B7F)", true, 7744601055400606553ull},
+    };
+    for (const auto& c : cases) {
+        BuildFromSeed(c.seed, c.rooms);
+        EXPECT_EQ(LevelHash(), c.hash) << c.seed << (c.rooms ? " rooms" : " no rooms");
+    }
+}
+
+TEST(Level, SeedsThatGiveTheSameBytesGiveTheSameLevel) {
+    // Both characters outside the code page become '?'.
+    BuildFromSeed("\xE6\x97\xA5", true);
+    const auto a = LevelHash();
+    BuildFromSeed("?", true);
+    EXPECT_EQ(LevelHash(), a);
+}
+
+TEST(Level, Population) {
+    for (bool rooms : {true, false}) {
+        BuildFromSeed("Case Nightmare Green", rooms);
+        ASSERT_TRUE(Player);
+        EXPECT_EQ(Player->FposX, 3);
+        EXPECT_EQ(Player->FposY, 3);
+        EXPECT_EQ(Player->Facing(), dirE);
+        EXPECT_EQ(CharMap[3][3], 170u);
+        EXPECT_EQ(CharMap[3][4], 171u);
+        EXPECT_EQ(ThingCount, MaxThings);
+
+        std::map<std::string, int> counts;
+        for (int x = 0; x < MapSize; ++x) {
+            for (int y = 0; y < MapSize; ++y) {
+                const std::uint32_t c = CharMap[x][y];
+                const bool onEdge = x == MapSize - 1 || y == MapSize - 1;
+                if (IsThingGlyph(c)) ++counts["thing"];
+                if (IsPlayerGlyph(c)) ++counts["player"];
+                if (c >= 176 && c <= 190) ++counts["treasure"];
+                if (c >= 192 && c <= 206) ++counts["potion"];
+                if (c == 191 || c == 207) ++counts["never"];
+                if (c > 159 && onEdge) ++counts["on the last column or row"];
+                if (c == 159) {
+                    const bool crossing = IsWallAt(x - 1, y) && IsWallAt(x + 1, y) &&
+                                          IsWallAt(x, y - 1) && IsWallAt(x, y + 1);
+                    if (!crossing) ++counts["159 without four walls"];
+                }
+            }
+        }
+        EXPECT_EQ(counts["thing"], 3200);
+        EXPECT_EQ(counts["player"], 2);
+        EXPECT_EQ(counts["treasure"], 5120);
+        EXPECT_EQ(counts["potion"], 5120);
+        EXPECT_EQ(counts["never"], 0);
+        EXPECT_EQ(counts["on the last column or row"], 0);
+        EXPECT_EQ(counts["159 without four walls"], 0);
+        // Every thing stands where its own record says, on a cell it found empty.
+        for (int i = 0; i < ThingCount; ++i)
+            EXPECT_TRUE(IsThingGlyph(CharMap[Things[i]->FposX][Things[i]->FposY]));
+    }
+}
+
+TEST(Level, BorderCornersAndCellInsides) {
+    BuildFromSeed("Case Nightmare Green", false);
+    EXPECT_EQ(CharMap[0][0], 149u);
+    EXPECT_EQ(CharMap[1119][0], 150u);
+    EXPECT_EQ(CharMap[0][1119], 153u);
+    EXPECT_EQ(CharMap[1119][1119], 154u);
+    for (int x = 1; x < MazeSize; ++x) {
+        // The east side of each cell of row 1 meets the top border.
+        const std::uint32_t expected = MazeCells[x][1].SideE == skOpen ? 147u : 151u;
+        EXPECT_EQ(CharMap[7 * x][0], expected) << x;
+    }
+    // Without things and items, cell insides are floor: check where nothing was placed.
+    for (int x = 1; x <= MazeSize; ++x)
+        for (int y = 1; y <= MazeSize; ++y) {
+            const std::uint32_t c = CharMap[7 * x - 3][7 * y - 3];
+            EXPECT_FALSE(IsWallGlyph(c)) << x << "," << y;
+        }
+}
+
+struct RecordingView : MapView {
+    int ViewXStart() const override { return 100; }
+    int ViewYStart() const override { return 200; }
+    int ViewWidth() const override { return 50; }
+    int ViewHeight() const override { return 40; }
+    void DrawChar(int vx, int vy, unsigned c) override { drawn.push_back({vx, vy, c}); }
+    void RecentreView(bool, bool) override {}
+    struct Drawn {
+        int vx, vy;
+        unsigned c;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> drawn;
+};
+
+TEST(CharMap, SetMapCharStoresAlwaysAndDrawsOnlyInsideTheView) {
+    RecordingView view;
+    ClearCharMap();
+    SetMapChar(149, 239, 7); // no view attached: stored only
+    EXPECT_EQ(CharMap[149][239], 7u);
+    AttachMapView(&view);
+    SetMapChar(149, 239, 176);
+    SetMapChar(150, 239, 177);
+    SetMapChar(99, 200, 178);
+    SetMapChar(100, 240, 179);
+    AttachMapView(nullptr);
+    EXPECT_EQ(CharMap[150][239], 177u);
+    EXPECT_EQ(CharMap[99][200], 178u);
+    EXPECT_EQ(CharMap[100][240], 179u);
+    EXPECT_EQ(view.drawn, (std::vector<RecordingView::Drawn>{{49, 39, 176}}));
+}
+
+TEST(Level, ANewBuildLeavesNothingOfThePreviousLevel) {
+    BuildFromSeed("Region", true);
+    const auto fresh = LevelHash();
+    BuildFromSeed("Case Nightmare Green", false);
+    // Walk the old player off its start so that undrawing it would show.
+    Player->UnDraw();
+    Player->FposX = 10;
+    Player->Draw();
+    BuildFromSeed("Region", true);
+    EXPECT_NE(Player.get(), nullptr);
+    EXPECT_EQ(LevelHash(), fresh);
+}
+
+TEST(Level, BothHuntsBuildTheSameLevel) {
+    ScopedOptions options(true);
+    SeedAsTheGameDoes("Case Nightmare Green");
+    BuildLevel(THuntMethod::DirectScan);
+    const auto direct = LevelHash();
+    SeedAsTheGameDoes("Case Nightmare Green");
+    BuildLevel(THuntMethod::Incremental);
+    EXPECT_EQ(LevelHash(), direct);
+}
+
+} // namespace
+} // namespace trels

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "world/maze.h"
+#include "world/maze_drawing.h"
+#include "world/rooms.h"
+#include "world_fixture.h"
+
+namespace trels {
+namespace {
+
+using test::ScopedOptions;
+using test::SeedAsTheGameDoes;
+
+const char* const kSeeds[] = {
+    "Case Nightmare Green",     "",      "a",          "Pain Scent Gold (3J9C-2B7F)",
+    "caf\xC3\xA9 \xE2\x98\x83", "12345", "  spaces  ", "Region"};
+
+TEST(Maze, DefaultSeedWithoutRoomsStartsAtCell99_95) {
+    ScopedOptions options(false);
+    SeedAsTheGameDoes("Case Nightmare Green");
+    InitMazeCells();
+    EXPECT_EQ(PlaceRooms(), 0);
+    int x = 0, y = 0;
+    PickStartCell(x, y);
+    EXPECT_EQ(x, 99);
+    EXPECT_EQ(y, 95);
+}
+
+TEST(Maze, DefaultSeedPlacesItsFirstThreeRooms) {
+    ScopedOptions options(true);
+    SeedAsTheGameDoes("Case Nightmare Green");
+    InitMazeCells();
+    const int area = PlaceRooms();
+    EXPECT_GE(area, 6400);
+    EXPECT_LE(area, 6760);
+    // (w, h, x, y): (13, 13, 39, 115), (7, 5, 81, 73), (5, 15, 108, 59).
+    struct {
+        int x, y, w, h;
+    } rooms[] = {{39, 115, 13, 13}, {81, 73, 7, 5}, {108, 59, 5, 15}};
+    for (const auto& r : rooms) {
+        for (int i = r.x; i <= r.x + r.w; ++i)
+            for (int j = r.y; j <= r.y + r.h; ++j) {
+                ASSERT_TRUE(MazeCells[i][j].bRoom) << i << "," << j;
+                ASSERT_TRUE(MazeCells[i][j].bBlocked);
+                EXPECT_EQ(MazeCells[i][j].SideN, skOpen);
+                EXPECT_EQ(MazeCells[i][j].SideW, skOpen);
+            }
+        // The neighbours outside open onto the room.
+        EXPECT_EQ(MazeCells[r.x - 1][r.y].SideE, skOpen);
+        EXPECT_EQ(MazeCells[r.x][r.y + r.h + 1].SideN, skOpen);
+    }
+}
+
+TEST(Maze, RoomAttemptLimits) {
+    ScopedOptions options(true);
+    InitMazeCells();
+    EXPECT_TRUE(RoomAreaFree(150, 10, 157, 14));
+    MarkRoom(10, 10, 4, 4); // 25 cells
+    int cells = 0;
+    for (int i = 0; i < MazeSize + 2; ++i)
+        for (int j = 0; j < MazeSize + 2; ++j)
+            cells += MazeCells[i][j].bRoom;
+    EXPECT_EQ(cells, 25);
+    EXPECT_FALSE(RoomAreaFree(14, 14, 20, 20)); // corner overlaps
+    EXPECT_TRUE(RoomAreaFree(15, 10, 20, 14));  // touching is allowed
+    MarkRoom(15, 10, 5, 4);
+    EXPECT_EQ(MazeCells[14][12].SideE, skOpen); // the two rooms form one area
+    EXPECT_EQ(MazeCells[15][12].SideW, skOpen);
+}
+
+TEST(Maze, StructureOverManySeeds) {
+    for (bool rooms : {false, true}) {
+        ScopedOptions options(rooms);
+        for (const char* seed : kSeeds) {
+            SeedAsTheGameDoes(seed);
+            GenerateMaze();
+            int visited = 0, roomCells = 0;
+            for (int x = 1; x <= MazeSize; ++x) {
+                for (int y = 1; y <= MazeSize; ++y) {
+                    const TMazeCell& c = MazeCells[x][y];
+                    visited += c.bVisited;
+                    roomCells += c.bRoom;
+                    // Both halves of every side agree.
+                    ASSERT_EQ(c.SideE, MazeCells[x + 1][y].SideW) << seed;
+                    ASSERT_EQ(c.SideS, MazeCells[x][y + 1].SideN) << seed;
+                    if (c.bRoom) {
+                        EXPECT_FALSE(c.bVisited);
+                        EXPECT_GE(x, 2);
+                        EXPECT_LE(x, 157);
+                    }
+                }
+                // Sides facing the border ring stay walls.
+                ASSERT_EQ(MazeCells[1][x].SideW, skWall);
+                ASSERT_EQ(MazeCells[MazeSize][x].SideE, skWall);
+                ASSERT_EQ(MazeCells[x][1].SideN, skWall);
+                ASSERT_EQ(MazeCells[x][MazeSize].SideS, skWall);
+            }
+            if (!rooms) {
+                EXPECT_EQ(visited, MazeSize * MazeSize) << seed;
+            } else {
+                EXPECT_GT(roomCells, 6400) << seed;
+                EXPECT_GT(visited, 0) << seed;
+            }
+        }
+    }
+}
+
+TEST(Maze, IncrementalHuntCarvesTheSameMazeAsTheDirectScan) {
+    static TMazeCell direct[MazeSize + 2][MazeSize + 2];
+    for (bool rooms : {false, true}) {
+        ScopedOptions options(rooms);
+        for (const char* seed : kSeeds) {
+            SeedAsTheGameDoes(seed);
+            GenerateMaze(THuntMethod::DirectScan);
+            std::memcpy(direct, MazeCells, sizeof(direct));
+            const std::uint32_t nextDirect = GameRandomNext();
+            SeedAsTheGameDoes(seed);
+            GenerateMaze(THuntMethod::Incremental);
+            EXPECT_EQ(std::memcmp(direct, MazeCells, sizeof(direct)), 0) << seed;
+            EXPECT_EQ(GameRandomNext(), nextDirect) << seed << ": draws differ";
+        }
+    }
+}
+
+TEST(Maze, HuntedCellWithOneVisitedNeighbourCarvesItsSideTwice) {
+    // A pocket of one ordinary cell whose only neighbour is visited: the walk
+    // takes four draws (direction, kind, direction, kind).
+    InitMazeCells();
+    MazeCells[6][5].bBlocked = MazeCells[4][5].bBlocked = MazeCells[5][6].bBlocked = true;
+    MazeCells[5][4].bVisited = true;
+    SeedGameFromValue(1);
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i < 5; ++i)
+        expected.push_back(GameRandomNext());
+    SeedGameFromValue(1);
+    CarveWalk(5, 5);
+    EXPECT_EQ(GameRandomNext(), expected[4]); // exactly four draws were taken
+    EXPECT_TRUE(MazeCells[5][5].bVisited);
+    EXPECT_EQ(MazeCells[5][5].SideN, MazeCells[5][4].SideS);
+    EXPECT_NE(MazeCells[5][5].SideN, skWall);
+}
+
+TEST(MazeDrawing, LinesAndJoinedCodes) {
+    ClearCharMap();
+    // A horizontal door line away from the border, from x = 70 on row 70.
+    DrawPostLine(70, 70, 77, 70, true);
+    DrawPostLine(70, 77, 77, 77, false);
+    DrawSolidLine(70, 84, 77, 84);
+    DrawSolidLine(90, 70, 90, 77);
+    DrawSolidLine(0, 5, 3, 6); // slanted: nothing
+    JoinWalls();
+    const std::uint32_t door[] = {145, 146, 144, 144, 144, 144, 145, 146};
+    const std::uint32_t gap[] = {145, 146, 0, 0, 0, 0, 145, 146};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(CharMap[70 + i][70], door[i]) << i;
+        EXPECT_EQ(CharMap[70 + i][77], gap[i]) << i;
+        if (i > 0 && i < 7) {
+            EXPECT_EQ(CharMap[70 + i][84], 147u);
+            EXPECT_EQ(CharMap[90][70 + i], 156u);
+        }
+    }
+    EXPECT_EQ(CharMap[0][5], 0u);
+    EXPECT_EQ(CharMap[3][6], 0u);
+    // Outside the map: a line reaching 1120 stores the rest.
+    ClearCharMap();
+    DrawSolidLine(1113, 50, 1120, 50);
+    EXPECT_EQ(CharMap[1119][50], 159u);
+    EXPECT_FALSE(IsWallAt(1120, 50));
+    EXPECT_FALSE(IsWallAt(-1, 0));
+}
+
+} // namespace
+} // namespace trels
