@@ -1,1 +1,144 @@
-int main() { return 0; }
+// trels-map: writes the level of a seed as raw glyph codes or as an overview picture.
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "random/game_random.h"
+#include "text/windows1252.h"
+#include "world/char_map.h"
+#include "world/host.h"
+#include "world/level.h"
+
+namespace {
+
+using namespace trels;
+
+const char* const kUsage = "usage: trels-map [--no-rooms] [--png FILE] SEED\n";
+
+struct ToolOptions : GameOptions {
+    bool rooms = true;
+    bool MazeRooms() const override { return rooms; }
+    bool GhostMode() const override { return false; }
+};
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+Rgb ColourOf(std::uint32_t c) {
+    if (c == glyph::Floor) return {18, 18, 26};
+    if (c == glyph::Door) return {176, 112, 48};
+    if (IsWallGlyph(c)) return {150, 150, 165};
+    if (IsPlayerGlyph(c)) return {60, 255, 90};
+    if (IsTreasureGlyph(c)) return {250, 205, 40};
+    if (IsMagicGlyph(c)) return {70, 120, 255};
+    if (IsThingGlyph(c)) return {230, 40, 40};
+    return {255, 0, 255}; // nothing else belongs in a level
+}
+
+bool WriteRaw() {
+    std::vector<unsigned char> row(MapSize);
+    for (int y = 0; y < MapSize; ++y) {
+        for (int x = 0; x < MapSize; ++x)
+            row[x] = static_cast<unsigned char>(CharMap[x][y]);
+        if (std::fwrite(row.data(), 1, row.size(), stdout) != row.size()) return false;
+    }
+    return std::fflush(stdout) == 0;
+}
+
+// libpng reports errors by longjmp, so this keeps nothing in locals that
+// changes after the jump point.
+bool EncodePng(FILE* file) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(MapSize * 3);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, MapSize, MapSize, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < MapSize; ++y) {
+        for (int x = 0; x < MapSize; ++x) {
+            const Rgb c = ColourOf(CharMap[x][y]);
+            row[3 * x] = c.r;
+            row[3 * x + 1] = c.g;
+            row[3 * x + 2] = c.b;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// Written beside the target and renamed over it, so a failed write leaves any
+// older picture whole.
+bool WritePng(const std::string& target) {
+    const std::string path = target + ".part";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = EncodePng(file);
+    ok = (std::fclose(file) == 0) && ok;
+    if (ok) ok = std::rename(path.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ToolOptions options;
+    const char* pngPath = nullptr;
+    const char* seed = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--no-rooms") {
+            options.rooms = false;
+        } else if (arg == "--png" && i + 1 < argc) {
+            pngPath = argv[++i];
+        } else if (arg.rfind("--", 0) == 0 || seed) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else {
+            seed = argv[i];
+        }
+    }
+    if (!seed) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    AttachGameOptions(&options);
+    BuildCrc32Table();
+    SeedGameFromText(Utf8ToAnsi(seed));
+    BuildLevel();
+
+    if (pngPath) {
+        if (!WritePng(pngPath)) {
+            std::fprintf(stderr, "trels-map: cannot write %s: %s\n", pngPath, std::strerror(errno));
+            return 1;
+        }
+        return 0;
+    }
+    if (!WriteRaw()) {
+        std::fputs("trels-map: cannot write the map to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}

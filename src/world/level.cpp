@@ -62,7 +62,7 @@ void BuildLevel(THuntMethod method) {
     GenerateMaze(method);
     DrawMazeCells();
     DrawBorder();
-    JoinWalls();
+    JoinMazeWalls();
     CreatePlayer();
     CreateThings(MaxThings);
     ScatterItems(TreasureCount, glyph::TreasureFirst, 15);

@@ -1,6 +1,7 @@
 #include "world/maze.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "random/mt19937.h"
@@ -43,48 +44,57 @@ constexpr int CellIndex(int x, int y) {
 }
 
 // Hunt candidates (unblocked, unvisited cells next to a visited one), kept as
-// carving goes so that the hunt need not rescan the maze after every walk. A
-// Fenwick tree over the cells in scan order (row by row) gives the count and
-// the i-th candidate in that order.
+// carving goes so that the hunt need not rescan the maze after every walk. One
+// bit per cell in scan order (row by row), with a count for each group of 16
+// words, gives the count and the i-th candidate in that order cheaply.
 class THuntCandidates {
   public:
     void Reset() {
-        std::memset(tree_, 0, sizeof(tree_));
-        std::memset(member_, 0, sizeof(member_));
+        std::memset(bits_, 0, sizeof(bits_));
+        std::memset(groupCounts_, 0, sizeof(groupCounts_));
         count_ = 0;
     }
     int Count() const { return count_; }
     void Add(int index) {
-        if (member_[index]) return;
-        member_[index] = true;
+        const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+        std::uint64_t& word = bits_[index >> 6];
+        if (word & bit) return;
+        word |= bit;
+        ++groupCounts_[index >> kGroupShift];
         ++count_;
-        for (int i = index + 1; i <= kInnerCells; i += i & -i)
-            ++tree_[i];
     }
     void Remove(int index) {
-        if (!member_[index]) return;
-        member_[index] = false;
+        const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+        std::uint64_t& word = bits_[index >> 6];
+        if (!(word & bit)) return;
+        word &= ~bit;
+        --groupCounts_[index >> kGroupShift];
         --count_;
-        for (int i = index + 1; i <= kInnerCells; i += i & -i)
-            --tree_[i];
     }
-    // The index of the k-th candidate (from 0) in scan order.
+    // The index of the k-th candidate (from 0) in scan order; k < Count().
     int Nth(int k) const {
-        int pos = 0;
-        for (int step = kTopBit; step > 0; step >>= 1) {
-            const int next = pos + step;
-            if (next <= kInnerCells && tree_[next] <= k) {
-                pos = next;
-                k -= tree_[next];
-            }
+        int group = 0;
+        while (k >= groupCounts_[group])
+            k -= groupCounts_[group++];
+        int w = group * kWordsPerGroup;
+        for (;; ++w) {
+            const int inWord = std::popcount(bits_[w]);
+            if (k < inWord) break;
+            k -= inWord;
         }
-        return pos; // one-based pos + 1 is the cell, so the zero-based index is pos
+        std::uint64_t word = bits_[w];
+        for (; k > 0; --k)
+            word &= word - 1; // drop the lowest k set bits
+        return w * 64 + std::countr_zero(word);
     }
 
   private:
-    static constexpr int kTopBit = 1 << 14; // the highest power of two <= 25600
-    int tree_[kInnerCells + 1];
-    bool member_[kInnerCells];
+    static constexpr int kWords = (kInnerCells + 63) / 64;
+    static constexpr int kWordsPerGroup = 16;
+    static constexpr int kGroupShift = 10; // 16 words of 64 cells
+    static constexpr int kGroups = (kWords + kWordsPerGroup - 1) / kWordsPerGroup;
+    std::uint64_t bits_[kGroups * kWordsPerGroup];
+    int groupCounts_[kGroups];
     int count_ = 0;
 };
 

@@ -111,4 +111,21 @@ void JoinWalls() {
             if (IsWallAt(x, y)) JoinWallGlyph(x, y);
 }
 
+void JoinMazeWalls() {
+    // Maze lines lie on every seventh column and row, the border on the first
+    // and last: elsewhere in a column only those rows can hold a wall. The
+    // join's result does not depend on the order in which positions are
+    // rewritten, so visiting fewer of them gives the same map.
+    for (int x = 0; x <= kLast; ++x) {
+        if (x % CellPitch == 0 || x == kLast) {
+            for (int y = 0; y <= kLast; ++y)
+                if (IsWallAt(x, y)) JoinWallGlyph(x, y);
+            continue;
+        }
+        for (int y = 0; y <= kLast; y += CellPitch)
+            if (IsWallAt(x, y)) JoinWallGlyph(x, y);
+        if (IsWallAt(x, kLast)) JoinWallGlyph(x, kLast);
+    }
+}
+
 } // namespace trels

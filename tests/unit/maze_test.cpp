@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -141,6 +142,25 @@ TEST(Maze, HuntedCellWithOneVisitedNeighbourCarvesItsSideTwice) {
     EXPECT_TRUE(MazeCells[5][5].bVisited);
     EXPECT_EQ(MazeCells[5][5].SideN, MazeCells[5][4].SideS);
     EXPECT_NE(MazeCells[5][5].SideN, skWall);
+}
+
+TEST(MazeDrawing, TheGridJoinEqualsTheFullJoin) {
+    static std::uint32_t full[MapSize][MapSize];
+    for (bool rooms : {false, true}) {
+        ScopedOptions options(rooms);
+        for (const char* seed : {"Case Nightmare Green", "", "Region"}) {
+            SeedAsTheGameDoes(seed);
+            GenerateMaze();
+            ClearCharMap();
+            DrawMazeCells();
+            DrawBorder();
+            std::memcpy(full, CharMap, sizeof(full));
+            JoinMazeWalls();
+            std::swap_ranges(&full[0][0], &full[0][0] + MapSize * MapSize, &CharMap[0][0]);
+            JoinWalls();
+            EXPECT_EQ(std::memcmp(full, CharMap, sizeof(full)), 0) << seed;
+        }
+    }
 }
 
 TEST(MazeDrawing, LinesAndJoinedCodes) {

@@ -1,0 +1,88 @@
+// Speed of the seeded world, each case beside its peer in the same run.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "random/game_random.h"
+#include "random/random_test.h"
+#include "world/char_map.h"
+#include "world/host.h"
+#include "world/level.h"
+
+namespace {
+
+using namespace trels;
+
+struct BenchOptions : GameOptions {
+    bool rooms = true;
+    bool MazeRooms() const override { return rooms; }
+    bool GhostMode() const override { return false; }
+};
+
+void BuildDefaultLevel(benchmark::State& state, bool rooms, THuntMethod method) {
+    BenchOptions options;
+    options.rooms = rooms;
+    AttachGameOptions(&options);
+    BuildCrc32Table();
+    for (auto _ : state) {
+        SeedGameFromText("Case Nightmare Green");
+        BuildLevel(method);
+        benchmark::DoNotOptimize(CharMap[3][3]);
+    }
+    AttachGameOptions(nullptr);
+}
+
+// The level build as the game runs it.
+void BM_BuildLevel(benchmark::State& state, bool rooms) {
+    BuildDefaultLevel(state, rooms, THuntMethod::Incremental);
+}
+// Peer: the same build with the hunt rescanning every cell after each walk.
+void BM_BuildLevelDirectHunt(benchmark::State& state, bool rooms) {
+    BuildDefaultLevel(state, rooms, THuntMethod::DirectScan);
+}
+BENCHMARK_CAPTURE(BM_BuildLevel, rooms, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildLevel, norooms, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildLevelDirectHunt, rooms, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildLevelDirectHunt, norooms, false)->Unit(benchmark::kMillisecond);
+
+void BM_GameRandomNext(benchmark::State& state) {
+    SeedGameFromValue(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameRandomNext());
+}
+BENCHMARK(BM_GameRandomNext);
+
+// Peer: the standard library's engine.
+void BM_StdMt19937(benchmark::State& state) {
+    std::mt19937 engine(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine());
+}
+BENCHMARK(BM_StdMt19937);
+
+// The debug page's test: 100,000,000 draws of GameRandomRange(13) into 13 counters.
+void BM_RandomTest(benchmark::State& state) {
+    SeedGameFromValue(1);
+    for (auto _ : state) {
+        std::uint32_t counts[RangeTestBuckets] = {};
+        RunRangeTest(counts, RangeTestDraws);
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_RandomTest)->Unit(benchmark::kMillisecond);
+
+// Peer: the same loop over the standard engine with the same multiply-high.
+void BM_StdRandomTest(benchmark::State& state) {
+    std::mt19937 engine(1);
+    for (auto _ : state) {
+        std::uint32_t counts[RangeTestBuckets] = {};
+        for (std::uint64_t i = 0; i < RangeTestDraws; ++i)
+            ++counts[(static_cast<std::uint64_t>(engine()) * RangeTestBuckets) >> 32];
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_StdRandomTest)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
