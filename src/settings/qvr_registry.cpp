@@ -60,8 +60,11 @@ std::string RegReadString(RegistryStore& store, const std::string& base, const s
                                  RegUserKeyPath(base, application),
                                  RegVersionKeyPath(base, version), base};
     std::string value;
-    for (const auto& keyPath : chain)
-        if (RegTryReadString(store, keyPath, name, value)) return value;
+    try {
+        for (const auto& keyPath : chain)
+            if (RegTryReadString(store, keyPath, name, value)) return value;
+    } catch (const RegistryValueTypeError&) {
+    }
     return defaultValue;
 }
 

@@ -7,15 +7,24 @@
 // RegistryStore (the game uses an INI file, tests an in-memory map).
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace trels {
+
+// Thrown by a store's TryReadString when the value is there but is not a
+// plain string. The read then gives its default at once, without trying the
+// remaining keys of the chain, as a read of a mistyped registry value would.
+struct RegistryValueTypeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One per-user store of string values, addressed by a key path (key names
 // separated by backslashes) and a value name.
 struct RegistryStore {
     virtual ~RegistryStore() = default;
-    // found: the key path exists and holds a plain string value of that name
+    // found: the key path exists and holds a plain string value of that name;
+    // a value of that name that is not a plain string: RegistryValueTypeError
     virtual bool TryReadString(const std::string& keyPath, const std::string& name,
                                std::string& value) = 0;
     // false when the key cannot be opened or created (the write is then skipped silently)
@@ -43,6 +52,7 @@ bool RegTryReadString(RegistryStore& store, const std::string& keyPath, const st
 
 // Reads try the full path, then base\_users\application, then base\_version,
 // then the bare base, and return the first value found or else the default.
+// A value that is not a plain string ends the search with the default.
 std::string RegReadString(RegistryStore& store, const std::string& base, const std::string& version,
                           const std::string& application, const std::string& name,
                           const std::string& defaultValue);

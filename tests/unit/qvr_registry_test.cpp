@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace trels {
 namespace {
 
 // A registry in a map: (key path, value name) -> text. Keys listed in
-// lockedKeys can be neither opened nor created for writing.
+// lockedKeys can be neither opened nor created for writing; values listed in
+// typedValues exist but are not strings.
 struct MemoryStore : RegistryStore {
     std::map<std::pair<std::string, std::string>, std::string> values;
     std::vector<std::string> lockedKeys;
+    std::set<std::pair<std::string, std::string>> typedValues;
 
     bool TryReadString(const std::string& keyPath, const std::string& name,
                        std::string& value) override {
+        if (typedValues.count({keyPath, name})) throw RegistryValueTypeError(name);
         const auto it = values.find({keyPath, name});
         if (it == values.end()) return false;
         value = it->second;
@@ -130,6 +134,17 @@ TEST(QvrRegistry, BoolDefaultsSurviveMissingAndRejectedValues) {
     store.values[{kFull, "cbMazeRooms"}] = "yes";
     EXPECT_TRUE(ReadSettingBool(store, "cbMazeRooms", true));
     EXPECT_FALSE(ReadSettingBool(store, "cbMazeRooms", false));
+}
+
+TEST(QvrRegistry, ValueThatIsNotAStringGivesTheDefaultForEveryKind) {
+    MemoryStore store;
+    for (const char* name : {"eGameSeed", "FormLeft", "cbMazeRooms"}) {
+        store.typedValues.insert({kFull, name});
+        store.values[{kBase, name}] = "$0000000000000005"; // never reached
+    }
+    EXPECT_EQ(ReadSettingString(store, "eGameSeed", "d"), "d");
+    EXPECT_EQ(ReadSettingInt64(store, "FormLeft", 7), 7);
+    EXPECT_TRUE(ReadSettingBool(store, "cbMazeRooms", true));
 }
 
 TEST(QvrRegistry, StoredEmptyTextIsReadAsEmpty) {

@@ -1,0 +1,68 @@
+#pragma once
+// The per-user settings store: one INI file, by default
+// ~/.config/Trels/trels.ini (the XDG config directory). A key path such as
+// software\Quorvane\Trels\_v1.00\_users\App becomes the group path
+// software/Quorvane/Trels/_v1.00/_users/App; the file shows it as the section
+// [software] with keys "Quorvane\Trels\_v1.00\_users\App\FormLeft" and so on.
+// Names are case-sensitive here, unlike a registry.
+//
+// Only plain strings count as values. A value that the INI reader turns into
+// something else (an unquoted list "a, b", or a hand-written "@Variant(...)",
+// "@ByteArray(...)" or "@Invalid()") raises RegistryValueTypeError, so every
+// read of it, of any kind, gives its default.
+//
+// A file that the INI reader cannot take whole reads as empty, and the first
+// write renames it to "<file>.bad" (replacing an older one) before a new file
+// is started, so nothing written into it by hand is lost.
+//
+// The file is read once, when the first value is asked for, and written
+// whole when the store syncs (on Sync() or at destruction). Writes replace
+// only the values written; others in the file stay. Two copies of the game
+// that both save: the one that saves last wins.
+#include "settings/qvr_registry.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace trels {
+
+class IniRegistryStore : public RegistryStore {
+  public:
+    IniRegistryStore(); // the default file
+    explicit IniRegistryStore(QString filePath);
+    ~IniRegistryStore() override; // syncs
+    IniRegistryStore(const IniRegistryStore&) = delete;
+    IniRegistryStore& operator=(const IniRegistryStore&) = delete;
+
+    // <XDG config directory>/Trels/trels.ini, or empty when the platform
+    // names no config directory (the store then holds nothing and keeps
+    // nothing).
+    static QString DefaultFilePath();
+    const QString& FilePath() const { return filePath_; }
+
+    bool TryReadString(const std::string& keyPath, const std::string& name,
+                       std::string& value) override;
+    // False, and nothing is written, when the file cannot be written (a
+    // read-only file, a directory in its place, a folder that cannot be
+    // created) or when an unreadable file cannot be kept aside.
+    bool WriteString(const std::string& keyPath, const std::string& name,
+                     const std::string& value) override;
+
+    // Puts the written values into the file, replacing it atomically. False
+    // when that failed; the old file is then left as it was.
+    bool Sync();
+
+  private:
+    QSettings* Open();
+    bool KeepUnparsableFileAside();
+
+    QString filePath_;
+    std::unique_ptr<QSettings> settings_;
+    bool unparsable_ = false; // the file on disk is not valid INI
+    int writable_ = -1;       // unknown until the first write
+};
+
+} // namespace trels

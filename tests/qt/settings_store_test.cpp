@@ -1,0 +1,372 @@
+// The settings store end to end: real INI files in a temporary config folder
+// and a real widget tree holding the 20 named controls.
+#include "shell/settings_io.h"
+#include "storage/ini_store.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace trels;
+
+namespace {
+
+const char* const kFullGroup = "software/Quorvane/Trels/_v1.00/_users/App/";
+
+struct EditDefault {
+    const char* name;
+    const char* text;
+};
+const EditDefault kEdits[] = {
+    {"eControlLeft", "Z"},
+    {"eControlRight", "X"},
+    {"eControlUp", "N"},
+    {"eControlDown", "M"},
+    {"eControlAlign", "SPACE"},
+    {"eControlOpen", "O"},
+    {"eControlClose", "C"},
+    {"eControlDrop", "D"},
+    {"eControlLight", "L"},
+    {"eControlFire", "F"},
+    {"eControlArrow", "A"},
+    {"eControlSword", "S"},
+    {"eControlHeal", "H"},
+    {"eControlPause", "1"},
+    {"eGameSeed", "Case Nightmare Green"},
+    {"eExportCS_FN", "exportcs.png"},
+    {"eCharacterSet_FN", "trelscs.png"},
+};
+
+// A window with the game's configuration controls at their layout values;
+// the ghost-mode box sits one level deeper, as on a page of its own.
+std::unique_ptr<QWidget> MakeWindow() {
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    for (const auto& e : kEdits) {
+        auto* edit = new QLineEdit(QString::fromLatin1(e.text), window.get());
+        edit->setObjectName(QLatin1String(e.name));
+        layout->addWidget(edit);
+    }
+    for (const char* name : {"cbMazeRooms", "cbBlitzMode"}) {
+        auto* box = new QCheckBox(window.get());
+        box->setObjectName(QLatin1String(name));
+        layout->addWidget(box);
+    }
+    window->findChild<QCheckBox*>("cbMazeRooms")->setChecked(true);
+    auto* page = new QWidget(window.get());
+    auto* ghost = new QCheckBox(page);
+    ghost->setObjectName("cbGhostMode");
+    layout->addWidget(page);
+    window->move(0, 0);
+    window->resize(500, 560);
+    return window;
+}
+
+QLineEdit* Edit(QWidget* w, const char* name) {
+    return w->findChild<QLineEdit*>(name);
+}
+QCheckBox* Check(QWidget* w, const char* name) {
+    return w->findChild<QCheckBox*>(name);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ShowAndSettle(QWidget* window) {
+    window->show();
+    QCoreApplication::processEvents();
+}
+
+bool SaveAll(QWidget* window, const QString& path) {
+    IniRegistryStore store(path);
+    const bool saved = SaveSettings(window, store, [] { return true; });
+    return store.Sync() && saved;
+}
+
+void LoadAll(QWidget* window, const QString& path) {
+    IniRegistryStore store(path);
+    LoadSettings(window, store);
+}
+
+void ExpectLayoutValues(QWidget* window) {
+    for (const auto& e : kEdits)
+        QCOMPARE(Edit(window, e.name)->text(), QString(e.text));
+    QVERIFY(Check(window, "cbMazeRooms")->isChecked());
+    QVERIFY(!Check(window, "cbBlitzMode")->isChecked());
+    QVERIFY(!Check(window, "cbGhostMode")->isChecked());
+    QCOMPARE(window->pos(), QPoint(0, 0));
+    QCOMPARE(window->size(), QSize(500, 560));
+}
+
+} // namespace
+
+class SettingsStoreTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString IniPath() const { return dir_->filePath("Trels/trels.ini"); }
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        qputenv("XDG_CONFIG_HOME", dir_->path().toLocal8Bit());
+    }
+
+    void firstRunKeepsLayoutAndSaveCreatesEveryValue() {
+        QCOMPARE(IniRegistryStore::DefaultFilePath(), IniPath());
+        auto window = MakeWindow();
+        {
+            IniRegistryStore store; // the default file, in the temporary config folder
+            LoadSettings(window.get(), store);
+        }
+        ExpectLayoutValues(window.get());
+        QVERIFY(!QFile::exists(IniPath())); // reading creates nothing
+
+        ShowAndSettle(window.get());
+        {
+            IniRegistryStore store;
+            QVERIFY(SaveSettings(window.get(), store, [] { return true; }));
+        }
+        QSettings raw(IniPath(), QSettings::IniFormat);
+        QStringList keys = raw.allKeys();
+        QCOMPARE(keys.size(), int(kSettingsTable.size()));
+        for (const auto& setting : kSettingsTable)
+            QVERIFY2(raw.value(kFullGroup + QString(setting.name)).typeId() == QMetaType::QString,
+                     setting.name);
+        QCOMPARE(raw.value(kFullGroup + QString("cbMazeRooms")).toString(), "$FFFFFFFFFFFFFFFF");
+        QCOMPARE(raw.value(kFullGroup + QString("cbGhostMode")).toString(), "$0000000000000000");
+        QCOMPARE(raw.value(kFullGroup + QString("FormWidth")).toString(),
+                 QString::fromStdString(Int64ToSettingText(window->frameGeometry().width())));
+        // The names stay readable for a player who opens the file.
+        QVERIFY(ReadFile(IniPath()).contains("Quorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed="));
+    }
+
+    void restartRestoresEverythingWithoutCreeping() {
+        auto first = MakeWindow();
+        ShowAndSettle(first.get());
+        first->move(37, 41);
+        first->resize(530, 590);
+        Edit(first.get(), "eControlLeft")->setText("Z, LEFT,np4"); // commas must stay text
+        Edit(first.get(), "eControlPause")->setText("");
+        Edit(first.get(), "eGameSeed")->setText(QString::fromUtf8("Caf\xC3\xA9 \"@odd\"; = seed "));
+        Edit(first.get(), "eExportCS_FN")->setText("/tmp/my art/out.png");
+        Edit(first.get(), "eCharacterSet_FN")->setText("@ByteArray(x).png");
+        Check(first.get(), "cbMazeRooms")->setChecked(false);
+        Check(first.get(), "cbBlitzMode")->setChecked(true);
+        Check(first.get(), "cbGhostMode")->setChecked(true);
+        QVERIFY(SaveAll(first.get(), IniPath()));
+        const QRect placement = first->frameGeometry();
+
+        // Two restarts: the placement must come back the same each time.
+        std::unique_ptr<QWidget> restarted;
+        for (int run = 0; run < 2; ++run) {
+            restarted = MakeWindow();
+            LoadAll(restarted.get(), IniPath());
+            ShowAndSettle(restarted.get());
+            QCOMPARE(restarted->frameGeometry(), placement);
+            QVERIFY(SaveAll(restarted.get(), IniPath()));
+        }
+        for (const auto& e : kEdits)
+            QCOMPARE(Edit(restarted.get(), e.name)->text(), Edit(first.get(), e.name)->text());
+        for (const char* name : {"cbMazeRooms", "cbBlitzMode", "cbGhostMode"})
+            QCOMPARE(Check(restarted.get(), name)->isChecked(),
+                     Check(first.get(), name)->isChecked());
+    }
+
+    void placementOffEveryScreenComesBackCentred_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("monitor to the right is gone") << 5000 << 100 << true;
+        QTest::newRow("monitor above-left is gone") << -3000 << -2000 << true;
+        QTest::newRow("partly on screen stays") << -300 << -200 << false;
+    }
+
+    void placementOffEveryScreenComesBackCentred() {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(bool, centred);
+        {
+            IniRegistryStore store(IniPath());
+            WriteSettingInt64(store, "FormLeft", left);
+            WriteSettingInt64(store, "FormTop", top);
+        }
+        auto window = MakeWindow();
+        LoadAll(window.get(), IniPath());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QSize outer = window->frameGeometry().size();
+        const QPoint expected = centred ? QPoint((screen.width() - outer.width()) / 2,
+                                                 (screen.height() - outer.height()) / 2)
+                                        : QPoint(left, top);
+        QCOMPARE(window->pos(), expected);
+    }
+
+    void numbersUseTheLow32Bits() {
+        WriteFile(IniPath(), "[software]\n"
+                             "Quorvane\\Trels\\_v1.00\\_users\\App\\FormLeft=$FFFFFFFF00000010\n"
+                             "Quorvane\\Trels\\_v1.00\\_users\\App\\FormTop=$000000010000000C\n");
+        auto window = MakeWindow();
+        LoadAll(window.get(), IniPath());
+        QCOMPARE(window->pos(), QPoint(16, 12));
+    }
+
+    void valueUnderTheBaseKeyIsFoundThenSavedToTheFullPath() {
+        WriteFile(IniPath(), "[software]\nQuorvane\\Trels\\eGameSeed=Old Base Seed\n");
+        auto window = MakeWindow();
+        LoadAll(window.get(), IniPath());
+        QCOMPARE(Edit(window.get(), "eGameSeed")->text(), "Old Base Seed");
+        Edit(window.get(), "eGameSeed")->setText("New Seed");
+        QVERIFY(SaveAll(window.get(), IniPath()));
+        QSettings raw(IniPath(), QSettings::IniFormat);
+        QCOMPARE(raw.value("software/Quorvane/Trels/eGameSeed").toString(), "Old Base Seed");
+        QCOMPARE(raw.value(kFullGroup + QString("eGameSeed")).toString(), "New Seed");
+    }
+
+    void nonStringValuesFallBackToTheDefault() {
+        WriteFile(
+            IniPath(),
+            "[software]\n"
+            "Quorvane\\Trels\\_v1.00\\_users\\App\\eControlLeft=LEFT, Z\n"
+            "Quorvane\\Trels\\_v1.00\\_users\\App\\eControlRight=\"RIGHT, X\"\n"
+            "Quorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=@Invalid()\n"
+            "Quorvane\\Trels\\_v1.00\\_users\\App\\FormLeft=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x9)\n"
+            "Quorvane\\Trels\\_v1.00\\_users\\App\\cbMazeRooms=@ByteArray($0000000000000000)\n"
+            // a usable value further down the chain is not reached either:
+            // the full path holds a value, just not a text
+            "Quorvane\\Trels\\eControlLeft=N\n");
+        auto window = MakeWindow();
+        LoadAll(window.get(), IniPath());
+        QCOMPARE(Edit(window.get(), "eControlLeft")->text(), "Z");
+        QCOMPARE(Edit(window.get(), "eControlRight")->text(), "RIGHT, X"); // quoted: a text
+        QCOMPARE(Edit(window.get(), "eGameSeed")->text(), "Case Nightmare Green");
+        QCOMPARE(window->pos(), QPoint(0, 0));
+        QVERIFY(Check(window.get(), "cbMazeRooms")->isChecked());
+    }
+
+    void unparsableFileGivesDefaultsAndIsKeptAside_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("unclosed section") << QByteArray(
+            "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[half");
+        QTest::newRow("broken key in another section") << QByteArray(
+            "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[notes]\n\\=1\n");
+    }
+
+    void unparsableFileGivesDefaultsAndIsKeptAside() {
+        QFETCH(QByteArray, content);
+        WriteFile(IniPath(), content);
+        auto window = MakeWindow();
+        LoadAll(window.get(), IniPath());
+        ExpectLayoutValues(window.get());
+
+        Edit(window.get(), "eGameSeed")->setText("Saved Anew");
+        QVERIFY(SaveAll(window.get(), IniPath()));
+        QCOMPARE(ReadFile(IniPath() + ".bad"), content);
+        auto again = MakeWindow();
+        LoadAll(again.get(), IniPath());
+        QCOMPARE(Edit(again.get(), "eGameSeed")->text(), "Saved Anew");
+    }
+
+    void unwritableStoreGivesDefaultsAndSkipsWrites_data() {
+        QTest::addColumn<QString>("blocker"); // what stands where the store needs a path
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a folder where the file should be") << "Trels/trels.ini/"
+                                                           << "Trels/trels.ini";
+        QTest::newRow("a file where the folder should be") << "Trels"
+                                                           << "Trels/trels.ini";
+    }
+
+    void unwritableStoreGivesDefaultsAndSkipsWrites() {
+        QFETCH(QString, blocker);
+        QFETCH(QString, file);
+        if (blocker.endsWith('/'))
+            QVERIFY(QDir().mkpath(dir_->filePath(blocker)));
+        else
+            WriteFile(dir_->filePath(blocker), "not a folder");
+        auto window = MakeWindow();
+        LoadAll(window.get(), dir_->filePath(file));
+        ExpectLayoutValues(window.get());
+
+        Edit(window.get(), "eGameSeed")->setText("Goes Nowhere");
+        bool seedsWritten = false;
+        {
+            IniRegistryStore store(dir_->filePath(file));
+            QVERIFY(SaveSettings(window.get(), store, [&] { return seedsWritten = true; }));
+            QVERIFY(!store.WriteString(kSettingsBase, "eGameSeed", "x"));
+        }
+        QVERIFY(seedsWritten); // the seeds file is not held back by the settings
+        QVERIFY(!QFileInfo(dir_->filePath(file)).isFile());
+    }
+
+    void failedSeedsFileStopsTheSave() {
+        auto window = MakeWindow();
+        Edit(window.get(), "eGameSeed")->setText("Old Seed");
+        QVERIFY(SaveAll(window.get(), IniPath()));
+
+        Edit(window.get(), "eControlDrop")->setText("DEL");
+        Edit(window.get(), "eExportCS_FN")->setText("new.png");
+        Edit(window.get(), "eGameSeed")->setText("New Seed");
+        Check(window.get(), "cbMazeRooms")->setChecked(false);
+        Check(window.get(), "cbGhostMode")->setChecked(true);
+        {
+            IniRegistryStore store(IniPath());
+            std::string seenExport;
+            std::string seenSeed;
+            const bool saved = SaveSettings(window.get(), store, [&] {
+                // by now the file names are written, the seed not yet
+                const std::string full =
+                    RegKeyPath(kSettingsBase, kSettingsVersion, kSettingsApplication);
+                store.TryReadString(full, "eExportCS_FN", seenExport);
+                store.TryReadString(full, "eGameSeed", seenSeed);
+                return false;
+            });
+            QVERIFY(!saved);
+            QCOMPARE(seenExport, std::string("new.png"));
+            QCOMPARE(seenSeed, std::string("Old Seed"));
+        }
+        auto restarted = MakeWindow();
+        LoadAll(restarted.get(), IniPath());
+        QCOMPARE(Edit(restarted.get(), "eControlDrop")->text(), "DEL");
+        QCOMPARE(Edit(restarted.get(), "eExportCS_FN")->text(), "new.png");
+        QCOMPARE(Edit(restarted.get(), "eGameSeed")->text(), "Old Seed");
+        QVERIFY(Check(restarted.get(), "cbMazeRooms")->isChecked());
+        QVERIFY(!Check(restarted.get(), "cbGhostMode")->isChecked());
+    }
+
+    void lastCopyToCloseWins() {
+        auto a = MakeWindow();
+        auto b = MakeWindow();
+        LoadAll(a.get(), IniPath());
+        LoadAll(b.get(), IniPath());
+        Edit(a.get(), "eGameSeed")->setText("From A");
+        Edit(b.get(), "eGameSeed")->setText("From B");
+        Edit(b.get(), "eControlUp")->setText("UP");
+        QVERIFY(SaveAll(b.get(), IniPath()));
+        QVERIFY(SaveAll(a.get(), IniPath()));
+        auto c = MakeWindow();
+        LoadAll(c.get(), IniPath());
+        QCOMPARE(Edit(c.get(), "eGameSeed")->text(), "From A");
+        QCOMPARE(Edit(c.get(), "eControlUp")->text(), "N"); // not merged with B's
+    }
+};
+
+QTEST_MAIN(SettingsStoreTest)
+#include "settings_store_test.moc"
