@@ -1,0 +1,272 @@
+// Golden replays of whole games through the command-line player: a change to
+// any of these outputs changes how saved seeds play.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSeed = "Case Nightmare Green";
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (const char c : arg) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TrelsPlayTest : public ::testing::Test {
+  protected:
+    fs::path dir;
+    int scripts = 0;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "trels-play-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path Script(const std::string& text) {
+        const fs::path path = dir / ("script" + std::to_string(++scripts) + ".txt");
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    ToolRun Play(const std::vector<std::string>& args) {
+        std::string command = TRELS_PLAY_TOOL;
+        for (const std::string& a : args)
+            command += " " + Quote(a);
+        command += " 2>" + Quote((dir / "stderr.txt").string());
+        ToolRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return run;
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.out.append(buffer, n);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.err = ReadAll(dir / "stderr.txt");
+        return run;
+    }
+};
+
+// Ticks of "R": a step, the first-step pause, then a step a tick. At (6, 4) a
+// one-unit potion in front of the feet is drunk in one blocked tick; the wall at
+// column 21 ends the walk, head and feet both blocked, so there is no jink.
+const char* const kEastAlongTheTopRow = R"(1 4 3 2 128 0
+2 4 3 2 128 0
+3 4 3 2 128 0
+4 4 3 2 128 0
+5 4 3 2 128 0
+6 5 3 2 128 0
+7 5 3 2 129 0
+8 6 3 2 129 0
+9 7 3 2 129 0
+10 8 3 2 129 0
+11 9 3 2 129 0
+12 10 3 2 129 0
+13 11 3 2 129 0
+14 12 3 2 129 0
+15 13 3 2 129 0
+16 14 3 2 129 0
+17 15 3 2 129 0
+18 16 3 2 129 0
+19 17 3 2 129 0
+20 18 3 2 129 0
+21 19 3 2 129 0
+22 20 3 2 129 0
+23 20 3 2 129 0
+24 20 3 2 129 0
+)";
+
+// The same walk in ghost mode: through the potion without drinking it, and
+// through the wall.
+const char* const kEastInGhostMode = R"(1 4 3 2 128 0
+2 4 3 2 128 0
+3 4 3 2 128 0
+4 4 3 2 128 0
+5 4 3 2 128 0
+6 5 3 2 128 0
+7 6 3 2 128 0
+8 7 3 2 128 0
+9 8 3 2 128 0
+10 9 3 2 128 0
+11 10 3 2 128 0
+12 11 3 2 128 0
+13 12 3 2 128 0
+14 13 3 2 128 0
+15 14 3 2 128 0
+16 15 3 2 128 0
+17 16 3 2 128 0
+18 17 3 2 128 0
+19 18 3 2 128 0
+20 19 3 2 128 0
+21 20 3 2 128 0
+22 21 3 2 128 0
+23 22 3 2 128 0
+24 23 3 2 128 0
+)";
+
+// Down to row 6, then east: the wall that starts at (7, 7) blocks only the feet,
+// so the player jinks up and over to (7, 5); the monster at (9, 6) stops it.
+const char* const kDownThenEast = R"(1 3 3 4 128 0
+2 3 3 4 128 0
+3 3 3 4 128 0
+4 3 3 4 128 0
+5 3 4 4 128 0
+6 3 4 4 128 0
+7 3 4 4 128 0
+8 3 4 4 128 0
+9 3 4 4 128 0
+10 3 5 4 128 0
+11 3 6 4 128 0
+12 3 6 2 128 0
+13 3 6 2 128 0
+14 3 6 2 128 0
+15 3 6 2 128 0
+16 4 6 2 128 0
+17 5 6 2 128 0
+18 6 6 2 128 0
+19 7 5 2 128 0
+20 8 5 2 128 0
+21 8 5 2 128 0
+)";
+
+// Without rooms: down, then east into the treasure at (4, 7) in front of the
+// feet, which is taken; one step on, then the Drop key puts it down in front.
+const char* const kTakeAndDropScript = "# down three steps\n"
+                                       "D\nD\nD\nD\nD\nD\nD\nD\nD\nD\nD\n"
+                                       "# east into the treasure\r\n"
+                                       "R\r\nR\r\nR\nR\nR\nR\n"
+                                       "\n"
+                                       "P";
+const char* const kTakeAndDrop = R"(1 3 3 4 128 0
+2 3 3 4 128 0
+3 3 3 4 128 0
+4 3 3 4 128 0
+5 3 4 4 128 0
+6 3 4 4 128 0
+7 3 4 4 128 0
+8 3 4 4 128 0
+9 3 4 4 128 0
+10 3 5 4 128 0
+11 3 6 4 128 0
+12 3 6 2 128 0
+13 3 6 2 128 0
+14 3 6 2 128 0
+15 3 6 2 128 0
+16 3 6 2 128 1
+17 4 6 2 128 1
+18 4 6 2 128 1
+19 4 6 2 128 0
+)";
+
+std::string Repeat(const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += line + "\n";
+    return s;
+}
+
+TEST_F(TrelsPlayTest, GoldenReplays) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string script;
+        const char* expected;
+    } cases[] = {
+        {"east along the top row", {}, Repeat("R", 24), kEastAlongTheTopRow},
+        {"east in ghost mode", {"--ghost"}, Repeat("R", 24), kEastInGhostMode},
+        {"down, then east round a wall end", {}, Repeat("D", 11) + Repeat("R", 10), kDownThenEast},
+        {"take and drop without rooms", {"--no-rooms"}, kTakeAndDropScript, kTakeAndDrop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.options;
+        args.push_back(kSeed);
+        args.push_back(Script(c.script).string());
+        const ToolRun run = Play(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(TrelsPlayTest, MapFileHoldsTheFinalLevelRowByRow) {
+    const fs::path map = dir / "level.bin";
+    const ToolRun run =
+        Play({"--no-rooms", "--map", map.string(), kSeed, Script(kTakeAndDropScript).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = ReadAll(map);
+    ASSERT_EQ(bytes.size(), 1'254'400u);
+    const auto at = [&](int x, int y) { return static_cast<unsigned char>(bytes[y * 1120 + x]); };
+    EXPECT_EQ(at(0, 0), 149); // the border's corner, joined east and south
+    EXPECT_EQ(at(4, 6), 170); // the player, facing east
+    EXPECT_EQ(at(4, 7), 171); // where the treasure was
+    EXPECT_EQ(at(5, 6), 180); // the dropped treasure
+    EXPECT_EQ(at(3, 3), 0);   // the start, left empty
+    EXPECT_FALSE(fs::exists(dir / "level.bin.part"));
+}
+
+TEST_F(TrelsPlayTest, BadScriptsAndArguments) {
+    const std::string script = Script("R\n\nRX\n").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string errHas;
+    } cases[] = {
+        {"bad letter", {kSeed, script}, 2, script + ":3:"},
+        {"lower-case letter", {kSeed, Script("# fine\nr\n").string()}, 2, ":2:"},
+        {"missing script", {kSeed, (dir / "none.txt").string()}, 2, (dir / "none.txt").string()},
+        {"a folder for a script", {kSeed, dir.string()}, 2, dir.string() + ":1:"},
+        {"no script", {kSeed}, 2, "usage: trels-play"},
+        {"too many operands", {kSeed, script, "more"}, 2, "usage: trels-play"},
+        {"unknown option", {"--fast", kSeed, script}, 2, "usage: trels-play"},
+        {"map without a file", {kSeed, script, "--map"}, 2, "usage: trels-play"},
+        {"unwritable map",
+         {"--map", (dir / "no" / "map.bin").string(), kSeed, Script("R").string()},
+         1,
+         (dir / "no" / "map.bin").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Play(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+        if (c.status == 2) {
+            EXPECT_EQ(run.out, "") << "nothing runs before the script is read";
+        }
+    }
+
+    const ToolRun help = Play({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: trels-play", 0), 0u);
+}
+
+} // namespace
