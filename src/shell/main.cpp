@@ -1,1 +1,16 @@
-int main() { return 0; }
+// Trels: the program entry. The game reads "trelscs.png" and "trelseeds.txt"
+// from the current directory; scripts/run starts it in the player's game folder.
+#include <QApplication>
+
+#include "shell/main_window.h"
+#include "shell/quit_on_signal.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trels"));
+    trels::CloseWindowsOnTerminationSignals();
+    trels::TMain window;                         // builds the window and starts the first game
+    if (trels::TerminationRequested()) return 0; // told to stop while starting
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,296 @@
+// Start-up, game start, the tick and shutdown; the handlers of the Config and
+// Debug pages.
+#include "shell/main_window.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "random/game_names.h"
+#include "random/game_random.h"
+#include "random/random_test.h"
+#include "shell/key_observer.h"
+#include "shell/memo.h"
+#include "shell/message_box.h"
+#include "shell/settings_io.h"
+#include "shell/windowed_paint_box.h"
+#include "storage/character_set.h"
+#include "storage/ini_store.h"
+#include "storage/seeds_list.h"
+#include "text/windows1252.h"
+#include "world/level.h"
+
+namespace trels {
+
+TMain* Main = nullptr;
+
+namespace {
+
+enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3 };
+
+const QString SeedsFileName = QStringLiteral("trelseeds.txt");
+const QString CharSetMissingText =
+    QStringLiteral("I cannot load the character set file! I foresee dark times ahead...");
+
+} // namespace
+
+TMain::TMain(QWidget* parent) : QWidget(parent) {
+    Main = this;
+    BuildLayout();
+    FormCreate();
+}
+
+TMain::~TMain() {
+    FormDestroy();
+    if (Main == this) Main = nullptr;
+}
+
+void TMain::FormCreate() {
+    bCreating = true;
+    FKeyObserver = new TKeyObserver(this);
+    AttachGameOptions(this);
+    AttachMagicGauge(this);
+    LoadSettings();
+    LoadCharacterSet(eCharacterSet_FN->text());
+    LoadSeedsFile();
+    BuildCrc32Table();
+
+    bMazeBitmapCreated = true;
+    PaintBox = new TWindowedPaintBox(tsMaze);
+    tsMaze->layout()->addWidget(PaintBox);
+    PaintBox->OnPaint = [this](QPainter& painter, const QRect& area) {
+        PaintBoxPaint(painter, area);
+    };
+    AttachMapView(this);
+
+    {
+        // Choosing the page here is not the player entering it; the next step
+        // does what entering does.
+        const QSignalBlocker quiet(pcMain);
+        pcMain->setCurrentIndex(pgMaze);
+    }
+    FPreviousPage = pgMaze;
+    tsMazeEnter();
+    btnStartSetGameClick();
+    bCreating = false;
+}
+
+void TMain::StartGame(const QString& sSeed) {
+    setWindowTitle(QStringLiteral("Trels - [") + sSeed + QStringLiteral("]"));
+    if (pcMain->currentIndex() != pgMaze) {
+        const QSignalBlocker quiet(pcMain);
+        pcMain->setCurrentIndex(pgMaze);
+        FPreviousPage = pgMaze;
+    }
+    tsMazeEnter();
+    const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
+    SeedGameFromText(bytes);
+    BindControlKeys();
+    BuildLevel();
+    RedrawView();
+    FormResize();
+}
+
+void TMain::Timer1Timer() {
+    if (!Player) return;
+    if (Player->Delay > 0) {
+        --Player->Delay;
+        return;
+    }
+    UpdateView();
+    Player->Move();
+    PaintDirty();
+}
+
+void TMain::FormDestroy() {
+    if (FKeyObserver) FKeyObserver->Stop();
+    SaveSettings();
+    AttachMapView(nullptr);
+    AttachGameOptions(nullptr);
+    AttachMagicGauge(nullptr);
+    Timer1->stop();
+    FMazeBitmap = QImage();
+    FCharBitmap = QImage();
+}
+
+// The settings store finds every control by its objectName; it reads them all
+// here at start-up and writes them back in SaveSettings.
+void TMain::LoadSettings() {
+    IniRegistryStore store;
+    trels::LoadSettings(this, store);
+}
+
+void TMain::SaveSettings() {
+    IniRegistryStore store;
+    // The seeds file is written between the file names and the seed; a
+    // failure there keeps the later values as they were stored.
+    if (!trels::SaveSettings(this, store, [this] { return SaveSeedsFile(); })) return;
+    if (!store.Sync())
+        ShowMessage(this, QMessageBox::Critical,
+                    QStringLiteral("The settings could not be written to \"%1\".")
+                        .arg(store.FilePath()));
+}
+
+void TMain::LoadSeedsFile() {
+    if (!QFileInfo::exists(SeedsFileName)) return;
+    QString error;
+    const auto file = ReadSeedsFile(SeedsFileName, &error);
+    if (!file) {
+        // Writing the list back at exit would replace seeds we could not read.
+        bSeedsFileUnreadable = true;
+        ShowMessage(this, QMessageBox::Warning, error);
+        return;
+    }
+    FSeedsText = file->text;
+    FSeedsEncoding = file->encoding;
+    mGameSeeds->setPlainText(FSeedsText);
+}
+
+bool TMain::SaveSeedsFile() {
+    if (bSeedsFileUnreadable) return true;
+    QString error;
+    if (WriteSeedsFile(SeedsFileName, FSeedsText, FSeedsEncoding, &error)) return true;
+    ShowMessage(this, QMessageBox::Critical, error);
+    return false;
+}
+
+bool TMain::MazeRooms() const {
+    return cbMazeRooms->isChecked();
+}
+bool TMain::GhostMode() const {
+    return cbGhostMode->isChecked();
+}
+void TMain::ShowMagic(int value) {
+    pbMagic->setValue(value);
+}
+
+// Keys
+
+bool TMain::HookInstalled() const {
+    return FKeyObserver && FKeyObserver->Observing();
+}
+
+void TMain::BindControlKeys() {
+    std::array<std::string, BoundControlCount> lists;
+    for (int i = 0; i < BoundControlCount; ++i)
+        lists[i] = KeyBoxes[static_cast<int>(BoundControlBoxes[i])]->text().toStdString();
+    trels::BindControlKeys(lists);
+}
+
+void TMain::tsMazeEnter() {
+    BindControlKeys();
+    FKeyObserver->Start();
+}
+
+void TMain::tsMazeExit() {
+    FKeyObserver->Stop();
+}
+
+void TMain::OnPageChanged(int index) {
+    // Leaving the maze page takes the focus out of it; the Config and About
+    // pages let go of the keys when entered; the Debug page does nothing.
+    if (FPreviousPage == pgMaze && index != pgMaze) tsMazeExit();
+    if (index == pgMaze) tsMazeEnter();
+    if (index == pgConfig || index == pgAbout) tsMazeExit();
+    FPreviousPage = index;
+}
+
+void TMain::btnSetZXNMClick() {
+    for (int i = 0; i < KeyBoxCount; ++i)
+        KeyBoxes[i]->setText(QString::fromLatin1(PresetZXNM[i]));
+}
+
+void TMain::btnSetADWSClick() {
+    for (int i = 0; i < KeyBoxCount; ++i)
+        KeyBoxes[i]->setText(QString::fromLatin1(PresetADWS[i]));
+}
+
+// Seeds list
+
+void TMain::mGameSeedsClick() {
+    eGameSeed->setText(SeedLineAt(FSeedsText, mGameSeeds->textCursor().position()));
+}
+
+void TMain::mGameSeedsDblClick() {
+    mGameSeedsClick();
+    btnStartSetGameClick();
+}
+
+void TMain::btnStartSetGameClick() {
+    const QString seed = eGameSeed->text();
+    const QString recorded = RecordSeed(FSeedsText, seed);
+    if (recorded != FSeedsText) {
+        FSeedsText = recorded;
+        mGameSeeds->setPlainText(FSeedsText);
+    }
+    StartGame(seed);
+}
+
+void TMain::btnNewRandomGameClick() {
+    const std::uint32_t n = GameRandomFromClock();
+    eGameSeed->setText(QString::fromStdString(MakeGameName(n)));
+    btnStartSetGameClick();
+}
+
+// Character set
+
+void TMain::LoadCharacterSet(const QString& fileName) {
+    TCharSetLoadResult result = LoadGlyphStrip(fileName, FCharBitmap);
+    if (result.status == TCharSetLoad::Unreadable && bCreating) {
+        // At start-up a broken file is as good as none.
+        FCharBitmap = NewGlyphStrip();
+        result.status = TCharSetLoad::Missing;
+    }
+    if (FCharBitmap.format() != QImage::Format_RGB32)
+        FCharBitmap = FCharBitmap.convertToFormat(QImage::Format_RGB32);
+    ForgetDrawnGlyphs();
+    switch (result.status) {
+    case TCharSetLoad::Loaded:
+        break;
+    case TCharSetLoad::Missing:
+        Timer1->stop();
+        ShowMessage(this, QMessageBox::Critical, CharSetMissingText,
+                    QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case TCharSetLoad::Unreadable:
+        ShowMessage(this, QMessageBox::Critical, result.message);
+        break;
+    }
+}
+
+void TMain::Button1Click() {
+    LoadCharacterSet(eCharacterSet_FN->text());
+}
+
+void TMain::btnExportCSClick() {
+    QString error;
+    if (!ExportGlyphSheet(FCharBitmap, eExportCS_FN->text(), &error))
+        ShowMessage(this, QMessageBox::Critical, error);
+}
+
+// Debug page
+
+void TMain::btnTestRandomClick() {
+    std::uint32_t counts[RangeTestBuckets] = {};
+    RunRangeTest(counts, RangeTestDraws);
+    std::uint64_t total = 0;
+    for (std::uint32_t r = 0; r < RangeTestBuckets; ++r) {
+        AddReportLine(QString::number(r) + QLatin1Char(':') + QString::number(counts[r]));
+        total += counts[r];
+    }
+    AddReportLine(QStringLiteral("Total:") + QString::number(total));
+}
+
+void TMain::mReportDblClick() {
+    mReport->clear();
+}
+
+void TMain::AddReportLine(const QString& text) {
+    mReport->appendPlainText(text);
+}
+
+} // namespace trels

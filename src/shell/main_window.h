@@ -1,0 +1,178 @@
+#pragma once
+// The game window: four pages above a status strip, the 10 ms game tick, the
+// maze view with its back buffer, the seeds list and the debug page.
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "controls/key_bindings.h"
+#include "storage/seeds_file.h"
+#include "world/host.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace trels {
+
+class TKeyObserver;
+class TMemo;
+class TWindowedPaintBox;
+
+constexpr int ViewMinGlyphs = 7;
+constexpr int TickMilliseconds = 10;
+
+class TMain : public QWidget, public MapView, public GameOptions, public MagicGauge {
+  public:
+    // Builds the layout, then runs FormCreate, which starts the first game.
+    explicit TMain(QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TMain() override;
+
+    void StartGame(const QString& sSeed);
+    void RecentreView(bool bInX, bool bInY) override;
+    void UpdateView();
+
+    // MapView
+    int ViewXStart() const override { return FViewXStart; }
+    int ViewYStart() const override { return FViewYStart; }
+    int ViewWidth() const override { return FViewWidth; }
+    int ViewHeight() const override { return FViewHeight; }
+    void DrawChar(int vx, int vy, unsigned c) override;
+    // GameOptions
+    bool MazeRooms() const override;
+    bool GhostMode() const override;
+    // MagicGauge
+    void ShowMagic(int value) override;
+
+    // Handlers, named after their control and event.
+    void Timer1Timer();
+    void FormResize();
+    // The window size that the proposed one snaps to: the maze page holds whole
+    // glyphs, 7 to 1120 each way.
+    QSize FormCanResize(QSize proposed) const;
+    void tsMazeEnter();
+    void tsMazeExit();
+    void btnSetZXNMClick();
+    void btnSetADWSClick();
+    void mGameSeedsClick();
+    void mGameSeedsDblClick();
+    void btnStartSetGameClick();
+    void btnNewRandomGameClick();
+    void cbMazeRoomsClick() {}
+    void btnExportCSClick();
+    void Button1Click();
+    void mReportDblClick();
+    void btnTestRandomClick();
+    void AddReportLine(const QString& text);
+
+    // What the window shows and holds, for the status strip and for tests.
+    bool HookInstalled() const;
+    const QImage& CharBitmap() const { return FCharBitmap; }
+    const QImage& MazeBitmap() const { return FMazeBitmap; }
+    int TargetViewXStart() const { return FTargetViewXStart; }
+    int TargetViewYStart() const { return FTargetViewYStart; }
+    // Whole screen pixels per glyph pixel, and a glyph's side in window units.
+    int GlyphScale() const;
+    double GlyphSide() const;
+    // The window's own parts around the maze page, in window units.
+    QSize Chrome() const { return FChrome; }
+
+    // The controls, by the names the settings store and the tests know them by.
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsMaze = nullptr;
+    QWidget* tsConfig = nullptr;
+    QWidget* tsAbout = nullptr;
+    QWidget* tsDebug = nullptr;
+    QGroupBox* gbStatus = nullptr;
+    QProgressBar* pbWounds = nullptr;
+    QProgressBar* pbMagic = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QGroupBox* gbKeys = nullptr;
+    TMemo* mGameSeeds = nullptr;
+    QPushButton* btnNewRandomGame = nullptr;
+    QPushButton* btnStartSetGame = nullptr;
+    QLineEdit* eGameSeed = nullptr;
+    QCheckBox* cbMazeRooms = nullptr;
+    QCheckBox* cbBlitzMode = nullptr;
+    QPushButton* btnExportCS = nullptr;
+    QLineEdit* eExportCS_FN = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLineEdit* eCharacterSet_FN = nullptr;
+    std::array<QLineEdit*, KeyBoxCount> KeyBoxes{}; // by TKeyBox: eControlLeft ...
+    QPushButton* btnSetZXNM = nullptr;
+    QPushButton* btnSetADWS = nullptr;
+    TMemo* mReport = nullptr;
+    QPushButton* btnTestRandom = nullptr;
+    QCheckBox* cbGhostMode = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    int FViewXStart = 0;
+    int FViewYStart = 0;
+    int FViewWidth = 0;
+    int FViewHeight = 0;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void BuildLayout();
+    QWidget* BuildConfigPage();
+    QWidget* BuildAboutPage();
+    QWidget* BuildDebugPage();
+    QGroupBox* BuildStatusStrip();
+    void ConnectHandlers();
+
+    void FormCreate();
+    void FormDestroy();
+    void LoadSettings();
+    void SaveSettings();
+    bool SaveSeedsFile();
+    void LoadSeedsFile();
+    void LoadCharacterSet(const QString& fileName);
+    void BindControlKeys();
+    void RedrawView();
+    void PaintBoxPaint(QPainter& painter, const QRect& area);
+    void OnPageChanged(int index);
+
+    // The part of the window that the pages get, and the chrome around it.
+    QSize PageArea() const;
+    void UpdateSizeRules();
+    void ForgetDrawnGlyphs();
+    void MarkDirty(const QRect& bufferRect);
+    void PaintDirty();
+
+    int FTargetViewXStart = 0;
+    int FTargetViewYStart = 0;
+    TWindowedPaintBox* PaintBox = nullptr;
+    QImage FCharBitmap;
+    QImage FMazeBitmap;
+    bool bMazeBitmapCreated = false;
+    bool bBackBufferFailed = false;
+    // The glyph code each view position shows, so that a redraw with the same
+    // code need not reach the screen again.
+    std::vector<unsigned> FDrawnGlyphs;
+    QRect FDirty;         // in back-buffer pixels
+    QSize FChrome{4, 80}; // a first guess, measured once the window shows
+    bool bCreating = false;
+    int FPreviousPage = -1;
+    TKeyObserver* FKeyObserver = nullptr;
+    QString FSeedsText;
+    TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
+    bool bSeedsFileUnreadable = false;
+};
+
+// The one game window, set before its creation handler runs.
+extern TMain* Main;
+
+} // namespace trels

@@ -1,0 +1,220 @@
+// The maze view: a back buffer of whole glyphs that follows the player, eased
+// halfway to its target on every step, and painted to the screen only where it
+// changed.
+#include <QPainter>
+#include <QRegion>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "shell/windowed_paint_box.h"
+#include "storage/character_set.h"
+#include "world/char_map.h"
+#include "world/level.h"
+
+namespace trels {
+
+namespace {
+
+constexpr unsigned NoGlyph = ~0u;
+constexpr int GlyphRowBytes = GlyphPixels * 4;
+
+// Half the distance, rounded away from zero, so every step moves at least one.
+int HalfStep(int d) {
+    if (d > 0) return (d + 1) / 2;
+    if (d < 0) return -((-d + 1) / 2);
+    return 0;
+}
+
+} // namespace
+
+int TMain::GlyphScale() const {
+    return std::max(1, static_cast<int>(std::floor(devicePixelRatioF())));
+}
+
+double TMain::GlyphSide() const {
+    return GlyphPixels * GlyphScale() / devicePixelRatioF();
+}
+
+QSize TMain::PageArea() const {
+    if (pcMain->isVisible() && pcMain->currentWidget()) return pcMain->currentWidget()->size();
+    // Before the window is shown the pages have no size yet; the chrome
+    // measured last (or its first guess) stands in.
+    return size() - FChrome;
+}
+
+void TMain::UpdateSizeRules() {
+    if (!pcMain->isVisible() || !pcMain->currentWidget()) return;
+    const QSize chrome = size() - pcMain->currentWidget()->size();
+    const double side = GlyphSide();
+    const int step = std::max(1, static_cast<int>(std::lround(side)));
+    if (chrome == FChrome && sizeIncrement() == QSize(step, step)) return;
+    FChrome = chrome;
+    // The window manager offers only sizes at which the maze page holds
+    // whole glyphs, from the smallest view to the whole map.
+    const auto glyphs = [side](int n) { return static_cast<int>(std::ceil(n * side)); };
+    setBaseSize(chrome);
+    setSizeIncrement(step, step);
+    setMinimumSize(chrome + QSize(glyphs(ViewMinGlyphs), glyphs(ViewMinGlyphs)));
+    setMaximumSize((chrome + QSize(glyphs(MapSize), glyphs(MapSize)))
+                       .boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
+}
+
+QSize TMain::FormCanResize(QSize proposed) const {
+    const double side = GlyphSide();
+    const auto snap = [side](int room) {
+        const int n = std::clamp(static_cast<int>(std::floor(room / side)), ViewMinGlyphs, MapSize);
+        return static_cast<int>(std::lround(n * side));
+    };
+    return QSize(FChrome.width() + snap(proposed.width() - FChrome.width()),
+                 FChrome.height() + snap(proposed.height() - FChrome.height()));
+}
+
+void TMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormResize();
+    if (!event->spontaneous() && !isMaximized() && !isFullScreen()) {
+        const QSize snapped = FormCanResize(size());
+        if (snapped != size()) resize(snapped);
+    }
+}
+
+void TMain::FormResize() {
+    UpdateSizeRules();
+    const QSize page = PageArea();
+    const double dpr = devicePixelRatioF();
+    const int deviceGlyph = GlyphPixels * GlyphScale();
+    FViewWidth = std::clamp(static_cast<int>(page.width() * dpr) / deviceGlyph, 0, MapSize);
+    FViewHeight = std::clamp(static_cast<int>(page.height() * dpr) / deviceGlyph, 0, MapSize);
+    if (!bMazeBitmapCreated) return;
+
+    FMazeBitmap = QImage(GlyphPixels * FViewWidth, GlyphPixels * FViewHeight, QImage::Format_RGB32);
+    if (FMazeBitmap.isNull() && FViewWidth > 0 && FViewHeight > 0) {
+        // Too big to hold: show nothing rather than fall over, and say so once.
+        const QString text = QStringLiteral("The maze view of %1 x %2 characters needs more memory "
+                                            "than the game could get. Make the window smaller.")
+                                 .arg(FViewWidth)
+                                 .arg(FViewHeight);
+        FViewWidth = 0;
+        FViewHeight = 0;
+        if (!bBackBufferFailed) {
+            bBackBufferFailed = true;
+            ShowMessage(this, QMessageBox::Warning, text);
+        }
+    } else {
+        bBackBufferFailed = false;
+        FMazeBitmap.fill(Qt::black);
+    }
+    ForgetDrawnGlyphs();
+    MarkDirty(FMazeBitmap.rect());
+    RecentreView(true, true);
+    UpdateView();
+    RedrawView();
+    PaintDirty();
+}
+
+void TMain::RecentreView(bool bInX, bool bInY) {
+    // A resize can come before the first level exists; there is nothing to
+    // centre on then.
+    if (Player) {
+        const auto target = [](int pos, int size) {
+            int t = pos - size / 2;
+            if (t < 0) t = 0;
+            if (t > MapSize - size) t = MapSize - size;
+            return t;
+        };
+        if (bInX) FTargetViewXStart = target(Player->FposX, FViewWidth);
+        if (bInY) FTargetViewYStart = target(Player->FposY, FViewHeight);
+    }
+    UpdateView();
+}
+
+void TMain::UpdateView() {
+    if (FViewXStart == FTargetViewXStart && FViewYStart == FTargetViewYStart) return;
+    FViewXStart += HalfStep(FTargetViewXStart - FViewXStart);
+    FViewYStart += HalfStep(FTargetViewYStart - FViewYStart);
+    RedrawView();
+    PaintDirty();
+}
+
+void TMain::RedrawView() {
+    for (int vx = 0; vx < FViewWidth; ++vx) {
+        const int x = FViewXStart + vx;
+        const bool bColumnInMap = x >= 0 && x < MapSize;
+        for (int vy = 0; vy < FViewHeight; ++vy) {
+            const int y = FViewYStart + vy;
+            // While the view slides it can reach past the map's edge; show
+            // floor there.
+            const unsigned c = bColumnInMap && y >= 0 && y < MapSize ? CharMap[x][y] : glyph::Floor;
+            DrawChar(vx, vy, c);
+        }
+    }
+}
+
+void TMain::DrawChar(int vx, int vy, unsigned c) {
+    const int x = GlyphPixels * vx;
+    const int y = GlyphPixels * vy;
+    // A buffer that is not there yet, or smaller than the view, takes the
+    // drawing and shows nothing.
+    if (vx < 0 || vy < 0 || x + GlyphPixels > FMazeBitmap.width() ||
+        y + GlyphPixels > FMazeBitmap.height())
+        return;
+    unsigned& drawn = FDrawnGlyphs[static_cast<std::size_t>(vx) * FViewHeight + vy];
+    if (drawn == c) return;
+    drawn = c;
+
+    uchar* target = FMazeBitmap.bits() + y * FMazeBitmap.bytesPerLine() + x * 4;
+    if (c < static_cast<unsigned>(GlyphSlots) && !FCharBitmap.isNull()) {
+        const uchar* source = FCharBitmap.constBits() + c * GlyphRowBytes;
+        for (int row = 0; row < GlyphPixels; ++row) {
+            std::memcpy(target, source, GlyphRowBytes);
+            target += FMazeBitmap.bytesPerLine();
+            source += FCharBitmap.bytesPerLine();
+        }
+    } else {
+        for (int row = 0; row < GlyphPixels; ++row) {
+            std::fill_n(reinterpret_cast<QRgb*>(target), GlyphPixels, qRgb(0, 0, 0));
+            target += FMazeBitmap.bytesPerLine();
+        }
+    }
+    MarkDirty(QRect(x, y, GlyphPixels, GlyphPixels));
+}
+
+void TMain::ForgetDrawnGlyphs() {
+    FDrawnGlyphs.assign(static_cast<std::size_t>(FViewWidth) * FViewHeight, NoGlyph);
+}
+
+void TMain::MarkDirty(const QRect& bufferRect) {
+    FDirty |= bufferRect;
+}
+
+void TMain::PaintDirty() {
+    if (FDirty.isEmpty() || !PaintBox) return;
+    const double scale = GlyphScale() / devicePixelRatioF();
+    const QRectF area(FDirty.x() * scale, FDirty.y() * scale, FDirty.width() * scale,
+                      FDirty.height() * scale);
+    PaintBox->update(area.toAlignedRect());
+    FDirty = QRect();
+}
+
+void TMain::PaintBoxPaint(QPainter& painter, const QRect& area) {
+    // Whole screen pixels per glyph pixel and no smoothing keep the glyphs
+    // sharp on any screen.
+    const double scale = GlyphScale() / devicePixelRatioF();
+    const QRectF shown(0, 0, FMazeBitmap.width() * scale, FMazeBitmap.height() * scale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!FMazeBitmap.isNull()) painter.drawImage(shown, FMazeBitmap);
+    for (const QRect& rest : QRegion(area) - QRegion(shown.toAlignedRect()))
+        painter.fillRect(rest, Qt::black);
+}
+
+} // namespace trels

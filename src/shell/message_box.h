@@ -1,0 +1,20 @@
+#pragma once
+// Every message the game shows goes through here, so that tests can record the
+// messages instead of waiting on a modal box.
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+namespace trels {
+
+// Shows a modal box with the given icon and buttons and returns the button that
+// closed it. While recording, stores the text and returns the first button.
+QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
+                                        const QString& text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+void RecordMessagesInstead(bool bRecord);
+// The texts recorded since the last call, oldest first.
+QStringList TakeRecordedMessages();
+
+} // namespace trels

@@ -1,0 +1,610 @@
+// The game window with real widgets on the offscreen platform: start-up, keys,
+// the view, the character set, the seeds list and the debug page. Every test
+// runs in a fresh temporary game folder.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "shell/key_observer.h"
+#include "shell/main_window.h"
+#include "shell/memo.h"
+#include "shell/message_box.h"
+#include "world/char_map.h"
+#include "world/level.h"
+
+using namespace trels;
+
+namespace {
+
+const QString DefaultSeed = QStringLiteral("Case Nightmare Green");
+const QString MissingText =
+    QStringLiteral("I cannot load the character set file! I foresee dark times ahead...");
+
+// A colour that tells glyph c apart from every other glyph of the sheet.
+QRgb GlyphColour(int c, int shift) {
+    return qRgb((c + shift) & 0xFF, 255 - ((c + shift) & 0xFF), (c * 7 + 40 + shift) & 0xFF);
+}
+
+// A 273 x 273 sheet whose glyph c is filled with GlyphColour(c, shift).
+void WriteSheet(const QString& path, int shift = 0) {
+    QImage sheet(16 * 17 + 1, 16 * 17 + 1, QImage::Format_RGB32);
+    sheet.fill(Qt::red);
+    for (int c = 0; c < 256; ++c)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                sheet.setPixel(17 * (c % 16) + 1 + x, 17 * (c / 16) + 1 + y, GlyphColour(c, shift));
+    QVERIFY(sheet.save(path, "PNG"));
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList ReportLines(const TMain& w) {
+    return w.mReport->toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FFolder;
+    QString FStartDir;
+
+    // The window of a test, built in the test's folder and shown.
+    std::unique_ptr<TMain> Open() {
+        auto w = std::make_unique<TMain>();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        return w;
+    }
+
+    // Ticks by hand, so that a test decides how many there are.
+    static void Tick(TMain& w, int count) {
+        for (int i = 0; i < count; ++i)
+            w.Timer1Timer();
+    }
+
+    // Every view position shows the glyph of the map position under it (or of
+    // floor beyond the map's edge).
+    static bool BufferShowsMap(const TMain& w, int shift = 0) {
+        const QImage& buffer = w.MazeBitmap();
+        if (buffer.width() != 16 * w.FViewWidth || buffer.height() != 16 * w.FViewHeight)
+            return false;
+        for (int vx = 0; vx < w.FViewWidth; ++vx)
+            for (int vy = 0; vy < w.FViewHeight; ++vy) {
+                const int x = w.FViewXStart + vx;
+                const int y = w.FViewYStart + vy;
+                const bool bInMap = x >= 0 && x < MapSize && y >= 0 && y < MapSize;
+                const int c = bInMap ? static_cast<int>(CharMap[x][y]) : 0;
+                if (buffer.pixel(16 * vx + 5, 16 * vy + 9) != GlyphColour(c, shift)) return false;
+            }
+        return true;
+    }
+
+    static void SendKey(QWidget* to, QEvent::Type type, int key, quint32 scanCode,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                        bool bAutoRepeat = false) {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, QString(), bAutoRepeat);
+        QApplication::sendEvent(to, &event);
+    }
+
+  private slots:
+    void initTestCase() {
+        RecordMessagesInstead(true);
+        FStartDir = QDir::currentPath();
+    }
+
+    void init() {
+        FFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(FFolder->isValid());
+        QVERIFY(QDir::setCurrent(FFolder->path()));
+        // Each test keeps its settings in its own folder.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        WriteSheet(QStringLiteral("trelscs.png"));
+        ControlFlags = {};
+        TakeRecordedMessages();
+    }
+
+    void cleanup() {
+        QDir::setCurrent(FStartDir);
+        FFolder.reset();
+    }
+
+    void startUpAppendsStoredSeedAndStartsOnTheMazePage() {
+        WriteBytes(QStringLiteral("trelseeds.txt"), "Alpha\r\nBeta\r\n");
+        auto w = Open();
+        QVERIFY(w);
+        QCOMPARE(w->mGameSeeds->toPlainText(),
+                 QStringLiteral("Alpha\nBeta\n") + DefaultSeed + QStringLiteral("\n"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
+        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QVERIFY(w->HookInstalled());
+        QVERIFY(w->Timer1->isActive());
+        QVERIFY(Player);
+        QCOMPARE(Player->FposX, PlayerStartX);
+        QCOMPARE(w->pbMagic->value(), Player->Magic());
+        QCOMPARE(w->pbWounds->value(), 0);
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        QVERIFY(BufferShowsMap(*w));
+
+        // Closing writes the list back with CR LF line ends.
+        w.reset();
+        QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")),
+                 QByteArray("Alpha\r\nBeta\r\nCase Nightmare Green\r\n"));
+    }
+
+    void seedsFileKeepsItsEncoding_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "Caf\xC3\xA9\n")
+                                         << QByteArray("\xEF\xBB\xBF"
+                                                       "Caf\xC3\xA9\r\n"
+                                                       "Case Nightmare Green\r\n");
+        QTest::newRow("Windows-1252, no final break")
+            << QByteArray("Caf\xE9\rB") << QByteArray("Caf\xE9\r\nB\r\nCase Nightmare Green");
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEX\0\n\0", 6)
+                                   << QByteArray("\xFF\xFEX\0\r\0\n\0", 8) +
+                                          QByteArray("C\0a\0s\0e\0 \0N\0i\0g\0h\0t\0m\0a\0r\0e\0 "
+                                                     "\0G\0r\0e\0e\0n\0\r\0\n\0",
+                                                     44);
+    }
+
+    void seedsFileKeepsItsEncoding() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        WriteBytes(QStringLiteral("trelseeds.txt"), before);
+        Open().reset();
+        QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), after);
+    }
+
+    void heldKeysMoveThePlayerAndReleasesStopIt() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        Tick(*w, 5);
+        const int x0 = Player->FposX;
+        QTest::keyPress(w.get(), Qt::Key_X); // Right in the layout's keys
+        QVERIFY(ControlFlags[TControl::Right]);
+        Tick(*w, 30);
+        QVERIFY2(Player->FposX > x0, "the player walked east");
+        QTest::keyRelease(w.get(), Qt::Key_X);
+        QVERIFY(!ControlFlags[TControl::Right]);
+        const int x1 = Player->FposX;
+        Tick(*w, 30);
+        QCOMPARE(Player->FposX, x1);
+        QVERIFY(BufferShowsMap(*w));
+    }
+
+    void keyFlagsFollowPhysicalKeys() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(QStringLiteral("["));
+        w->tsMazeEnter();
+
+        // Shift pressed in between: the release names another key, the same
+        // physical key still lets go of the flag.
+        SendKey(w.get(), QEvent::KeyPress, Qt::Key_BracketLeft, 34);
+        QVERIFY(ControlFlags[TControl::Right]);
+        SendKey(w.get(), QEvent::KeyRelease, Qt::Key_BraceLeft, 34, Qt::ShiftModifier);
+        QVERIFY(!ControlFlags[TControl::Right]);
+
+        // A held key's repeats come as release and press pairs: still held.
+        SendKey(w.get(), QEvent::KeyPress, Qt::Key_Z, 52);
+        for (int i = 0; i < 20; ++i) {
+            SendKey(w.get(), QEvent::KeyRelease, Qt::Key_Z, 52, Qt::NoModifier, true);
+            QVERIFY(ControlFlags[TControl::Left]);
+            SendKey(w.get(), QEvent::KeyPress, Qt::Key_Z, 52, Qt::NoModifier, true);
+        }
+        SendKey(w.get(), QEvent::KeyRelease, Qt::Key_Z, 52);
+        QVERIFY(!ControlFlags[TControl::Left]);
+
+        // The keys are seen whatever widget has the focus.
+        SendKey(w->eGameSeed, QEvent::KeyPress, Qt::Key_N, 57);
+        QVERIFY(ControlFlags[TControl::Up]);
+        SendKey(w->eGameSeed, QEvent::KeyRelease, Qt::Key_N, 57);
+        QVERIFY(!ControlFlags[TControl::Up]);
+    }
+
+    void pagesSwitchKeyObservationOnAndOff() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        // A preset only fills the boxes; entering the maze page rebinds.
+        w->btnSetADWS->click();
+        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Left)]->text(), QStringLiteral("A"));
+        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Close)]->text(), QStringLiteral("M"));
+        QTest::keyClick(w.get(), Qt::Key_D);
+        QVERIFY(!ControlFlags[TControl::Right]);
+
+        w->pcMain->setCurrentIndex(1); // Config
+        QVERIFY(!w->HookInstalled());
+        w->pcMain->setCurrentIndex(3); // Debug: nothing changes
+        QVERIFY(!w->HookInstalled());
+        QTest::keyPress(w.get(), Qt::Key_D);
+        QVERIFY(!ControlFlags[TControl::Right]);
+        QTest::keyRelease(w.get(), Qt::Key_D);
+
+        w->pcMain->setCurrentIndex(0); // Maze: rebinds to the preset and observes
+        QVERIFY(w->HookInstalled());
+        QTest::keyPress(w.get(), Qt::Key_D);
+        QVERIFY(ControlFlags[TControl::Right]);
+        QTest::keyRelease(w.get(), Qt::Key_D);
+
+        w->pcMain->setCurrentIndex(3); // leaving the maze page lets go
+        QVERIFY(!w->HookInstalled());
+        w->pcMain->setCurrentIndex(2); // About
+        QVERIFY(!w->HookInstalled());
+    }
+
+    void qtKeysBecomeVirtualKeyCodes_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("bKeypad");
+        QTest::addColumn<int>("code"); // -1: no code
+        const struct {
+            const char* name;
+            int key;
+            bool bKeypad;
+            int code;
+        } cases[] = {
+            {"A", Qt::Key_A, false, 65},
+            {"Z", Qt::Key_Z, false, 90},
+            {"0", Qt::Key_0, false, 48},
+            {"shifted 1", Qt::Key_Exclam, false, 49},
+            {"pad 0", Qt::Key_0, true, 96},
+            {"pad 9", Qt::Key_9, true, 105},
+            {"pad +", Qt::Key_Plus, true, 107},
+            {"pad -", Qt::Key_Minus, true, 109},
+            {"minus", Qt::Key_Minus, false, 189},
+            {"period", Qt::Key_Period, false, 190},
+            {"slash", Qt::Key_Slash, false, 191},
+            {"semicolon", Qt::Key_Semicolon, false, 186},
+            {"quote", Qt::Key_Apostrophe, false, 192},
+            {"hash", Qt::Key_NumberSign, false, 222},
+            {"[", Qt::Key_BracketLeft, false, 219},
+            {"]", Qt::Key_BracketRight, false, 221},
+            {"=", Qt::Key_Equal, false, 187},
+            {"backslash", Qt::Key_Backslash, false, 220},
+            {"comma", Qt::Key_Comma, false, 188},
+            {"space", Qt::Key_Space, false, 32},
+            {"left", Qt::Key_Left, false, 37},
+            {"down", Qt::Key_Down, false, 40},
+            {"pgup", Qt::Key_PageUp, false, 33},
+            {"pgdn", Qt::Key_PageDown, false, 34},
+            {"home", Qt::Key_Home, false, 36},
+            {"end", Qt::Key_End, false, 35},
+            {"ins", Qt::Key_Insert, false, 45},
+            {"delete", Qt::Key_Delete, false, 46},
+            {"return", Qt::Key_Return, false, 13},
+            {"enter", Qt::Key_Enter, true, 13},
+            {"shift", Qt::Key_Shift, false, 16},
+            {"ctrl", Qt::Key_Control, false, 17},
+            {"alt", Qt::Key_Alt, false, 18},
+            {"f1", Qt::Key_F1, false, 112},
+            {"f12", Qt::Key_F12, false, 123},
+            {"print", Qt::Key_Print, false, 44},
+            {"scroll", Qt::Key_ScrollLock, false, 145},
+            {"backspace", Qt::Key_Backspace, false, 8},
+            {"f13", Qt::Key_F13, false, -1},
+            {"euro", Qt::Key_currency, false, -1},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.name) << c.key << c.bKeypad << c.code;
+    }
+
+    void qtKeysBecomeVirtualKeyCodes() {
+        QFETCH(int, key);
+        QFETCH(bool, bKeypad);
+        QFETCH(int, code);
+        const auto vk = VirtualKeyOf(key, bKeypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(vk ? static_cast<int>(*vk) : -1, code);
+    }
+
+    void viewEasesHalfwayAndClampsItsTarget() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        const int half = w->FViewWidth / 2;
+        QVERIFY(w->FViewWidth >= 20);
+
+        // Towards a target ten columns on and back again.
+        w->FViewXStart = 0;
+        Player->FposX = half + 10;
+        w->RecentreView(true, false);
+        QList<int> steps{w->FViewXStart};
+        for (int i = 0; i < 3; ++i) {
+            w->UpdateView();
+            steps << w->FViewXStart;
+        }
+        QCOMPARE(steps, (QList<int>{5, 8, 9, 10}));
+        QVERIFY(BufferShowsMap(*w));
+
+        Player->FposX = half;
+        w->RecentreView(true, false);
+        steps = {w->FViewXStart};
+        for (int i = 0; i < 3; ++i) {
+            w->UpdateView();
+            steps << w->FViewXStart;
+        }
+        QCOMPARE(steps, (QList<int>{5, 2, 1, 0}));
+
+        // Neither axis: the target stays, the view only eases.
+        Player->FposX = 600;
+        w->RecentreView(false, false);
+        QCOMPARE(w->TargetViewXStart(), 0);
+
+        // Near the edges the target stays inside the map, the lower bound first.
+        Player->FposX = 3;
+        Player->FposY = 1115;
+        w->RecentreView(true, true);
+        QCOMPARE(w->TargetViewXStart(), 0);
+        QCOMPARE(w->TargetViewYStart(), MapSize - w->FViewHeight);
+
+        // A view sliding in from beyond the map's edge draws floor there and
+        // reads nothing outside the map.
+        w->FViewYStart = MapSize - 2;
+        w->UpdateView();
+        QVERIFY(w->FViewYStart + w->FViewHeight > MapSize);
+        QVERIFY(BufferShowsMap(*w));
+        while (w->FViewYStart != w->TargetViewYStart())
+            w->UpdateView();
+        QVERIFY(BufferShowsMap(*w));
+    }
+
+    void windowSnapsToWholeGlyphs() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        const QSize chrome = w->Chrome();
+        const int side = 16 * w->GlyphScale();
+        QCOMPARE(w->sizeIncrement(), QSize(side, side));
+        QCOMPARE(w->baseSize(), chrome);
+        QCOMPARE(w->minimumSize(), chrome + QSize(7 * side, 7 * side));
+        QCOMPARE(w->maximumSize(), chrome + QSize(1120 * side, 1120 * side));
+        // The first show snapped the layout's size to whole glyphs.
+        QCOMPARE(w->FormCanResize(w->size()), w->size());
+
+        const struct {
+            int proposed;
+            int glyphs;
+        } snaps[] = {{100, 7}, {0, 7}, {10000, 625}, {16 * 50 + 15, 50}, {20000, 1120}};
+        for (const auto& s : snaps)
+            QCOMPARE(w->FormCanResize(chrome + QSize(s.proposed, s.proposed)),
+                     chrome + QSize(side * s.glyphs, side * s.glyphs));
+
+        // Growing shows more columns, cleared and redrawn around the player.
+        w->resize(chrome + QSize(16 * 40 + 5, 16 * 30));
+        QTRY_COMPARE(w->FViewWidth, 40);
+        QCOMPARE(w->FViewHeight, 30);
+        QCOMPARE(w->MazeBitmap().size(), QSize(640, 480));
+        while (w->FViewXStart != w->TargetViewXStart() || w->FViewYStart != w->TargetViewYStart())
+            w->UpdateView();
+        QVERIFY(BufferShowsMap(*w));
+        w->resize(chrome + QSize(16 * 60, 16 * 45));
+        QTRY_COMPARE(w->FViewWidth, 60);
+        QCOMPARE(w->FViewHeight, 45);
+        QVERIFY(BufferShowsMap(*w));
+    }
+
+    void characterSetLoadsAndExports() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        QCOMPARE(w->CharBitmap().size(), QSize(16384, 16));
+        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
+
+        w->eExportCS_FN->setText(QStringLiteral("sheet.png"));
+        w->btnExportCS->click();
+        const QImage sheet(QStringLiteral("sheet.png"));
+        QCOMPARE(sheet.size(), QSize(273, 1089));
+        QVERIFY(!sheet.hasAlphaChannel());
+        QCOMPARE(sheet.pixel(17 * 15, 700), qRgb(255, 0, 0));
+
+        // A second sheet replaces the glyphs of positions drawn afterwards.
+        WriteSheet(QStringLiteral("other.png"), 1);
+        w->eCharacterSet_FN->setText(QStringLiteral("other.png"));
+        w->Button1->click();
+        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
+        w->resize(w->size() + QSize(16, 0));
+        QTRY_VERIFY(BufferShowsMap(*w, 1));
+
+        // And the exported sheet brings the first glyphs back.
+        w->eCharacterSet_FN->setText(QStringLiteral("sheet.png"));
+        w->Button1->click();
+        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
+        QVERIFY(TakeRecordedMessages().isEmpty());
+    }
+
+    void characterSetFailures() {
+        auto w = Open();
+        QVERIFY(w);
+        const QImage glyphs = w->CharBitmap();
+
+        // Not a PNG, from the button: the old glyphs stay, the tick goes on.
+        WriteBytes(QStringLiteral("broken.png"), "this is no picture");
+        w->eCharacterSet_FN->setText(QStringLiteral("broken.png"));
+        w->Button1->click();
+        QCOMPARE(w->CharBitmap(), glyphs);
+        QVERIFY(w->Timer1->isActive());
+        QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("broken.png")), qPrintable(messages[0]));
+
+        // An export that cannot be written names its file.
+        w->eExportCS_FN->setText(QStringLiteral("no/such/folder/out.png"));
+        w->btnExportCS->click();
+        messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("out.png")), qPrintable(messages[0]));
+
+        // A missing file: black glyphs and the tick stops for good.
+        w->eCharacterSet_FN->setText(QStringLiteral("gone.png"));
+        w->Button1->click();
+        QCOMPARE(TakeRecordedMessages(), QStringList{MissingText});
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), qRgb(0, 0, 0));
+        w->eCharacterSet_FN->setText(QStringLiteral("trelscs.png"));
+        w->Button1->click();
+        QVERIFY(!w->Timer1->isActive());
+    }
+
+    void characterSetMissingOrBrokenAtStartUp_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a PNG") << QByteArray("GIF89a, or so it says");
+    }
+
+    void characterSetMissingOrBrokenAtStartUp() {
+        QFETCH(QByteArray, content);
+        QFile::remove(QStringLiteral("trelscs.png"));
+        if (!content.isEmpty()) WriteBytes(QStringLiteral("trelscs.png"), content);
+        auto w = Open();
+        QVERIFY(w);
+        QCOMPARE(TakeRecordedMessages(), QStringList{MissingText});
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QVERIFY(Player);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
+        QCOMPARE(w->MazeBitmap().pixel(40, 40), qRgb(0, 0, 0));
+    }
+
+    void seedsListRules_data() {
+        QTest::addColumn<QStringList>("listed"); // the file's lines
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QStringList>("expected");
+        QStringList hundred;
+        for (int i = 1; i < 100; ++i)
+            hundred << QStringLiteral("seed %1").arg(i);
+        hundred << DefaultSeed;
+        const QStringList hundredTwo =
+            QStringList{QStringLiteral("first"), QStringLiteral("second")} + hundred;
+
+        QTest::newRow("listed seed keeps its place")
+            << QStringList{DefaultSeed, QStringLiteral("b")} << DefaultSeed
+            << QStringList{DefaultSeed, QStringLiteral("b")};
+        QTest::newRow("new seed goes last") << QStringList{DefaultSeed} << QStringLiteral("x")
+                                            << QStringList{DefaultSeed, QStringLiteral("x")};
+        QTest::newRow("case counts") << QStringList{DefaultSeed} << DefaultSeed.toLower()
+                                     << QStringList{DefaultSeed, DefaultSeed.toLower()};
+        QTest::newRow("a full list drops its first line")
+            << hundred << QStringLiteral("new") << (hundred.mid(1) << QStringLiteral("new"));
+        // The start-up drops "first"; this start drops "second" though it
+        // is the seed being started.
+        QTest::newRow("a long list shrinks by one a start")
+            << hundredTwo << QStringLiteral("second") << hundred;
+    }
+
+    void seedsListRules() {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, seed);
+        QFETCH(QStringList, expected);
+        WriteBytes(QStringLiteral("trelseeds.txt"),
+                   (listed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        auto w = Open();
+        QVERIFY(w);
+        w->eGameSeed->setText(seed);
+        QTest::mouseClick(w->btnStartSetGame, Qt::LeftButton);
+        QCOMPARE(w->mGameSeeds->toPlainText(),
+                 expected.join(QLatin1Char('\n')) + QStringLiteral("\n"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + seed + QStringLiteral("]"));
+    }
+
+    void seedsListClicksPickTheCaretLine() {
+        WriteBytes(QStringLiteral("trelseeds.txt"), "one\r\ntwo\r\n");
+        auto w = Open();
+        QVERIFY(w);
+        w->pcMain->setCurrentIndex(1);
+        QTRY_VERIFY(w->mGameSeeds->isVisible());
+        const auto lineCentre = [&](int line) {
+            QTextCursor cursor(w->mGameSeeds->document()->findBlockByNumber(line));
+            return w->mGameSeeds->cursorRect(cursor).center() + QPoint(2, 0);
+        };
+        QTest::mouseClick(w->mGameSeeds->viewport(), Qt::LeftButton, {}, lineCentre(1));
+        QCOMPARE(w->eGameSeed->text(), QStringLiteral("two"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
+
+        QTest::mouseDClick(w->mGameSeeds->viewport(), Qt::LeftButton, {}, lineCentre(0));
+        QCOMPARE(w->eGameSeed->text(), QStringLiteral("one"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [one]"));
+        QCOMPARE(w->pcMain->currentIndex(), 0);
+
+        // Below the last seed the line is empty: a double-click there starts
+        // the empty seed and lists it.
+        w->pcMain->setCurrentIndex(1);
+        QTRY_VERIFY(w->mGameSeeds->isVisible());
+        QTest::mouseDClick(w->mGameSeeds->viewport(), Qt::LeftButton, {}, lineCentre(3));
+        QCOMPARE(w->eGameSeed->text(), QString());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - []"));
+        QCOMPARE(w->mGameSeeds->toPlainText(),
+                 QStringLiteral("one\ntwo\n") + DefaultSeed + QStringLiteral("\n\n"));
+    }
+
+    void randomGameNamesItsSeed() {
+        auto w = Open();
+        QVERIFY(w);
+        w->btnNewRandomGame->click();
+        const QString name = w->eGameSeed->text();
+        QVERIFY(!name.isEmpty());
+        QVERIFY(name != DefaultSeed);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + name + QStringLiteral("]"));
+        QVERIFY(w->mGameSeeds->toPlainText().endsWith(name + QStringLiteral("\n")));
+    }
+
+    void debugReportCountsTheDraws() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        w->btnTestRandom->click();
+        const QStringList first = ReportLines(*w);
+        QCOMPARE(first.size(), 15);
+        QCOMPARE(first[0], QStringLiteral("Debug..."));
+        qint64 sum = 0;
+        for (int r = 0; r < 13; ++r) {
+            const QStringList parts = first[r + 1].split(QLatin1Char(':'));
+            QCOMPARE(parts.size(), 2);
+            QCOMPARE(parts[0], QString::number(r));
+            sum += parts[1].toLongLong();
+        }
+        QCOMPARE(sum, Q_INT64_C(100000000));
+        QCOMPARE(first[14], QStringLiteral("Total:100000000"));
+
+        // A double-click clears; the same seed restarted gives the same counts.
+        w->pcMain->setCurrentIndex(3);
+        QTRY_VERIFY(w->mReport->isVisible());
+        QTest::mouseDClick(w->mReport->viewport(), Qt::LeftButton);
+        QCOMPARE(w->mReport->toPlainText(), QString());
+        w->btnStartSetGame->click();
+        w->btnTestRandom->click();
+        QCOMPARE(ReportLines(*w), first.mid(1));
+
+        // Ghost mode is read where it is used, at once.
+        w->cbGhostMode->setChecked(true);
+        QVERIFY(OptionGhostMode());
+        w->cbGhostMode->setChecked(false);
+        QVERIFY(!OptionGhostMode());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

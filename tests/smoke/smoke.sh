@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real game under a virtual X server, in a fresh game folder: its window
+# appears and shows a maze (not an all-black view), and closing the window the
+# way a window manager does ends the process with status 0 after it saved the
+# seeds list. Then the same again, ended by SIGTERM.
+# Usage: smoke.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
+set -euo pipefail
+binary="$(realpath "$1")"
+sheet="$(realpath "$2")"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/session.sh" <<'SESSION'
+set -euo pipefail
+binary="$1"; sheet="$2"; here="$3"; work="$4"; how="$5"
+game="$work/game-$how"
+mkdir -p "$game" "$work/config"
+cp "$sheet" "$game/trelscs.png"
+cd "$game"
+XDG_CONFIG_HOME="$work/config" "$binary" &
+pid=$!
+window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)"
+[ -n "$window" ] || { echo "no game window appeared"; exit 1; }
+sleep 1 # a few dozen ticks
+
+# The middle of the window lies in the maze view.
+eval "$(xwininfo -id "$window" | awk -F: '
+  /Absolute upper-left X/ {print "x=" $2+0} /Absolute upper-left Y/ {print "y=" $2+0}
+  /Width/ {print "w=" $2+0} /Height/ {print "h=" $2+0}')"
+import -window root "$work/shot-$how.png"
+crop="$((w * 8 / 10))x$((h * 5 / 10))+$((x + w / 10))+$((y + h * 2 / 10))"
+mean="$(convert "$work/shot-$how.png" -crop "$crop" +repage -format '%[fx:mean]' info:)"
+echo "$how: window $window ${w}x${h}, mean brightness of the maze view $mean"
+awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || { echo "the maze view is black"; exit 1; }
+
+if [ "$how" = close ]; then
+  python3 "$here/x11_close_window.py" "$window"
+else
+  kill -TERM "$pid"
+fi
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the game did not end after $how"
+  kill -KILL "$pid"
+  exit 1
+fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "the game ended with status $status after $how"; exit 1; }
+grep -q "Case Nightmare Green" "$game/trelseeds.txt" || { echo "the seeds list was not saved"; exit 1; }
+SESSION
+
+for how in close term; do
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash "$work/session.sh" "$binary" "$sheet" "$here" "$work" "$how"
+done
+echo "smoke test passed"
