@@ -43,7 +43,7 @@ const char* const AboutLines[] = {
     "Keys are yours to choose; the player jinks around the ends of walls.",
     "Magic potions fill the magic bar; treasure is kept and can be dropped again.",
     "Every game grows from its seed: replay any seed from the list, with or without rooms.",
-    "Things roam the maze, and ghost mode lets them walk through walls.",
+    "Rooms and ghost mode can be switched on; the maze itself has changed along the way.",
     "The character set is a plain PNG grid: export it, paint it, load it again.",
 };
 
@@ -133,13 +133,13 @@ QWidget* TMain::BuildConfigPage() {
     mGameSeeds->setLineWrapMode(QPlainTextEdit::NoWrap);
     mGameSeeds->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mGameSeeds->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mGameSeeds->setFixedSize(SeedsMemoWidth, SeedsMemoHeight);
+    mGameSeeds->setMinimumSize(SeedsMemoWidth, SeedsMemoHeight);
     btnNewRandomGame =
         Named(new QPushButton(QStringLiteral("Start Random Game")), "btnNewRandomGame");
     btnStartSetGame =
         Named(new QPushButton(QStringLiteral("Start This Game ->")), "btnStartSetGame");
     eGameSeed = NamedEdit("eGameSeed", "Case Nightmare Green");
-    eGameSeed->setFixedWidth(SeedsMemoWidth);
+    eGameSeed->setMinimumWidth(SeedsMemoWidth);
     auto* game = new QGridLayout(GroupBox3);
     auto* hints = new QVBoxLayout;
     hints->addWidget(new QLabel(QStringLiteral("Click to reselect a game:")));
@@ -183,7 +183,8 @@ QWidget* TMain::BuildConfigPage() {
     auto* keys = new QGridLayout(gbKeys);
     for (int i = 0; i < KeyBoxCount; ++i) {
         KeyBoxes[i] = NamedEdit(KeyBoxNames[i], KeyBoxDefaults[i]);
-        KeyBoxes[i]->setMinimumWidth(KeyBoxWidth);
+        // As wide as the layout asks where there is room, narrower where not.
+        KeyBoxes[i]->setMinimumWidth(KeyBoxWidth / 2);
         keys->addWidget(new QLabel(QString::fromLatin1(KeyLabels[i])), i, 0);
         keys->addWidget(KeyBoxes[i], i, 1);
     }
@@ -193,8 +194,11 @@ QWidget* TMain::BuildConfigPage() {
           "Supports a .. z, 0 .. 9, left, right, up, down, space, enter, f1 .. f12, ins, del, "
           "shift, ctrl,",
           "alt, home, end, pgup, pgdn prtscn, scrolllock, np+, np-... But num-lock needs to be "
-          "off,"})
-        keys->addWidget(new QLabel(QString::fromLatin1(help)), row++, 0, 1, 2);
+          "off,"}) {
+        auto* label = new QLabel(QString::fromLatin1(help));
+        label->setWordWrap(true);
+        keys->addWidget(label, row++, 0, 1, 2);
+    }
     btnSetZXNM = Named(new QPushButton(QStringLiteral("Set to Z/X/N/M etc")), "btnSetZXNM");
     btnSetADWS = Named(new QPushButton(QStringLiteral("Set to A/D/W/S etc")), "btnSetADWS");
     auto* presets = new QHBoxLayout;
@@ -206,14 +210,13 @@ QWidget* TMain::BuildConfigPage() {
 
     auto* left = new QVBoxLayout;
     for (QGroupBox* group : {GroupBox3, GroupBox2, GroupBox5}) {
-        group->setFixedWidth(LeftColumnWidth);
+        group->setMinimumWidth(LeftColumnWidth);
         left->addWidget(group);
     }
     left->addStretch(1);
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(left);
-    columns->addWidget(gbKeys);
-    columns->addStretch(1);
+    columns->addWidget(gbKeys, 1);
     return page;
 }
 

@@ -377,7 +377,7 @@ class MainWindowTest : public QObject {
         QVERIFY(w);
         w->Timer1->stop();
         const QSize chrome = w->Chrome();
-        const int side = 16 * w->GlyphScale();
+        const int side = qRound(w->GlyphSide());
         QCOMPARE(w->sizeIncrement(), QSize(side, side));
         QCOMPARE(w->baseSize(), chrome);
         QCOMPARE(w->minimumSize(), chrome + QSize(7 * side, 7 * side));
