@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
+#include "test_files.h"
 #include "world/char_map.h"
 #include "world/level.h"
 
@@ -176,6 +177,21 @@ class MainWindowTest : public QObject {
         WriteBytes(QStringLiteral("trelseeds.txt"), before);
         Open().reset();
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), after);
+    }
+
+    void seedsFileThatCannotBeWrittenStaysWhole() {
+        WriteBytes(QStringLiteral("trelseeds.txt"), "old\r\n");
+        auto w = Open();
+        QVERIFY(w);
+        {
+            WriteLimit limit(8); // as on a full disk
+            QVERIFY(limit.active());
+            w.reset();
+        }
+        const QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("trelseeds.txt")), qPrintable(messages[0]));
+        QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), QByteArray("old\r\n"));
     }
 
     void heldKeysMoveThePlayerAndReleasesStopIt() {

@@ -54,7 +54,11 @@ wait "$pid" || status=$?
 grep -q "Case Nightmare Green" "$game/trelseeds.txt" || { echo "the seeds list was not saved"; exit 1; }
 SESSION
 
-for how in close term; do
+# Closing the way a window manager does takes a small X11 client; without
+# python3 only the signal path is tried.
+ways="close term"
+command -v python3 >/dev/null || { echo "no python3: skipping the window close"; ways="term"; }
+for how in $ways; do
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     bash "$work/session.sh" "$binary" "$sheet" "$here" "$work" "$how"
 done
