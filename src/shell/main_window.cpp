@@ -62,6 +62,9 @@ void TMain::FormCreate() {
     bMazeBitmapCreated = true;
     PaintBox = new TWindowedPaintBox(tsMaze);
     tsMaze->layout()->addWidget(PaintBox);
+    // The view takes the keyboard focus on the maze page, so that arrow keys
+    // and the space bar play the game instead of working the tabs and buttons.
+    PaintBox->setFocusPolicy(Qt::StrongFocus);
     PaintBox->OnPaint = [this](QPainter& painter, const QRect& area) {
         PaintBoxPaint(painter, area);
     };
@@ -87,6 +90,7 @@ void TMain::StartGame(const QString& sSeed) {
         FPreviousPage = pgMaze;
     }
     tsMazeEnter();
+    PaintBox->setFocus();
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     SeedGameFromText(bytes);
     BindControlKeys();
@@ -130,9 +134,9 @@ void TMain::SaveSettings() {
     // failure there keeps the later values as they were stored.
     if (!trels::SaveSettings(this, store, [this] { return SaveSeedsFile(); })) return;
     if (!store.Sync())
-        ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("The settings could not be written to \"%1\".")
-                        .arg(store.FilePath()));
+        ShowMessage(
+            this, QMessageBox::Critical,
+            QStringLiteral("The settings could not be written to \"%1\".").arg(store.FilePath()));
 }
 
 void TMain::LoadSeedsFile() {
@@ -194,7 +198,10 @@ void TMain::OnPageChanged(int index) {
     // Leaving the maze page takes the focus out of it; the Config and About
     // pages let go of the keys when entered; the Debug page does nothing.
     if (FPreviousPage == pgMaze && index != pgMaze) tsMazeExit();
-    if (index == pgMaze) tsMazeEnter();
+    if (index == pgMaze) {
+        tsMazeEnter();
+        PaintBox->setFocus();
+    }
     if (index == pgConfig || index == pgAbout) tsMazeExit();
     FPreviousPage = index;
 }

@@ -268,6 +268,18 @@ class MainWindowTest : public QObject {
         QVERIFY(ControlFlags[TControl::Right]);
         QTest::keyRelease(w.get(), Qt::Key_D);
 
+        // On the maze page the view has the focus, so arrow keys play the
+        // game rather than switch the pages.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->pcMain->setCurrentIndex(1);
+        w->pcMain->setCurrentIndex(0);
+        QWidget* view = w->tsMaze->findChild<QWidget*>();
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(w->pcMain->currentIndex(), 0);
+
         w->pcMain->setCurrentIndex(3); // leaving the maze page lets go
         QVERIFY(!w->HookInstalled());
         w->pcMain->setCurrentIndex(2); // About
