@@ -7,23 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "random/game_random.h"
-#include "text/windows1252.h"
 #include "world/char_map.h"
 #include "world/host.h"
 #include "world/level.h"
 
+#include "tool_support.h"
+
 namespace {
 
 using namespace trels;
+using namespace trels::tools;
 
 const char* const kUsage = "usage: trels-map [--no-rooms] [--png FILE] SEED\n";
-
-struct ToolOptions : GameOptions {
-    bool rooms = true;
-    bool MazeRooms() const override { return rooms; }
-    bool GhostMode() const override { return false; }
-};
 
 struct Rgb {
     unsigned char r, g, b;
@@ -38,16 +33,6 @@ Rgb ColourOf(std::uint32_t c) {
     if (IsMagicGlyph(c)) return {70, 120, 255};
     if (IsThingGlyph(c)) return {230, 40, 40};
     return {255, 0, 255}; // nothing else belongs in a level
-}
-
-bool WriteRaw() {
-    std::vector<unsigned char> row(MapSize);
-    for (int y = 0; y < MapSize; ++y) {
-        for (int x = 0; x < MapSize; ++x)
-            row[x] = static_cast<unsigned char>(CharMap[x][y]);
-        if (std::fwrite(row.data(), 1, row.size(), stdout) != row.size()) return false;
-    }
-    return std::fflush(stdout) == 0;
 }
 
 // libpng reports errors by longjmp, so this keeps nothing in locals that
@@ -83,19 +68,6 @@ bool EncodePng(FILE* file) {
     return true;
 }
 
-// Written beside the target and renamed over it, so a failed write leaves any
-// older picture whole.
-bool WritePng(const std::string& target) {
-    const std::string path = target + ".part";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = EncodePng(file);
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(path.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(path.c_str());
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,18 +97,16 @@ int main(int argc, char** argv) {
     }
 
     AttachGameOptions(&options);
-    BuildCrc32Table();
-    SeedGameFromText(Utf8ToAnsi(seed));
-    BuildLevel();
+    BuildSeedLevel(seed);
 
     if (pngPath) {
-        if (!WritePng(pngPath)) {
+        if (!ReplaceFile(pngPath, EncodePng)) {
             std::fprintf(stderr, "trels-map: cannot write %s: %s\n", pngPath, std::strerror(errno));
             return 1;
         }
         return 0;
     }
-    if (!WriteRaw()) {
+    if (!WriteMapRows(stdout) || std::fflush(stdout) != 0) {
         std::fputs("trels-map: cannot write the map to standard output\n", stderr);
         return 1;
     }

@@ -11,24 +11,18 @@
 
 #include "actors/player.h"
 #include "controls/key_bindings.h"
-#include "random/game_random.h"
-#include "text/windows1252.h"
 #include "world/char_map.h"
 #include "world/host.h"
 #include "world/level.h"
 
+#include "tool_support.h"
+
 namespace {
 
 using namespace trels;
+using namespace trels::tools;
 
 const char* const kUsage = "usage: trels-play [--no-rooms] [--ghost] [--map FILE] SEED SCRIPT\n";
-
-struct PlayOptions : GameOptions {
-    bool rooms = true;
-    bool ghost = false;
-    bool MazeRooms() const override { return rooms; }
-    bool GhostMode() const override { return ghost; }
-};
 
 // A view of fixed size that jumps straight to where the game's view would ease to.
 class FixedView : public MapView {
@@ -131,25 +125,6 @@ bool ReadScript(const char* path, std::vector<HeldControls>& ticks) {
     return ok;
 }
 
-// Written beside the target and renamed over it, so a failed write leaves any
-// older file whole.
-bool WriteMap(const std::string& target) {
-    const std::string path = target + ".part";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    std::vector<unsigned char> row(MapSize);
-    bool ok = true;
-    for (int y = 0; y < MapSize && ok; ++y) {
-        for (int x = 0; x < MapSize; ++x)
-            row[x] = static_cast<unsigned char>(CharMap[x][y]);
-        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
-    }
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(path.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(path.c_str());
-    return ok;
-}
-
 int Usage() {
     std::fputs(kUsage, stderr);
     return 2;
@@ -158,7 +133,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    PlayOptions options;
+    ToolOptions options;
     const char* mapPath = nullptr;
     std::vector<const char*> operands;
     for (int i = 1; i < argc; ++i) {
@@ -188,9 +163,7 @@ int main(int argc, char** argv) {
 
     FixedView view;
     AttachGameOptions(&options);
-    BuildCrc32Table();
-    SeedGameFromText(Utf8ToAnsi(seed));
-    BuildLevel();
+    BuildSeedLevel(seed);
     // The level was stored without drawing; the view starts around the player.
     AttachMapView(&view);
     view.RecentreView(true, true);
@@ -211,7 +184,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (mapPath && !WriteMap(mapPath)) {
+    if (mapPath && !ReplaceFile(mapPath, WriteMapRows)) {
         std::fprintf(stderr, "trels-play: cannot write %s: %s\n", mapPath, std::strerror(errno));
         return 1;
     }

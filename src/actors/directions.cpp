@@ -2,50 +2,28 @@
 
 namespace trels {
 
+namespace {
+// Stands for the body's height (2 when tall, else 1) in the tables below.
+constexpr int kHeight = 100;
+
+// By direction, clockwise from north.
+constexpr TOffset kStepOffsets[8] = {{0, -1},      {1, -1},       {1, 0},  {1, kHeight},
+                                     {0, kHeight}, {-1, kHeight}, {-1, 0}, {-1, -1}};
+constexpr TOffset kSwordOffsets[8] = {{0, -1},      {1, 0},        {1, 1},  {1, kHeight},
+                                      {0, kHeight}, {-1, kHeight}, {-1, 1}, {-1, 0}};
+
+TOffset ForBody(TOffset offset, bool tall) {
+    if (offset.dy == kHeight) offset.dy = tall ? 2 : 1;
+    return offset;
+}
+} // namespace
+
 TOffset StepOffset(TDirection d, bool tall) {
-    const int t = tall ? 2 : 1;
-    switch (d) {
-    case dirN:
-        return {0, -1};
-    case dirNE:
-        return {1, -1};
-    case dirE:
-        return {1, 0};
-    case DirSE:
-        return {1, t};
-    case dirS:
-        return {0, t};
-    case dirSW:
-        return {-1, t};
-    case dirW:
-        return {-1, 0};
-    case dirNW:
-        return {-1, -1};
-    }
-    return {0, 0};
+    return ForBody(kStepOffsets[d % 8], tall);
 }
 
 TOffset SwordOffset(TDirection d, bool tall) {
-    const int t = tall ? 2 : 1;
-    switch (d) {
-    case dirN:
-        return {0, -1};
-    case dirNE:
-        return {1, 0};
-    case dirE:
-        return {1, 1};
-    case DirSE:
-        return {1, t};
-    case dirS:
-        return {0, t};
-    case dirSW:
-        return {-1, t};
-    case dirW:
-        return {-1, 1};
-    case dirNW:
-        return {-1, 0};
-    }
-    return {0, 0};
+    return ForBody(kSwordOffsets[d % 8], tall);
 }
 
 std::uint32_t SwordGlyph(TDirection d) {
