@@ -197,6 +197,8 @@ QWidget* TMain::BuildConfigPage() {
           "off,"}) {
         auto* label = new QLabel(QString::fromLatin1(help));
         label->setWordWrap(true);
+        // Wrapped text follows the group's width instead of setting it.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         keys->addWidget(label, row++, 0, 1, 2);
     }
     btnSetZXNM = Named(new QPushButton(QStringLiteral("Set to Z/X/N/M etc")), "btnSetZXNM");
