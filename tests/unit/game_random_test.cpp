@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "random/game_random.h"
+#include "random/general_random.h"
 #include "random/random_test.h"
 
 namespace trels {
@@ -113,6 +114,21 @@ TEST_F(GameRandomTest, MixStartWordsWrapNearTheTop) {
     m2 = m0 + (m1 << 13);
     m3 = (m3 ^ m4) + m0;
     EXPECT_EQ(GameRandom.state[0], before[0] ^ m1 ^ m2 ^ m3);
+}
+
+TEST_F(GameRandomTest, ClockDrawLeavesTheGeneralGeneratorAlone) {
+    SeedGeneralRandom(99);
+    std::vector<std::uint32_t> plain;
+    for (int i = 0; i < 8; ++i) plain.push_back(GeneralRandomRange(1000));
+    SeedGeneralRandom(99);
+    std::vector<std::uint32_t> withClock;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3) GameRandomFromClock();
+        withClock.push_back(GeneralRandomRange(1000));
+    }
+    EXPECT_EQ(withClock, plain);
+    // The clock draw reseeds without the mixing pass and hands out one value.
+    EXPECT_EQ(GameRandom.index, 1);
 }
 
 TEST_F(GameRandomTest, RangeTestCountsExactlyWhatTheDrawsGive) {
