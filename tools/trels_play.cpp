@@ -37,20 +37,13 @@ class FixedView : public MapView {
     void DrawChar(int, int, unsigned) override {}
     void RecentreView(bool bInX, bool bInY) override {
         if (!Player) return;
-        if (bInX) xStart = Target(Player->FposX, Width);
-        if (bInY) yStart = Target(Player->FposY, Height);
+        if (bInX) xStart = RecentredViewStart(Player->FposX, Width);
+        if (bInY) yStart = RecentredViewStart(Player->FposY, Height);
     }
 
   private:
     int xStart = 0;
     int yStart = 0;
-
-    static int Target(int pos, int size) {
-        int t = pos - size / 2;
-        if (t < 0) t = 0;
-        if (t > MapSize - size) t = MapSize - size;
-        return t;
-    }
 };
 
 using HeldControls = std::vector<TControl>;

@@ -126,14 +126,8 @@ void TMain::RecentreView(bool bInX, bool bInY) {
     // A resize can come before the first level exists; there is nothing to
     // centre on then.
     if (Player) {
-        const auto target = [](int pos, int size) {
-            int t = pos - size / 2;
-            if (t < 0) t = 0;
-            if (t > MapSize - size) t = MapSize - size;
-            return t;
-        };
-        if (bInX) FTargetViewXStart = target(Player->FposX, FViewWidth);
-        if (bInY) FTargetViewYStart = target(Player->FposY, FViewHeight);
+        if (bInX) FTargetViewXStart = RecentredViewStart(Player->FposX, FViewWidth);
+        if (bInY) FTargetViewYStart = RecentredViewStart(Player->FposY, FViewHeight);
     }
     UpdateView();
 }

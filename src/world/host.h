@@ -29,6 +29,10 @@ struct MagicGauge {
     virtual void ShowMagic(int value) = 0;
 };
 
+// Where a view of viewSize positions starts so that pos lies in its middle,
+// kept inside the map (the lower bound first).
+int RecentredViewStart(int pos, int viewSize);
+
 // Attach or detach (nullptr). Without a view, map changes are only stored;
 // without options, rooms are on and ghost mode is off (the layout's values);
 // without a gauge, magic is not shown.

@@ -144,6 +144,14 @@ TEST(CharMap, SetMapCharStoresAlwaysAndDrawsOnlyInsideTheView) {
     EXPECT_EQ(view.drawn, (std::vector<RecordingView::Drawn>{{49, 39, 176}}));
 }
 
+TEST(MapViewRules, RecentredStartStaysInsideTheMap) {
+    struct {
+        int pos, size, start;
+    } cases[] = {{3, 50, 0}, {1115, 50, 1070}, {500, 50, 475}, {500, 7, 497}, {600, 1120, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RecentredViewStart(c.pos, c.size), c.start) << c.pos << " in " << c.size;
+}
+
 TEST(Level, ANewBuildLeavesNothingOfThePreviousLevel) {
     BuildFromSeed("Region", true);
     const auto fresh = LevelHash();
