@@ -106,6 +106,10 @@ inline constexpr std::array<SettingEntry, 24> kSettingsTable{{
     {"cbBlitzMode", SettingKind::Bool},      {"cbGhostMode", SettingKind::Bool},
 }};
 
+// The maze view's zoom, stored beside the table's values as a 64-bit integer.
+// A store without it leaves the zoom as it is.
+inline constexpr const char* kViewZoomSetting = "seViewZoom";
+
 // The game's own settings: the six bindings of the three path parts above.
 std::string ReadSettingString(RegistryStore& store, const std::string& name,
                               const std::string& defaultValue);

@@ -68,6 +68,7 @@ void TMain::FormCreate() {
     PaintBox->OnPaint = [this](QPainter& painter, const QRect& area) {
         PaintBoxPaint(painter, area);
     };
+    PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
     AttachMapView(this);
 
     {
@@ -255,6 +256,7 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     if (FCharBitmap.format() != QImage::Format_RGB32)
         FCharBitmap = FCharBitmap.convertToFormat(QImage::Format_RGB32);
     ForgetDrawnGlyphs();
+    FScaledGlyphs.clear();
     switch (result.status) {
     case TCharSetLoad::Loaded:
         break;

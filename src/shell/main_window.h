@@ -15,6 +15,8 @@ class QGroupBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
+class QWheelEvent;
 class QTabWidget;
 class QTimer;
 
@@ -70,6 +72,10 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     void mReportDblClick();
     void btnTestRandomClick();
     void AddReportLine(const QString& text);
+    // The view's zoom changed on the Config page, by a key or by the wheel.
+    void seViewZoomChange();
+    // F11: the whole screen and back to the window as it was.
+    void ToggleFullScreen();
 
     // What the window shows and holds, for the status strip and for tests.
     bool HookInstalled() const;
@@ -77,7 +83,8 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     const QImage& MazeBitmap() const { return FMazeBitmap; }
     int TargetViewXStart() const { return FTargetViewXStart; }
     int TargetViewYStart() const { return FTargetViewYStart; }
-    // Whole screen pixels per glyph pixel, and a glyph's side in window units.
+    // Whole screen pixels per glyph pixel (the zoom on top of the desktop's
+    // scale), and a glyph's side in window units.
     int GlyphScale() const;
     double GlyphSide() const;
     // The window's own parts around the maze page, in window units.
@@ -104,6 +111,7 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     QLineEdit* eGameSeed = nullptr;
     QCheckBox* cbMazeRooms = nullptr;
     QCheckBox* cbBlitzMode = nullptr;
+    QSpinBox* seViewZoom = nullptr;
     QPushButton* btnExportCS = nullptr;
     QLineEdit* eExportCS_FN = nullptr;
     QPushButton* Button1 = nullptr;
@@ -124,6 +132,7 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void BuildLayout();
@@ -143,6 +152,8 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     void BindControlKeys();
     void RedrawView();
     void PaintBoxPaint(QPainter& painter, const QRect& area);
+    void PaintBoxWheel(QWheelEvent& event);
+    const QRgb* ScaledGlyph(unsigned c);
     void OnPageChanged(int index);
 
     // The part of the window that the pages get, and the chrome around it.
@@ -157,6 +168,11 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     TWindowedPaintBox* PaintBox = nullptr;
     QImage FCharBitmap;
     QImage FMazeBitmap;
+    // Device pixels per glyph pixel in FMazeBitmap, and the glyphs of the
+    // strip enlarged to it, each made when first drawn (one block of
+    // rows per slot), so that a glyph drawn on the tick is a plain copy.
+    int FGlyphScale = 1;
+    std::vector<std::vector<QRgb>> FScaledGlyphs;
     bool bMazeBitmapCreated = false;
     bool bBackBufferFailed = false;
     // The glyph code each view position shows, so that a redraw with the same
@@ -167,6 +183,7 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     bool bCreating = false;
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
+    int FWheelRest = 0; // wheel turns short of a whole notch
     QString FSeedsText;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
     bool bSeedsFileUnreadable = false;

@@ -8,12 +8,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/main_window.h"
 #include "shell/memo.h"
+#include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
 
 namespace trels {
@@ -155,9 +157,21 @@ QWidget* TMain::BuildConfigPage() {
     cbMazeRooms = Named(new QCheckBox(QStringLiteral("Add Rooms to Maze")), "cbMazeRooms");
     cbMazeRooms->setChecked(true);
     cbBlitzMode = Named(new QCheckBox(QStringLiteral("Blitz mode")), "cbBlitzMode");
+    seViewZoom = Named(new QSpinBox, "seViewZoom");
+    seViewZoom->setRange(ViewZoomMin, ViewZoomMax);
+    seViewZoom->setSuffix(QStringLiteral(" \u00d7"));
+    seViewZoom->setToolTip(QStringLiteral("Ctrl+Plus, Ctrl+Minus, Ctrl+0, or Ctrl and the "
+                                          "mouse wheel over the maze"));
+    auto* zoomLabel = new QLabel(QStringLiteral("Maze zoom:"));
+    zoomLabel->setBuddy(seViewZoom);
+    auto* zoom = new QHBoxLayout;
+    zoom->addWidget(zoomLabel);
+    zoom->addWidget(seViewZoom);
+    zoom->addStretch(1);
     auto* options = new QVBoxLayout(GroupBox2);
     options->addWidget(cbMazeRooms);
     options->addWidget(cbBlitzMode);
+    options->addLayout(zoom);
     options->addStretch(1);
 
     GroupBox5 = Named(new QGroupBox(QStringLiteral(
@@ -265,6 +279,7 @@ void TMain::ConnectHandlers() {
     connect(btnStartSetGame, &QPushButton::clicked, this, [this] { btnStartSetGameClick(); });
     connect(cbMazeRooms, &QCheckBox::clicked, this, [this] { cbMazeRoomsClick(); });
     connect(cbBlitzMode, &QCheckBox::clicked, this, [this] { cbMazeRoomsClick(); });
+    connect(seViewZoom, &QSpinBox::valueChanged, this, [this] { seViewZoomChange(); });
     connect(btnExportCS, &QPushButton::clicked, this, [this] { btnExportCSClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     mReport->OnDblClick = [this] { mReportDblClick(); };

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
 #include "world/char_map.h"
@@ -21,7 +23,6 @@ namespace trels {
 namespace {
 
 constexpr unsigned NoGlyph = ~0u;
-constexpr int GlyphRowBytes = GlyphPixels * 4;
 
 // Half the distance, rounded away from zero, so every step moves at least one.
 int HalfStep(int d) {
@@ -33,7 +34,7 @@ int HalfStep(int d) {
 } // namespace
 
 int TMain::GlyphScale() const {
-    return std::max(1, static_cast<int>(std::floor(devicePixelRatioF())));
+    return EffectiveGlyphScale(devicePixelRatioF(), seViewZoom->value());
 }
 
 double TMain::GlyphSide() const {
@@ -92,12 +93,20 @@ void TMain::FormResize() {
     UpdateSizeRules();
     const QSize page = PageArea();
     const double dpr = devicePixelRatioF();
-    const int deviceGlyph = GlyphPixels * GlyphScale();
+    const int scale = GlyphScale();
+    const int deviceGlyph = GlyphPixels * scale;
     FViewWidth = std::clamp(static_cast<int>(page.width() * dpr) / deviceGlyph, 0, MapSize);
     FViewHeight = std::clamp(static_cast<int>(page.height() * dpr) / deviceGlyph, 0, MapSize);
     if (!bMazeBitmapCreated) return;
 
-    FMazeBitmap = QImage(GlyphPixels * FViewWidth, GlyphPixels * FViewHeight, QImage::Format_RGB32);
+    if (scale != FGlyphScale) {
+        FGlyphScale = scale;
+        FScaledGlyphs.clear();
+    }
+    // The buffer holds the glyphs at their size on the screen, so painting
+    // it is a plain copy at any zoom.
+    FMazeBitmap = QImage(deviceGlyph * FViewWidth, deviceGlyph * FViewHeight, QImage::Format_RGB32);
+    FMazeBitmap.setDevicePixelRatio(dpr);
     if (FMazeBitmap.isNull() && FViewWidth > 0 && FViewHeight > 0) {
         // Too big to hold: show nothing rather than fall over, and say so once.
         const QString text = QStringLiteral("The maze view of %1 x %2 characters needs more memory "
@@ -155,32 +164,52 @@ void TMain::RedrawView() {
 }
 
 void TMain::DrawChar(int vx, int vy, unsigned c) {
-    const int x = GlyphPixels * vx;
-    const int y = GlyphPixels * vy;
+    const int side = GlyphPixels * FGlyphScale;
+    const int x = side * vx;
+    const int y = side * vy;
     // A buffer that is not there yet, or smaller than the view, takes the
     // drawing and shows nothing.
-    if (vx < 0 || vy < 0 || x + GlyphPixels > FMazeBitmap.width() ||
-        y + GlyphPixels > FMazeBitmap.height())
+    if (vx < 0 || vy < 0 || x + side > FMazeBitmap.width() || y + side > FMazeBitmap.height())
         return;
     unsigned& drawn = FDrawnGlyphs[static_cast<std::size_t>(vx) * FViewHeight + vy];
     if (drawn == c) return;
     drawn = c;
 
     uchar* target = FMazeBitmap.bits() + y * FMazeBitmap.bytesPerLine() + x * 4;
-    if (c < static_cast<unsigned>(GlyphSlots) && !FCharBitmap.isNull()) {
-        const uchar* source = FCharBitmap.constBits() + c * GlyphRowBytes;
-        for (int row = 0; row < GlyphPixels; ++row) {
-            std::memcpy(target, source, GlyphRowBytes);
+    if (const QRgb* source = ScaledGlyph(c)) {
+        const std::size_t rowBytes = static_cast<std::size_t>(side) * 4;
+        for (int row = 0; row < side; ++row) {
+            std::memcpy(target, source, rowBytes);
             target += FMazeBitmap.bytesPerLine();
-            source += FCharBitmap.bytesPerLine();
+            source += side;
         }
     } else {
-        for (int row = 0; row < GlyphPixels; ++row) {
-            std::fill_n(reinterpret_cast<QRgb*>(target), GlyphPixels, qRgb(0, 0, 0));
+        for (int row = 0; row < side; ++row) {
+            std::fill_n(reinterpret_cast<QRgb*>(target), side, qRgb(0, 0, 0));
             target += FMazeBitmap.bytesPerLine();
         }
     }
-    MarkDirty(QRect(x, y, GlyphPixels, GlyphPixels));
+    MarkDirty(QRect(x, y, side, side));
+}
+
+// Glyph c enlarged FGlyphScale times, nearest neighbour, as side x side
+// pixels row after row; null for a code beyond the strip.
+const QRgb* TMain::ScaledGlyph(unsigned c) {
+    if (c >= static_cast<unsigned>(GlyphSlots) || FCharBitmap.isNull()) return nullptr;
+    if (FScaledGlyphs.empty()) FScaledGlyphs.resize(GlyphSlots);
+    std::vector<QRgb>& glyph = FScaledGlyphs[c];
+    if (glyph.empty()) {
+        const int scale = FGlyphScale;
+        const int side = GlyphPixels * scale;
+        glyph.resize(static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(FCharBitmap.constScanLine(y / scale)) +
+                               c * GlyphPixels;
+            for (int x = 0; x < side; ++x)
+                glyph[static_cast<std::size_t>(y) * side + x] = line[x / scale];
+        }
+    }
+    return glyph.data();
 }
 
 void TMain::ForgetDrawnGlyphs() {
@@ -193,7 +222,7 @@ void TMain::MarkDirty(const QRect& bufferRect) {
 
 void TMain::PaintDirty() {
     if (FDirty.isEmpty() || !PaintBox) return;
-    const double scale = GlyphScale() / devicePixelRatioF();
+    const double scale = 1 / FMazeBitmap.devicePixelRatio();
     const QRectF area(FDirty.x() * scale, FDirty.y() * scale, FDirty.width() * scale,
                       FDirty.height() * scale);
     PaintBox->update(area.toAlignedRect());
@@ -201,12 +230,11 @@ void TMain::PaintDirty() {
 }
 
 void TMain::PaintBoxPaint(QPainter& painter, const QRect& area) {
-    // Whole screen pixels per glyph pixel and no smoothing keep the glyphs
-    // sharp on any screen.
-    const double scale = GlyphScale() / devicePixelRatioF();
-    const QRectF shown(0, 0, FMazeBitmap.width() * scale, FMazeBitmap.height() * scale);
+    // The buffer is in screen pixels already: one copy, no scaling, sharp
+    // on any screen.
+    const QRectF shown(QPointF(0, 0), FMazeBitmap.deviceIndependentSize());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!FMazeBitmap.isNull()) painter.drawImage(shown, FMazeBitmap);
+    if (!FMazeBitmap.isNull()) painter.drawImage(QPointF(0, 0), FMazeBitmap);
     for (const QRect& rest : QRegion(area) - QRegion(shown.toAlignedRect()))
         painter.fillRect(rest, Qt::black);
 }

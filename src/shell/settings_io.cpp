@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -122,6 +123,9 @@ void LoadSettings(QWidget* window, RegistryStore& store) {
             break;
         }
     }
+    // The spin box keeps a stored zoom within its range.
+    if (auto* zoom = window->findChild<QSpinBox*>(QLatin1String(kViewZoomSetting)))
+        zoom->setValue(LowInt32(ReadSettingInt64(store, kViewZoomSetting, zoom->value())));
     CentreIfOffScreen(window);
 }
 
@@ -155,6 +159,8 @@ bool SaveSettings(QWidget* window, RegistryStore& store,
     SaveCheck(window, store, "cbMazeRooms");
     SaveCheck(window, store, "cbBlitzMode");
     SaveCheck(window, store, "cbGhostMode");
+    if (auto* zoom = window->findChild<QSpinBox*>(QLatin1String(kViewZoomSetting)))
+        WriteSettingInt64(store, kViewZoomSetting, zoom->value());
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Loading and saving the window's settings: its placement and the 20 controls
+// Loading and saving the window's settings: its placement and the 21 controls
 // that are the game's configuration, each stored under its object name.
 #include "settings/qvr_registry.h"
 
@@ -11,7 +11,7 @@ namespace trels {
 
 // Reads every setting in table order, each with the control's current value
 // (or the window's current placement) as its default, and puts it back; then
-// CentreIfOffScreen. The placement is the outer (frame) rectangle; the low 32
+// the view's zoom; then CentreIfOffScreen. The placement is the outer (frame) rectangle; the low 32
 // bits of each stored number count, as a signed number. A control that the
 // window lacks is passed over.
 void LoadSettings(QWidget* window, RegistryStore& store);
@@ -22,7 +22,7 @@ void CentreIfOffScreen(QWidget* window);
 
 // Writes the placement, the 14 key lists, the two file names, then calls
 // saveSeedsFile; when that returns false the save stops there and this
-// returns false. Otherwise writes the seed and the three options.
+// returns false. Otherwise writes the seed, the three options and the zoom.
 bool SaveSettings(QWidget* window, RegistryStore& store,
                   const std::function<bool()>& saveSeedsFile);
 

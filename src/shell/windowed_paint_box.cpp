@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace trels {
 
@@ -19,6 +20,11 @@ void TWindowedPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
     if (OnPaint) OnPaint(painter, event->rect());
+}
+
+void TWindowedPaintBox::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+    if (OnMouseWheel) OnMouseWheel(*event);
 }
 
 } // namespace trels

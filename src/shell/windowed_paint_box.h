@@ -12,9 +12,13 @@ class TWindowedPaintBox : public QWidget {
 
     // Called with a painter on the box and the area that needs painting.
     std::function<void(QPainter&, const QRect&)> OnPaint;
+    // Called with every turn of the mouse wheel over the box; the owner
+    // accepts what it uses.
+    std::function<void(QWheelEvent&)> OnMouseWheel;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 } // namespace trels

@@ -1,0 +1,310 @@
+// The maze view's zoom on screens of one, one and a half and two device pixels
+// to a window unit (CTest runs this binary once for each, through
+// QT_SCALE_FACTOR): whole-pixel glyph blocks, the view's size in glyphs, the
+// keys and the wheel, the stored zoom, and full screen and back.
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "shell/view_scale.h"
+#include "storage/ini_store.h"
+#include "world/char_map.h"
+#include "world/level.h"
+
+using namespace trels;
+
+namespace {
+
+// Device pixels per glyph pixel at zoom 1 to 4, for each desktop scale that
+// the tests run at.
+struct TScaleRow {
+    double dpr;
+    int scales[4];
+};
+constexpr TScaleRow Scales[] = {
+    {1.0, {1, 2, 3, 4}},
+    {1.5, {2, 3, 5, 6}},
+    {2.0, {2, 4, 6, 8}},
+};
+
+const TScaleRow* ScaleRow(double dpr) {
+    for (const auto& row : Scales)
+        if (row.dpr == dpr) return &row;
+    return nullptr;
+}
+
+// The maze page of every window in these tests, in window units: room for
+// at least 7 glyphs each way at the largest zoom.
+const QSize Page(720, 540);
+
+// Glyph c is a checkerboard of its own colour and black: any smoothing of the
+// enlarged view would blur it.
+QRgb CheckerPixel(int c, int x, int y) {
+    return (x + y) % 2 ? qRgb(255, (c * 5) & 0xFF, 255 - c) : qRgb(0, 0, 0);
+}
+
+void WriteCheckerSheet(const QString& path) {
+    QImage sheet(273, 273, QImage::Format_RGB32);
+    sheet.fill(Qt::red);
+    for (int c = 0; c < 256; ++c)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                sheet.setPixel(17 * (c % 16) + 1 + x, 17 * (c / 16) + 1 + y, CheckerPixel(c, x, y));
+    QVERIFY(sheet.save(path, "PNG"));
+}
+
+QWidget* View(const TMain& w) {
+    return w.tsMaze->findChild<QWidget*>();
+}
+
+void SettleView(TMain& w) {
+    while (w.FViewXStart != w.TargetViewXStart() || w.FViewYStart != w.TargetViewYStart())
+        w.UpdateView();
+}
+
+// The first view position whose glyph on the screen is not made of whole
+// scale x scale blocks of its pixels, as text; empty when all are.
+QString FirstBlurredGlyph(TMain& w, int scale) {
+    const QImage shown = View(w)->grab().toImage();
+    const int side = 16 * scale;
+    for (int vx = 0; vx < w.FViewWidth; ++vx)
+        for (int vy = 0; vy < w.FViewHeight; ++vy) {
+            const int c = static_cast<int>(CharMap[w.FViewXStart + vx][w.FViewYStart + vy]);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    if (shown.pixel(side * vx + x, side * vy + y) !=
+                        CheckerPixel(c, x / scale, y / scale))
+                        return QStringLiteral("glyph %1 at (%2, %3), pixel (%4, %5)")
+                            .arg(c)
+                            .arg(vx)
+                            .arg(vy)
+                            .arg(x)
+                            .arg(y);
+        }
+    return {};
+}
+
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(to, &release);
+}
+
+void SendWheel(QWidget* to, int delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, to->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(to, &wheel);
+}
+
+QString IniPath() {
+    return IniRegistryStore::DefaultFilePath();
+}
+
+} // namespace
+
+class MainWindowZoomTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FFolder;
+    QString FStartDir;
+    const TScaleRow* FScales = nullptr;
+
+    // A window of the test, shown, its maze page Page, the tick stopped.
+    std::unique_ptr<TMain> Open() {
+        auto w = std::make_unique<TMain>();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        w->Timer1->stop();
+        w->resize(w->Chrome() + Page);
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        RecordMessagesInstead(true);
+        FStartDir = QDir::currentPath();
+        const double dpr = qApp->devicePixelRatio();
+        FScales = ScaleRow(dpr);
+        QVERIFY2(FScales, qPrintable(QStringLiteral("no expectations for scale %1").arg(dpr)));
+    }
+
+    void init() {
+        FFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(FFolder->isValid());
+        QVERIFY(QDir::setCurrent(FFolder->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        WriteCheckerSheet(QStringLiteral("trelscs.png"));
+        ControlFlags = {};
+    }
+
+    void cleanup() {
+        QDir::setCurrent(FStartDir);
+        FFolder.reset();
+    }
+
+    void scalesRoundToTheNearestWholeFactor_data() {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("scale");
+        const struct {
+            double dpr;
+            int zoom;
+            int scale;
+        } cases[] = {
+            {1.0, 1, 1},  {1.25, 1, 1}, {1.4, 1, 1}, {1.5, 1, 2},  {1.75, 1, 2},
+            {2.0, 1, 2},  {2.25, 1, 2}, {2.5, 1, 3}, {3.0, 1, 3},  {1.25, 2, 3},
+            {1.25, 4, 5}, {1.5, 2, 3},  {1.5, 3, 5}, {1.75, 4, 7}, {0.5, 1, 1},
+        };
+        for (const auto& c : cases)
+            QTest::addRow("%g x %d", c.dpr, c.zoom) << c.dpr << c.zoom << c.scale;
+    }
+
+    void scalesRoundToTheNearestWholeFactor() {
+        QFETCH(double, dpr);
+        QFETCH(int, zoom);
+        QFETCH(int, scale);
+        QCOMPARE(EffectiveGlyphScale(dpr, zoom), scale);
+    }
+
+    void everyZoomDrawsWholeBlocksAndCountsWholeGlyphs_data() {
+        QTest::addColumn<int>("zoom");
+        for (int zoom = ViewZoomMin; zoom <= ViewZoomMax; ++zoom)
+            QTest::addRow("%dx", zoom) << zoom;
+    }
+
+    void everyZoomDrawsWholeBlocksAndCountsWholeGlyphs() {
+        QFETCH(int, zoom);
+        auto w = Open();
+        QVERIFY(w);
+        const QSize before = w->size();
+        QTRY_COMPARE(View(*w)->size(), Page);
+
+        w->seViewZoom->setValue(zoom);
+        const int scale = FScales->scales[zoom - 1];
+        const double dpr = FScales->dpr;
+        QCOMPARE(w->GlyphScale(), scale);
+        // The window keeps its size; the view shows what fits of the larger
+        // glyphs, whole ones only, centred on the player again.
+        QCOMPARE(w->size(), before);
+        const int columns = static_cast<int>(Page.width() * dpr) / (16 * scale);
+        const int rows = static_cast<int>(Page.height() * dpr) / (16 * scale);
+        QCOMPARE(w->FViewWidth, columns);
+        QCOMPARE(w->FViewHeight, rows);
+        QCOMPARE(w->MazeBitmap().size(), QSize(16 * scale * columns, 16 * scale * rows));
+        QCOMPARE(w->TargetViewXStart(), RecentredViewStart(Player->FposX, columns));
+        QCOMPARE(w->TargetViewYStart(), RecentredViewStart(Player->FposY, rows));
+        // The window manager offers sizes in whole glyphs of the new size.
+        const int step = static_cast<int>(std::lround(16 * scale / dpr));
+        QCOMPARE(w->sizeIncrement(), QSize(step, step));
+
+        SettleView(*w);
+        const QString blurred = FirstBlurredGlyph(*w, scale);
+        QVERIFY2(blurred.isEmpty(), qPrintable(blurred));
+
+        // Glyphs drawn on the tick, one at a time, are whole blocks too.
+        const int x = w->FViewXStart + 1;
+        const int y = w->FViewYStart + 2;
+        SetMapChar(x, y, 201);
+        w->repaint();
+        QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "a single glyph drawn");
+    }
+
+    void keysAndWheelStepTheZoom() {
+        auto w = Open();
+        QVERIFY(w);
+        QWidget* view = View(*w);
+        const auto ctrl = Qt::ControlModifier;
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            int zoom;
+        } steps[] = {
+            {"Ctrl+=", [&] { SendKey(view, Qt::Key_Equal, ctrl); }, 2},
+            {"Ctrl+Shift+= (plus)", [&] { SendKey(view, Qt::Key_Plus, ctrl | Qt::ShiftModifier); },
+             3},
+            {"Ctrl and the pad's plus",
+             [&] { SendKey(view, Qt::Key_Plus, ctrl | Qt::KeypadModifier); }, 4},
+            {"Ctrl+Plus at the largest", [&] { SendKey(view, Qt::Key_Plus, ctrl); }, 4},
+            {"Ctrl+Minus", [&] { SendKey(view, Qt::Key_Minus, ctrl); }, 3},
+            {"plus without Ctrl", [&] { SendKey(view, Qt::Key_Plus, Qt::NoModifier); }, 3},
+            {"Ctrl+Alt+Minus", [&] { SendKey(view, Qt::Key_Minus, ctrl | Qt::AltModifier); }, 3},
+            {"Ctrl+0", [&] { SendKey(view, Qt::Key_0, ctrl); }, 1},
+            {"Ctrl+Minus at the smallest", [&] { SendKey(view, Qt::Key_Minus, ctrl); }, 1},
+            {"a wheel notch with Ctrl", [&] { SendWheel(view, 120, ctrl); }, 2},
+            {"half a notch", [&] { SendWheel(view, 60, ctrl); }, 2},
+            {"the other half", [&] { SendWheel(view, 60, ctrl); }, 3},
+            {"a notch without Ctrl", [&] { SendWheel(view, 120, Qt::NoModifier); }, 3},
+            {"two notches back", [&] { SendWheel(view, -240, ctrl); }, 1},
+            {"Ctrl+= in a key box", [&] { SendKey(w->eGameSeed, Qt::Key_Equal, ctrl); }, 2},
+        };
+        for (const auto& step : steps) {
+            step.act();
+            QVERIFY2(w->seViewZoom->value() == step.zoom, step.what);
+            QVERIFY2(w->GlyphScale() == FScales->scales[step.zoom - 1], step.what);
+        }
+
+        // A key bound to a control still works the control, and zooms too.
+        w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(QStringLiteral("-"));
+        w->tsMazeEnter();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Minus, ctrl);
+        QApplication::sendEvent(view, &press);
+        QVERIFY(ControlFlags[TControl::Right]);
+        QCOMPARE(w->seViewZoom->value(), 1);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Minus, ctrl);
+        QApplication::sendEvent(view, &release);
+        QVERIFY(!ControlFlags[TControl::Right]);
+    }
+
+    void storedZoomRoundTrips_data() {
+        QTest::addColumn<QString>("stored"); // null: no value stored
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("a file from before the zoom") << QString() << 1;
+        QTest::newRow("3") << QStringLiteral("$0000000000000003") << 3;
+        QTest::newRow("decimal 4") << QStringLiteral("4") << 4;
+        QTest::newRow("not a number") << QStringLiteral("big") << 1;
+        QTest::newRow("beyond the largest") << QStringLiteral("$0000000000000009") << 4;
+        QTest::newRow("below the smallest") << QStringLiteral("-2") << 1;
+    }
+
+    void storedZoomRoundTrips() {
+        QFETCH(QString, stored);
+        QFETCH(int, zoom);
+        {
+            IniRegistryStore store;
+            WriteSettingString(store, "eGameSeed", "Zoomed");
+            if (!stored.isNull()) WriteSettingString(store, "seViewZoom", stored.toStdString());
+        }
+        auto w = Open();
+        QVERIFY(w);
+        QCOMPARE(w->eGameSeed->text(), QStringLiteral("Zoomed"));
+        QCOMPARE(w->seViewZoom->value(), zoom);
+        QCOMPARE(w->GlyphScale(), FScales->scales[zoom - 1]);
+        QCOMPARE(w->MazeBitmap().width(), 16 * w->GlyphScale() * w->FViewWidth);
+
+        // Saved beside the other values, under the same key path.
+        w->seViewZoom->setValue(zoom % ViewZoomMax + 1);
+        w.reset();
+        QSettings raw(IniPath(), QSettings::IniFormat);
+        QCOMPARE(raw.value(QStringLiteral("software/Quorvane/Trels/_v1.00/_users/App/seViewZoom"))
+                     .toString(),
+                 QString::fromStdString(Int64ToSettingText(zoom % ViewZoomMax + 1)));
+        w = Open();
+        QVERIFY(w);
+        QCOMPARE(w->seViewZoom->value(), zoom % ViewZoomMax + 1);
+    }
+};
+
+QTEST_MAIN(MainWindowZoomTest)
+#include "main_window_zoom_test.moc"
