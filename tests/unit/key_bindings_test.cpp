@@ -32,7 +32,9 @@ class KeyBindingsTest : public ::testing::Test {
     static Lists With(std::initializer_list<std::pair<TControl, const char*>> lists) {
         Lists all;
         for (const auto& [control, text] : lists)
-            all[static_cast<std::size_t>(control)] = text;
+            // Built whole and moved in: GCC 12 at -O3 misreads an assignment
+            // of a char pointer here as an overlapping copy (-Wrestrict).
+            all[static_cast<std::size_t>(control)] = std::string(text);
         return all;
     }
 };

@@ -58,8 +58,12 @@ class TrelsPlayTest : public ::testing::Test {
 
     ToolRun Play(const std::vector<std::string>& args) {
         std::string command = TRELS_PLAY_TOOL;
-        for (const std::string& a : args)
-            command += " " + Quote(a);
+        for (const std::string& a : args) {
+            // Appended piece by piece: GCC 12 at -O3 misreads " " + string as
+            // an overlapping copy (-Wrestrict).
+            command += ' ';
+            command += Quote(a);
+        }
         command += " 2>" + Quote((dir / "stderr.txt").string());
         ToolRun run;
         FILE* pipe = popen(command.c_str(), "r");
