@@ -133,7 +133,11 @@ void TMain::SaveSettings() {
     IniRegistryStore store;
     // The seeds file is written between the file names and the seed; a
     // failure there keeps the later values as they were stored.
-    if (!trels::SaveSettings(this, store, [this] { return SaveSeedsFile(); })) return;
+    // Full screen is for this run only: the next one starts in the window.
+    const auto windowed = isFullScreen() ? std::optional<QRect>(FWindowedFrame) : std::nullopt;
+    if (!trels::SaveSettings(
+            this, store, [this] { return SaveSeedsFile(); }, windowed))
+        return;
     if (!store.Sync())
         ShowMessage(
             this, QMessageBox::Critical,

@@ -153,6 +153,7 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     void RedrawView();
     void PaintBoxPaint(QPainter& painter, const QRect& area);
     void PaintBoxWheel(QWheelEvent& event);
+    void FollowScreenScale();
     const QRgb* ScaledGlyph(unsigned c);
     void OnPageChanged(int index);
 
@@ -184,6 +185,8 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
     int FWheelRest = 0; // wheel turns short of a whole notch
+    bool bFollowingScreen = false;
+    QRect FWindowedFrame; // the frame before full screen
     QString FSeedsText;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
     bool bSeedsFileUnreadable = false;

@@ -82,6 +82,7 @@ void TMain::resizeEvent(QResizeEvent* event) {
 
 void TMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    FollowScreenScale();
     FormResize();
     if (!event->spontaneous() && !isMaximized() && !isFullScreen()) {
         const QSize snapped = FormCanResize(size());

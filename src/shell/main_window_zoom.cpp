@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "shell/main_window.h"
 #include "shell/view_scale.h"
@@ -76,7 +77,18 @@ void TMain::PaintBoxWheel(QWheelEvent& event) {
     event.accept();
 }
 
+// On a screen of another scale the glyphs take another whole number of device
+// pixels, and the view another number of glyphs.
+void TMain::FollowScreenScale() {
+    if (bFollowingScreen || !windowHandle()) return;
+    bFollowingScreen = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { FormResize(); });
+}
+
 void TMain::ToggleFullScreen() {
+    // The window system puts the window back where it was; what is kept here
+    // is what the settings store while the game is full screen.
+    if (!isFullScreen()) FWindowedFrame = frameGeometry();
     setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 

@@ -141,9 +141,9 @@ void CentreIfOffScreen(QWidget* window) {
     window->move(area.x() + (area.width() - outer.width()) / 2, window->y());
 }
 
-bool SaveSettings(QWidget* window, RegistryStore& store,
-                  const std::function<bool()>& saveSeedsFile) {
-    const QRect outer = window->frameGeometry();
+bool SaveSettings(QWidget* window, RegistryStore& store, const std::function<bool()>& saveSeedsFile,
+                  std::optional<QRect> windowedFrame) {
+    const QRect outer = windowedFrame.value_or(window->frameGeometry());
     WriteSettingInt64(store, "FormLeft", outer.x());
     WriteSettingInt64(store, "FormTop", outer.y());
     WriteSettingInt64(store, "FormWidth", outer.width());

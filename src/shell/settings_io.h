@@ -3,7 +3,10 @@
 // that are the game's configuration, each stored under its object name.
 #include "settings/qvr_registry.h"
 
+#include <QRect>
+
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,7 +26,9 @@ void CentreIfOffScreen(QWidget* window);
 // Writes the placement, the 14 key lists, the two file names, then calls
 // saveSeedsFile; when that returns false the save stops there and this
 // returns false. Otherwise writes the seed, the three options and the zoom.
-bool SaveSettings(QWidget* window, RegistryStore& store,
-                  const std::function<bool()>& saveSeedsFile);
+// The placement is windowedFrame when given (the frame that a full-screen
+// window goes back to), else the window's frame.
+bool SaveSettings(QWidget* window, RegistryStore& store, const std::function<bool()>& saveSeedsFile,
+                  std::optional<QRect> windowedFrame = std::nullopt);
 
 } // namespace trels

@@ -3,8 +3,10 @@
 // QT_SCALE_FACTOR): whole-pixel glyph blocks, the view's size in glyphs, the
 // keys and the wheel, the stored zoom, and full screen and back.
 #include <QDir>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -219,6 +222,63 @@ class MainWindowZoomTest : public QObject {
         SetMapChar(x, y, 201);
         w->repaint();
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "a single glyph drawn");
+    }
+
+    void zoomOnTheSmallestWindowStillShowsSevenGlyphs() {
+        auto w = Open();
+        QVERIFY(w);
+        w->resize(w->FormCanResize(QSize(0, 0)));
+        QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
+        const QSize smallest = w->size();
+        w->seViewZoom->setValue(ViewZoomMax);
+        QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
+        QCOMPARE(w->FViewHeight, ViewMinGlyphs);
+        QVERIFY(w->width() > smallest.width());
+        QCOMPARE(w->FormCanResize(w->size()), w->size());
+    }
+
+    void fullScreenAndBack() {
+        auto w = Open();
+        QVERIFY(w);
+        w->seViewZoom->setValue(2);
+        // Whole glyphs of the new size, as the next start would snap it.
+        w->resize(w->FormCanResize(w->size()));
+        w->move(40, 30);
+        const QRect windowed = w->geometry();
+        QWidget* view = View(*w);
+
+        SendKey(view, Qt::Key_F11, Qt::NoModifier);
+        QTRY_VERIFY(w->isFullScreen());
+        QTRY_COMPARE(w->geometry(), w->screen()->geometry());
+        QVERIFY(w->gbStatus->isVisible());
+        const int scale = FScales->scales[1];
+        QTRY_COMPARE(w->FViewWidth, static_cast<int>(view->width() * FScales->dpr) / (16 * scale));
+        QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "full screen");
+
+        SendKey(view, Qt::Key_F11, Qt::NoModifier);
+        QTRY_VERIFY(!w->isFullScreen());
+        QTRY_COMPARE(w->geometry(), windowed);
+        QCOMPARE(w->seViewZoom->value(), 2);
+
+        // Closed while full screen, the game stores the window's placement
+        // and starts in it next time.
+        const QRect frame = w->frameGeometry();
+        SendKey(View(*w), Qt::Key_F11, Qt::NoModifier);
+        QTRY_COMPARE(w->geometry(), w->screen()->geometry());
+        w.reset();
+        {
+            IniRegistryStore store;
+            for (const auto& [name, value] : {std::pair{"FormLeft", frame.x()},
+                                              {"FormTop", frame.y()},
+                                              {"FormWidth", frame.width()},
+                                              {"FormHeight", frame.height()}})
+                QCOMPARE(ReadSettingInt64(store, name, -1), value);
+        }
+        w = std::make_unique<TMain>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!w->isFullScreen());
+        QTRY_COMPARE(w->frameGeometry(), frame);
     }
 
     void keysAndWheelStepTheZoom() {
