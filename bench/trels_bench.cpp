@@ -8,6 +8,7 @@
 #include "world/char_map.h"
 #include "world/host.h"
 #include "world/level.h"
+#include "world/maze.h"
 
 namespace {
 
@@ -40,6 +41,27 @@ void BM_BuildLevel(benchmark::State& state, bool rooms) {
 void BM_BuildLevelDirectHunt(benchmark::State& state, bool rooms) {
     BuildDefaultLevel(state, rooms, THuntMethod::DirectScan);
 }
+// The floor under a level build: clearing the map, and a walk over all 25,600
+// cells that takes the carving's two draws per step (a direction among up to
+// four, then a side kind) and stores a side. No build can do less.
+void BM_LevelFloor(benchmark::State& state) {
+    BuildCrc32Table();
+    static TSideKind sides[MazeSize * MazeSize];
+    for (auto _ : state) {
+        SeedGameFromText("Case Nightmare Green");
+        ClearCharMap();
+        for (int step = 0; step < MazeSize * MazeSize; ++step) {
+            const std::uint32_t direction =
+                GameRandomRange(static_cast<std::uint32_t>(step % 4) + 1);
+            const std::uint32_t kind = GameRandomRange(100);
+            sides[step] = static_cast<TSideKind>((direction + kind) & 3);
+        }
+        benchmark::DoNotOptimize(CharMap[3][3]);
+        benchmark::DoNotOptimize(sides[MazeSize]);
+    }
+}
+BENCHMARK(BM_LevelFloor)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_BuildLevel, rooms, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildLevel, norooms, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildLevelDirectHunt, rooms, true)->Unit(benchmark::kMillisecond);

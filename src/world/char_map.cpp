@@ -6,10 +6,10 @@
 
 namespace trels {
 
-std::uint32_t CharMap[MapSize][MapSize];
+TMapCode CharMap[MapSize][MapSize];
 
 void SetMapChar(int x, int y, std::uint32_t c) {
-    CharMap[x][y] = c;
+    CharMap[x][y] = static_cast<TMapCode>(c);
     MapView* view = AttachedMapView();
     if (!view) return;
     const int vx = x - view->ViewXStart();

@@ -6,9 +6,14 @@ namespace trels {
 
 constexpr int MapSize = 1120;
 
+// One position's glyph code. Every code the game stores lies below 256 and
+// the glyph strip holds 1024, so 16 bits are plenty; half the width halves
+// what clearing, searching and redrawing the map have to touch.
+using TMapCode = std::uint16_t;
+
 // Indexed [x][y]: a column's rows lie next to each other in memory, so passes
 // over the whole map run x outer, y inner.
-extern std::uint32_t CharMap[MapSize][MapSize];
+extern TMapCode CharMap[MapSize][MapSize];
 
 // Glyph codes.
 namespace glyph {

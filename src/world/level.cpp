@@ -1,5 +1,7 @@
 #include "world/level.h"
 
+#include <optional>
+
 #include "random/mt19937.h"
 #include "world/char_map.h"
 #include "world/maze_drawing.h"
@@ -7,10 +9,12 @@
 namespace trels {
 
 std::unique_ptr<TPlayer> Player;
-std::array<std::unique_ptr<TThing>, MaxThings> Things;
+std::array<TThing*, MaxThings> Things;
 int ThingCount = 0;
 
 namespace {
+std::array<std::optional<TThing>, MaxThings> gThingPool;
+
 // Free cells are searched in columns and rows 0..1118.
 constexpr std::uint32_t kSearchRange = MapSize - 1;
 } // namespace
@@ -33,7 +37,7 @@ void CreateThings(int n) {
         int x = 0;
         int y = 0;
         FindFreeCell(x, y);
-        Things[ThingCount] = std::make_unique<TThing>(x, y);
+        Things[ThingCount] = &gThingPool[ThingCount].emplace(x, y);
         Things[ThingCount]->Draw();
         ++ThingCount;
         --n;
@@ -46,7 +50,7 @@ void ScatterItems(int count, unsigned base, unsigned range) {
         int y = 0;
         FindFreeCell(x, y);
         const std::uint32_t code = base + GameRandomRange(range);
-        CharMap[x][y] = code;
+        CharMap[x][y] = static_cast<TMapCode>(code);
     }
 }
 
@@ -54,15 +58,15 @@ void BuildLevel(THuntMethod method) {
     // The old level's objects go without being undrawn: their cells belong to
     // the map that is about to be cleared.
     Player.reset();
-    for (auto& thing : Things)
-        thing.reset();
+    for (int i = 0; i < ThingCount; ++i) {
+        gThingPool[i].reset();
+        Things[i] = nullptr;
+    }
     ThingCount = 0;
 
     ClearCharMap();
     GenerateMaze(method);
-    DrawMazeCells();
-    DrawBorder();
-    JoinMazeWalls();
+    DrawJoinedMaze();
     CreatePlayer();
     CreateThings(MaxThings);
     ScatterItems(TreasureCount, glyph::TreasureFirst, 15);

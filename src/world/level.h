@@ -16,9 +16,10 @@ constexpr int PlayerStartX = 3;
 constexpr int PlayerStartY = 3;
 
 // Each build replaces these. The previous level's objects are released without
-// being undrawn: their cells belong to the old map.
+// being undrawn: their cells belong to the old map. The things live in a pool
+// that every build reuses, so a build allocates nothing for them.
 extern std::unique_ptr<TPlayer> Player;
-extern std::array<std::unique_ptr<TThing>, MaxThings> Things;
+extern std::array<TThing*, MaxThings> Things;
 extern int ThingCount;
 
 void BuildLevel(THuntMethod method = THuntMethod::Incremental);

@@ -20,20 +20,11 @@ struct TNeighbour {
     int dy;
 };
 
+// Tables by TCarveDir (cdNone first): the walk picks directions at random, so
+// a switch on them would mispredict.
+constexpr TNeighbour kOffsets[5] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 constexpr TNeighbour Offset(TCarveDir d) {
-    switch (d) {
-    case cdNorth:
-        return {0, -1};
-    case cdSouth:
-        return {0, 1};
-    case cdWest:
-        return {-1, 0};
-    case cdEast:
-        return {1, 0};
-    case cdNone:
-        break;
-    }
-    return {0, 0};
+    return kOffsets[d];
 }
 
 // The listing order of the neighbour lists; PickDirection indexes into it.
@@ -41,6 +32,26 @@ constexpr TCarveDir kListOrder[4] = {cdWest, cdEast, cdNorth, cdSouth};
 
 constexpr int CellIndex(int x, int y) {
     return (y - 1) * MazeSize + (x - 1);
+}
+
+// The index of the k-th set bit (from 0) of the words from `words` on; there
+// must be more than k. The baseline x86-64 has no popcount instruction and the
+// library call costs more than the rest of the loop, so the loop is built
+// twice and the loader picks the version that the processor can run.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+int NthSetBit(const std::uint64_t* words, int k) {
+    int w = 0;
+    for (;; ++w) {
+        const int inWord = std::popcount(words[w]);
+        if (k < inWord) break;
+        k -= inWord;
+    }
+    std::uint64_t word = words[w];
+    for (; k > 0; --k)
+        word &= word - 1; // drop the lowest k set bits
+    return w * 64 + std::countr_zero(word);
 }
 
 // Hunt candidates (unblocked, unvisited cells next to a visited one), kept as
@@ -55,13 +66,17 @@ class THuntCandidates {
         count_ = 0;
     }
     int Count() const { return count_; }
-    void Add(int index) {
-        const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+    void Add(int index) { AddIf(index, true); }
+    // Add when bAdd holds, without a branch: the walk's neighbours are open
+    // or not at random, and a mispredicted branch costs more than the update.
+    // index need only be a valid cell index.
+    void AddIf(int index, bool bAdd) {
+        const std::uint64_t bit = std::uint64_t{bAdd} << (index & 63);
         std::uint64_t& word = bits_[index >> 6];
-        if (word & bit) return;
+        const int added = (word & bit) == 0 && bAdd;
         word |= bit;
-        ++groupCounts_[index >> kGroupShift];
-        ++count_;
+        groupCounts_[index >> kGroupShift] += added;
+        count_ += added;
     }
     void Remove(int index) {
         const std::uint64_t bit = std::uint64_t{1} << (index & 63);
@@ -76,16 +91,7 @@ class THuntCandidates {
         int group = 0;
         while (k >= groupCounts_[group])
             k -= groupCounts_[group++];
-        int w = group * kWordsPerGroup;
-        for (;; ++w) {
-            const int inWord = std::popcount(bits_[w]);
-            if (k < inWord) break;
-            k -= inWord;
-        }
-        std::uint64_t word = bits_[w];
-        for (; k > 0; --k)
-            word &= word - 1; // drop the lowest k set bits
-        return w * 64 + std::countr_zero(word);
+        return NthSetBit(bits_ + group * kWordsPerGroup, k) + group * kWordsPerGroup * 64;
     }
 
   private:
@@ -113,52 +119,41 @@ void MarkVisited(int x, int y) {
     if (cell.bVisited) return;
     cell.bVisited = true;
     if (!gTrackCandidates) return;
-    gCandidates.Remove(CellIndex(x, y));
+    const int index = CellIndex(x, y);
+    gCandidates.Remove(index);
     for (TCarveDir d : kListOrder) {
         const TNeighbour n = Offset(d);
-        const int nx = x + n.dx;
-        const int ny = y + n.dy;
-        if (Open(nx, ny)) gCandidates.Add(CellIndex(nx, ny));
+        const bool bOpen = Open(x + n.dx, y + n.dy);
+        // A neighbour in the border ring is never open; its index may lie
+        // outside the maze, so stand in the cell's own.
+        gCandidates.AddIf(bOpen ? CellIndex(x + n.dx, y + n.dy) : index, bOpen);
     }
 }
 
-TSideKind& SideOf(TMazeCell& cell, TCarveDir d) {
-    switch (d) {
-    case cdNorth:
-        return cell.SideN;
-    case cdSouth:
-        return cell.SideS;
-    case cdWest:
-        return cell.SideW;
-    default:
-        return cell.SideE;
-    }
-}
+// The side of a cell that faces direction d, and the neighbour's side facing back.
+constexpr TSideKind TMazeCell::*kSideTowards[5] = {
+    &TMazeCell::SideE, &TMazeCell::SideN, &TMazeCell::SideS, &TMazeCell::SideW, &TMazeCell::SideE};
+constexpr TSideKind TMazeCell::*kSideBack[5] = {
+    &TMazeCell::SideW, &TMazeCell::SideS, &TMazeCell::SideN, &TMazeCell::SideE, &TMazeCell::SideW};
 
-TCarveDir Facing(TCarveDir d) {
-    switch (d) {
-    case cdNorth:
-        return cdSouth;
-    case cdSouth:
-        return cdNorth;
-    case cdWest:
-        return cdEast;
-    case cdEast:
-        return cdWest;
-    case cdNone:
-        break;
-    }
-    return cdNone;
-}
+// Every list the four neighbours can make, by a mask of the ones that count
+// (bit i for kListOrder[i]), so that building a list takes no branches.
+constexpr std::array<TDirList, 16> kListsByMask = [] {
+    std::array<TDirList, 16> lists{};
+    for (int mask = 0; mask < 16; ++mask)
+        for (int i = 0; i < 4; ++i)
+            if (mask & (1 << i)) lists[mask].dir[lists[mask].count++] = kListOrder[i];
+    return lists;
+}();
 
 TDirList Neighbours(int x, int y, bool visited) {
-    TDirList list;
-    for (TCarveDir d : kListOrder) {
-        const TNeighbour n = Offset(d);
+    unsigned mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const TNeighbour n = Offset(kListOrder[i]);
         const TMazeCell& cell = MazeCells[x + n.dx][y + n.dy];
-        if (!cell.bBlocked && cell.bVisited == visited) list.dir[list.count++] = d;
+        mask |= static_cast<unsigned>(!cell.bBlocked & (cell.bVisited == visited)) << i;
     }
-    return list;
+    return kListsByMask[mask];
 }
 
 bool HasVisitedNeighbour(int x, int y) {
@@ -219,17 +214,22 @@ TCarveDir PickDirection(const TDirList& list) {
 }
 
 TSideKind PickSideKind() {
-    const std::uint32_t r = GameRandomRange(100);
-    if (r < 90) return skOpen;
-    if (r < 97) return skGap;
-    return skDoor;
+    // 0..89 open, 90..96 gap, 97..99 door, looked up rather than compared:
+    // the draw is random, so comparisons would mispredict.
+    static constexpr std::array<TSideKind, 100> kKinds = [] {
+        std::array<TSideKind, 100> kinds{};
+        for (int r = 0; r < 100; ++r)
+            kinds[r] = r < 90 ? skOpen : r < 97 ? skGap : skDoor;
+        return kinds;
+    }();
+    return kKinds[GameRandomRange(100)];
 }
 
 void CarvePassage(int x, int y, TCarveDir d) {
     const TSideKind k = PickSideKind();
     const TNeighbour n = Offset(d);
-    SideOf(MazeCells[x][y], d) = k;
-    SideOf(MazeCells[x + n.dx][y + n.dy], Facing(d)) = k;
+    MazeCells[x][y].*kSideTowards[d] = k;
+    MazeCells[x + n.dx][y + n.dy].*kSideBack[d] = k;
     MarkVisited(x, y);
 }
 

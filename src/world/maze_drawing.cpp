@@ -1,6 +1,7 @@
 #include "world/maze_drawing.h"
 
 #include <algorithm>
+#include <array>
 
 #include "world/char_map.h"
 
@@ -11,7 +12,7 @@ constexpr int kLast = MapSize - 1;
 
 // Lines of the last column and row reach position 1120, beyond the map: only
 // the part inside is stored.
-inline void StoreLinePoint(int x, int y, std::uint32_t c) {
+inline void StoreLinePoint(int x, int y, TMapCode c) {
     if (x < 0 || y < 0 || x >= MapSize || y >= MapSize) return;
     CharMap[x][y] = c;
 }
@@ -92,7 +93,7 @@ void DrawBorder() {
 
 bool IsWallAt(int x, int y) {
     if (x < 0 || y < 0 || x > kLast || y > kLast) return false;
-    const std::uint32_t c = CharMap[x][y];
+    const TMapCode c = CharMap[x][y];
     return c >= glyph::WallFirst && c <= glyph::RawWall;
 }
 
@@ -111,21 +112,100 @@ void JoinWalls() {
             if (IsWallAt(x, y)) JoinWallGlyph(x, y);
 }
 
-void JoinMazeWalls() {
-    // Maze lines lie on every seventh column and row, the border on the first
-    // and last: elsewhere in a column only those rows can hold a wall. The
-    // join's result does not depend on the order in which positions are
-    // rewritten, so visiting fewer of them gives the same map.
-    for (int x = 0; x <= kLast; ++x) {
-        if (x % CellPitch == 0 || x == kLast) {
-            for (int y = 0; y <= kLast; ++y)
-                if (IsWallAt(x, y)) JoinWallGlyph(x, y);
-            continue;
-        }
-        for (int y = 0; y <= kLast; y += CellPitch)
-            if (IsWallAt(x, y)) JoinWallGlyph(x, y);
-        if (IsWallAt(x, kLast)) JoinWallGlyph(x, kLast);
+namespace {
+
+// The joined drawing. Every pair of neighbouring wall positions in a built
+// level lies on one line: parallel lines stand seven positions apart, lines
+// meet only at their end positions, and every line that writes anything
+// writes walls at both ends. So a wall's joined code is 144 plus the bits of
+// its neighbours along each line through it, OR-ed over those lines, and a
+// line can leave them as it draws. While drawing, the map holds only 0, 144
+// and 144 plus bits, and the middle of a door line is reached by no other
+// line, so OR-ing a line's codes into the map stores it.
+
+constexpr int kSideLength = CellPitch + 1;
+using TSidePattern = std::array<TMapCode, kSideLength>;
+
+// The codes one side ORs into its eight positions, by kind; toward is the bit
+// of the next position along the line, back the bit of the one before.
+constexpr std::array<TSidePattern, 4> SidePatterns(TMapCode toward, TMapCode back) {
+    const TMapCode w = glyph::Door;
+    std::array<TSidePattern, 4> p{};
+    p[skWall] = {TMapCode(w | toward), 0, 0, 0, 0, 0, 0, TMapCode(w | back)};
+    for (int i = 1; i < kSideLength - 1; ++i)
+        p[skWall][i] = TMapCode(w | toward | back);
+    p[skDoor] = {TMapCode(w | toward), TMapCode(w | back), w, w, w, w,
+                 TMapCode(w | toward), TMapCode(w | back)};
+    p[skGap] = {TMapCode(w | toward), TMapCode(w | back), 0, 0, 0, 0,
+                TMapCode(w | toward), TMapCode(w | back)};
+    return p; // skOpen: nothing
+}
+// Down a column (rows next to each other in memory) and along a row.
+constexpr auto kColumnPatterns = SidePatterns(glyph::JoinSouth, glyph::JoinNorth);
+constexpr auto kRowPatterns = SidePatterns(glyph::JoinEast, glyph::JoinWest);
+
+inline TSideKind KnownKind(TSideKind kind) {
+    return kind <= skOpen ? kind : skOpen; // anything else draws nothing
+}
+
+// Lines through the last cells reach position 1120, beyond the map: their
+// seventh position, 1119, gets no bit towards it, and the eighth is dropped.
+constexpr int kCutAt = kLast - (CellPitch * MazeSize - CellPitch);
+constexpr auto kLastRowPatterns = [] {
+    auto patterns = kRowPatterns;
+    for (auto& side : patterns)
+        side[kCutAt] &= TMapCode(~glyph::JoinEast);
+    return patterns;
+}();
+
+void JoinedBorder() {
+    for (int p = 0; p <= kLast; ++p) {
+        const TMapCode along = TMapCode(glyph::Door | (p > 0 ? glyph::JoinNorth : 0) |
+                                        (p < kLast ? glyph::JoinSouth : 0));
+        const TMapCode across = TMapCode(glyph::Door | (p > 0 ? glyph::JoinWest : 0) |
+                                         (p < kLast ? glyph::JoinEast : 0));
+        CharMap[0][p] |= along;
+        CharMap[kLast][p] |= along;
+        CharMap[p][0] |= across;
+        CharMap[p][kLast] |= across;
     }
+}
+
+} // namespace
+
+void DrawJoinedMaze() {
+    for (int x = 1; x <= MazeSize; ++x) {
+        const TMazeCell* cells = MazeCells[x];
+        const int west = CellPitch * (x - 1);
+        // East sides: down column 7x, a run of eight positions per cell.
+        if (x < MazeSize) {
+            TMapCode* column = CharMap[west + CellPitch];
+            for (int y = 1; y < MazeSize; ++y) {
+                const TSidePattern& side = kColumnPatterns[KnownKind(cells[y].SideE)];
+                TMapCode* at = column + CellPitch * (y - 1);
+                for (int i = 0; i < kSideLength; ++i)
+                    at[i] |= side[i];
+            }
+            TSidePattern last = kColumnPatterns[KnownKind(cells[MazeSize].SideE)];
+            last[kCutAt] &= TMapCode(~glyph::JoinSouth);
+            TMapCode* at = column + CellPitch * (MazeSize - 1);
+            for (int i = 0; i <= kCutAt; ++i)
+                at[i] |= last[i];
+        }
+        // South sides: along rows 7y, one position in each of the cell's
+        // eight columns. The last cell column stops at the map's edge.
+        const auto& patterns = x < MazeSize ? kRowPatterns : kLastRowPatterns;
+        const TSidePattern* south[MazeSize];
+        for (int y = 1; y < MazeSize; ++y)
+            south[y] = &patterns[KnownKind(cells[y].SideS)];
+        const int width = x < MazeSize ? kSideLength : kCutAt + 1;
+        for (int i = 0; i < width; ++i) {
+            TMapCode* column = CharMap[west + i];
+            for (int y = 1; y < MazeSize; ++y)
+                column[CellPitch * y] |= (*south[y])[i];
+        }
+    }
+    JoinedBorder();
 }
 
 } // namespace trels

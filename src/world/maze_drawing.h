@@ -16,8 +16,8 @@ void DrawBorder();
 bool IsWallAt(int x, int y);
 void JoinWallGlyph(int x, int y);
 void JoinWalls();
-// JoinWalls for a map that holds only maze lines and the border: the same
-// result, visiting only the rows and columns where those can stand.
-void JoinMazeWalls();
+// DrawMazeCells, DrawBorder and JoinWalls in one go on a cleared map: the
+// same map, with each wall's joined code worked out as its lines are drawn.
+void DrawJoinedMaze();
 
 } // namespace trels

@@ -144,21 +144,21 @@ TEST(Maze, HuntedCellWithOneVisitedNeighbourCarvesItsSideTwice) {
     EXPECT_NE(MazeCells[5][5].SideN, skWall);
 }
 
-TEST(MazeDrawing, TheGridJoinEqualsTheFullJoin) {
-    static std::uint32_t full[MapSize][MapSize];
+TEST(MazeDrawing, TheJoinedDrawingEqualsDrawingThenJoining) {
+    static TMapCode plain[MapSize][MapSize];
     for (bool rooms : {false, true}) {
         ScopedOptions options(rooms);
-        for (const char* seed : {"Case Nightmare Green", "", "Region"}) {
+        for (const char* seed : kSeeds) {
             SeedAsTheGameDoes(seed);
             GenerateMaze();
             ClearCharMap();
             DrawMazeCells();
             DrawBorder();
-            std::memcpy(full, CharMap, sizeof(full));
-            JoinMazeWalls();
-            std::swap_ranges(&full[0][0], &full[0][0] + MapSize * MapSize, &CharMap[0][0]);
             JoinWalls();
-            EXPECT_EQ(std::memcmp(full, CharMap, sizeof(full)), 0) << seed;
+            std::memcpy(plain, CharMap, sizeof(plain));
+            ClearCharMap();
+            DrawJoinedMaze();
+            EXPECT_EQ(std::memcmp(plain, CharMap, sizeof(plain)), 0) << seed;
         }
     }
 }
