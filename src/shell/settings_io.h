@@ -14,20 +14,18 @@ namespace trels {
 
 // Reads every setting in table order, each with the control's current value
 // (or the window's current placement) as its default, and puts it back; then
-// the view's zoom; then CentreIfOffScreen. The placement is the outer (frame) rectangle; the low 32
-// bits of each stored number count, as a signed number. A control that the
-// window lacks is passed over.
+// the view's zoom. The placement is the outer (frame) rectangle; the low 32
+// bits of each stored number count, as a signed number, and the result is
+// fitted to the screens (FitPlacement: centred on the primary screen when it
+// meets none). A control that the window lacks is passed over.
 void LoadSettings(QWidget* window, RegistryStore& store);
-
-// When the window's outer rectangle meets no screen, centres it on the
-// primary screen (top first, then left). Otherwise leaves it.
-void CentreIfOffScreen(QWidget* window);
 
 // Writes the placement, the 14 key lists, the two file names, then calls
 // saveSeedsFile; when that returns false the save stops there and this
 // returns false. Otherwise writes the seed, the three options and the zoom.
 // The placement is windowedFrame when given (the frame that a full-screen
-// window goes back to), else the window's frame.
+// window goes back to), else the frame as last recorded while the window
+// showed in its normal state (TWindowPlacement).
 bool SaveSettings(QWidget* window, RegistryStore& store, const std::function<bool()>& saveSeedsFile,
                   std::optional<QRect> windowedFrame = std::nullopt);
 

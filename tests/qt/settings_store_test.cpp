@@ -1,6 +1,7 @@
 // The settings store end to end: real INI files in a temporary config folder
 // and a real widget tree holding the 20 named controls.
 #include "shell/settings_io.h"
+#include "shell/window_placement.h"
 #include "storage/ini_store.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <climits>
 
 #include <memory>
 
@@ -218,6 +221,61 @@ class SettingsStoreTest : public QObject {
                                                  (screen.height() - outer.height()) / 2)
                                         : QPoint(left, top);
         QCOMPARE(window->pos(), expected);
+    }
+
+    void placementFitsTheScreens_data() {
+        QTest::addColumn<QList<qint64>>("stored"); // left, top, width, height
+        QTest::addColumn<QRect>("frame");
+        const qint64 big = INT_MAX;
+        const qint64 low = INT_MIN;
+        // Two monitors side by side: 1280 x 1024 (primary), then 1920 x 1080.
+        QTest::newRow("on a screen")
+            << QList<qint64>{100, 50, 800, 600} << QRect(100, 50, 800, 600);
+        QTest::newRow("partly off the top left")
+            << QList<qint64>{-300, -200, 800, 600} << QRect(-300, -200, 800, 600);
+        QTest::newRow("across both screens")
+            << QList<qint64>{1000, 0, 800, 600} << QRect(1000, 0, 800, 600);
+        QTest::newRow("on no screen")
+            << QList<qint64>{5000, 100, 800, 600} << QRect(240, 212, 800, 600);
+        QTest::newRow("larger than its screen")
+            << QList<qint64>{1500, 100, 5000, 5000} << QRect(1280, 0, 1920, 1080);
+        QTest::newRow("largest top and size")
+            << QList<qint64>{0, big, big, big} << QRect(0, 0, 1280, 1024);
+        QTest::newRow("largest everything")
+            << QList<qint64>{big, big, big, big} << QRect(0, 0, 1280, 1024);
+        QTest::newRow("lowest left, largest width")
+            << QList<qint64>{low, 0, big, 300} << QRect(0, 362, 1280, 300);
+        QTest::newRow("no size") << QList<qint64>{100, 100, 0, -5} << QRect(100, 100, 1, 1);
+    }
+
+    void placementFitsTheScreens() {
+        QFETCH(QList<qint64>, stored);
+        QFETCH(QRect, frame);
+        const QRect primary(0, 0, 1280, 1024);
+        const QList<QRect> screens{primary, QRect(1280, 0, 1920, 1080)};
+        QCOMPARE(FitPlacement(stored[0], stored[1], stored[2], stored[3], screens, primary), frame);
+    }
+
+    void absurdStoredPlacementGivesAWindowOnTheScreen() {
+        WriteFile(IniPath(), "[software]\n"
+                             "Quorvane\\Trels\\_v1.00\\_users\\App\\FormTop=2147483647\n"
+                             "Quorvane\\Trels\\_v1.00\\_users\\App\\FormWidth=2147483647\n"
+                             "Quorvane\\Trels\\_v1.00\\_users\\App\\FormHeight=$7FFFFFFF\n");
+        auto window = MakeWindow();
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        LoadAll(window.get(), IniPath());
+        ShowAndSettle(window.get());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTRY_VERIFY2(screen.contains(window->frameGeometry()),
+                     qPrintable(QString("frame %1,%2 %3x%4")
+                                    .arg(window->frameGeometry().x())
+                                    .arg(window->frameGeometry().y())
+                                    .arg(window->frameGeometry().width())
+                                    .arg(window->frameGeometry().height())));
+        QVERIFY(SaveAll(window.get(), IniPath()));
+        QSettings raw(IniPath(), QSettings::IniFormat);
+        QCOMPARE(raw.value(kFullGroup + QString("FormHeight")).toString(),
+                 QString::fromStdString(Int64ToSettingText(window->frameGeometry().height())));
     }
 
     void numbersUseTheLow32Bits() {

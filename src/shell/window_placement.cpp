@@ -1,0 +1,205 @@
+#include "shell/window_placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace trels {
+
+namespace {
+
+// How long a restore may wait for the window manager to frame the window.
+// Without a window manager no frame ever shows, and the window is where it
+// was put from the start.
+constexpr int SettleMilliseconds = 5000;
+
+// How far [a, a + aLength) and [b, b + bLength) overlap.
+std::int64_t Overlap(std::int64_t a, std::int64_t aLength, std::int64_t b, std::int64_t bLength) {
+    return std::max<std::int64_t>(0, std::min(a + aLength, b + bLength) - std::max(a, b));
+}
+
+// While the window manager puts its frame around the window, Qt may see the
+// frame half-built (even smaller than the inside) for a moment.
+bool FrameMakesSense(const QWidget* window) {
+    return window->frameGeometry().contains(window->geometry());
+}
+
+// The inside size nearest below `size` that the window's own size steps
+// allow, rounded the way window managers that honour them do; for platforms
+// that leave the steps to the program.
+QSize StepSize(const QWidget* window, QSize size) {
+    const QSize step = window->sizeIncrement();
+    const QSize base = window->baseSize();
+    const auto snap = [](int length, int base, int step) {
+        return step > 0 && length > base ? base + (length - base) / step * step : length;
+    };
+    return QSize(snap(size.width(), base.width(), step.width()),
+                 snap(size.height(), base.height(), step.height()))
+        .expandedTo(window->minimumSize())
+        .boundedTo(window->maximumSize());
+}
+
+bool NormalState(const QWidget* window) {
+    return !(window->windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+} // namespace
+
+QRect FitPlacement(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+                   const QList<QRect>& screens, const QRect& primary) {
+    std::int64_t w = std::max<std::int64_t>(width, 1);
+    std::int64_t h = std::max<std::int64_t>(height, 1);
+
+    // The screen the window mostly lies on.
+    const QRect* home = nullptr;
+    std::int64_t homeArea = 0;
+    for (const QRect& screen : screens) {
+        const std::int64_t area = Overlap(left, w, screen.x(), screen.width()) *
+                                  Overlap(top, h, screen.y(), screen.height());
+        if (area > homeArea) {
+            homeArea = area;
+            home = &screen;
+        }
+    }
+    if (!home) {
+        // On no screen (the monitor it was on is gone): centred on the
+        // primary one, top first, then left.
+        if (primary.isEmpty())
+            return QRect(0, 0, int(std::min<std::int64_t>(w, 1024)),
+                         int(std::min<std::int64_t>(h, 768)));
+        w = std::min<std::int64_t>(w, primary.width());
+        h = std::min<std::int64_t>(h, primary.height());
+        top = primary.y() + (primary.height() - h) / 2;
+        left = primary.x() + (primary.width() - w) / 2;
+    } else if (w > home->width() || h > home->height()) {
+        // Larger than its screen: no window the player sized looks like
+        // that, so it comes back whole on that screen.
+        w = std::min<std::int64_t>(w, home->width());
+        h = std::min<std::int64_t>(h, home->height());
+        left = std::clamp<std::int64_t>(left, home->x(), home->x() + home->width() - w);
+        top = std::clamp<std::int64_t>(top, home->y(), home->y() + home->height() - h);
+    }
+    return QRect(int(left), int(top), int(w), int(h));
+}
+
+TWindowPlacement::TWindowPlacement(QWidget* window)
+    : QObject(window), FWindow(window),
+      bPositionKnown(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
+      FKeptPosition(window->frameGeometry().topLeft()) {
+    setObjectName(QStringLiteral("TWindowPlacement"));
+    window->installEventFilter(this);
+}
+
+TWindowPlacement* TWindowPlacement::Of(QWidget* window) {
+    if (auto* placement = window->findChild<TWindowPlacement*>(QStringLiteral("TWindowPlacement"),
+                                                               Qt::FindDirectChildrenOnly))
+        return placement;
+    return new TWindowPlacement(window);
+}
+
+void TWindowPlacement::Restore(const QRect& frame) {
+    FWanted = frame;
+    FKeptPosition = frame.topLeft();
+    bRestoring = true;
+    bFramePending = true;
+    // Before the first show a move places the frame, but the frame's size is
+    // not known yet: the outer size goes on the inside for now and is set
+    // right once the window manager has framed the window.
+    FWindow->move(frame.topLeft());
+    FWindow->resize(frame.size());
+}
+
+QRect TWindowPlacement::Recorded() const {
+    if (bRestoring) return FWanted;
+    QRect placement = FRecorded;
+    if (placement.isNull()) placement = FWindow->frameGeometry();
+    if (!bPositionKnown) placement.moveTopLeft(FKeptPosition);
+    return placement;
+}
+
+void TWindowPlacement::Record() {
+    if (bRestoring || !FWindow->isVisible() || !NormalState(FWindow) || !FrameMakesSense(FWindow))
+        return;
+    FRecorded = FWindow->frameGeometry();
+}
+
+void TWindowPlacement::EndRestore() {
+    if (!bRestoring) return;
+    bRestoring = false;
+    Record();
+}
+
+// Once the window manager has framed the window, its frame is known: the
+// inside gets the outer size less the frame, and the frame goes back to its
+// place if the window manager put it elsewhere. Until the window manager has
+// answered that, what the window shows is not yet the player's placement.
+void TWindowPlacement::Settle() {
+    const QRect frame = FWindow->frameGeometry();
+    const QSize margins = frame.size() - FWindow->size();
+    if (margins.isNull() || !FrameMakesSense(FWindow)) return; // not framed (yet)
+    if (bFramePending) {
+        bFramePending = false;
+        if (frame != FWanted) {
+            FWindow->resize(StepSize(FWindow, FWanted.size() - margins));
+            if (bPositionKnown && frame.topLeft() != FWanted.topLeft())
+                FWindow->move(FWanted.topLeft());
+            return;
+        }
+    }
+    // Done, or as near as the window manager allows (it may round the size
+    // to whole steps).
+    EndRestore();
+}
+
+bool TWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == FHandle) {
+        // The native window is about to be mapped. Sizing the window while
+        // it is being shown makes Qt treat the earlier move as placing the
+        // inside rather than the frame; this puts the frame back in place
+        // before the window manager sees the window.
+        if (type == QEvent::Show && bFramePending && bPositionKnown)
+            FHandle->setFramePosition(FWanted.topLeft());
+        // A window manager that frames windows does so before they show on
+        // the screen: shown without a frame, the window is where it was put.
+        if (type == QEvent::Expose && FHandle->isExposed() && (bFramePending || bRestoring)) {
+            if (FWindow->frameGeometry().size() == FWindow->size())
+                EndRestore();
+            else
+                Settle();
+        }
+        return false;
+    }
+    if (watched != FWindow) return false;
+    switch (type) {
+    case QEvent::Show:
+        if (!FHandle && FWindow->windowHandle()) {
+            FHandle = FWindow->windowHandle();
+            FHandle->installEventFilter(this);
+        }
+        if (bFramePending)
+            QTimer::singleShot(SettleMilliseconds, this, [this] {
+                bFramePending = false;
+                EndRestore();
+            });
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!FWindow->isVisible()) break;
+        if (bFramePending || bRestoring) Settle();
+        Record();
+        break;
+    case QEvent::Close:
+        Record();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace trels

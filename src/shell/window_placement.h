@@ -1,0 +1,64 @@
+#pragma once
+// Where the game window sits: the frame's left and top edges and its outer
+// width and height, kept as the player left them and brought back on the next
+// start so that the frame lands on the same pixels.
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <cstdint>
+
+class QWidget;
+class QWindow;
+
+namespace trels {
+
+// The frame rectangle that stored numbers give on these screens (geometries in
+// the virtual desktop). A rectangle that meets a screen stays where it is,
+// unless it is larger than the screen it mostly lies on: then it shrinks to
+// that screen and moves onto it. One that meets no screen is centred on the
+// primary screen, shrunk to it where needed. Sizes below one pixel count as
+// one. Any numbers are safe here: nothing is added up in int.
+QRect FitPlacement(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+                   const QList<QRect>& screens, const QRect& primary);
+
+// Restores a top-level window's placement and records it while the window is
+// visible, so that what is saved is what the player last saw, not what a
+// closing or half-mapped window reports.
+class TWindowPlacement : public QObject {
+  public:
+    // The placement keeper of this window, attached on first use.
+    static TWindowPlacement* Of(QWidget* window);
+
+    // Before the window is first shown: its frame goes to frame.topLeft() and
+    // its outer size becomes frame.size() once the window manager has framed
+    // it. Where a program cannot place its windows (Wayland), only the size
+    // comes back, and the stored position is kept as it was.
+    void Restore(const QRect& frame);
+
+    // The frame rectangle to save: as last seen while the window was shown in
+    // its normal state (not minimised, maximised or full screen). While a
+    // restore is still settling, the restored one.
+    QRect Recorded() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    explicit TWindowPlacement(QWidget* window);
+    void Record();
+    void Settle();
+    void EndRestore();
+
+    QWidget* FWindow;
+    QPointer<QWindow> FHandle;
+    QRect FRecorded;
+    QRect FWanted;
+    bool bRestoring = false;    // what shows is not yet the player's placement
+    bool bFramePending = false; // the outer size waits for the frame to be known
+    bool bPositionKnown;        // false where the platform hides window positions
+    QPoint FKeptPosition;       // saved in place of an unknown position
+};
+
+} // namespace trels
