@@ -241,8 +241,9 @@ class MainWindowZoomTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         w->seViewZoom->setValue(2);
-        // Whole glyphs of the new size, as the next start would snap it.
-        w->resize(w->FormCanResize(w->size()));
+        // Whole glyphs of the new size, as the next start would snap it, and
+        // no larger than the screen, which a stored placement never is.
+        w->resize(w->FormCanResize(w->size().boundedTo(w->screen()->geometry().size() / 2)));
         w->move(40, 30);
         const QRect windowed = w->geometry();
         QWidget* view = View(*w);
