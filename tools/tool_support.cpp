@@ -1,6 +1,12 @@
 #include "tool_support.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+#include "files/regular_file.h"
 
 #include "random/game_random.h"
 #include "text/windows1252.h"
@@ -25,14 +31,52 @@ bool WriteMapRows(FILE* out) {
     return true;
 }
 
-bool ReplaceFile(const std::string& target, const std::function<bool(FILE*)>& write) {
-    const std::string path = target + ".part";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+bool ReplaceFile(const std::string& path, const std::function<bool(FILE*)>& write,
+                 std::string& error) {
+    // Through a link to the file it points to, so that the link stays.
+    const std::string target = WriteTargetOf(path);
+    std::string reason;
+    if (NonRegularAt(target, &reason)) {
+        error = "cannot write " + path + ": " + reason;
+        return false;
+    }
+    // A fresh name of our own beside the target: mkstemp never opens what
+    // is already there, be it a stale file, a pipe or a link elsewhere.
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string temporary = target + ".part-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot create a file in " + folder + " for " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private; the result gets the old file's
+    // permissions, or what a new file would get.
+    int mode = RegularFileMode(target);
+    if (mode < 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~static_cast<int>(mask);
+    }
+    ::fchmod(fd, static_cast<mode_t>(mode));
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = "cannot write " + temporary + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    errno = 0;
     bool ok = write(file);
     ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(path.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(path.c_str());
+    if (!ok) {
+        error = "cannot write " + temporary + ": " +
+                (errno ? std::strerror(errno) : "the data could not be written");
+    } else if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "cannot replace " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temporary.c_str());
     return ok;
 }
 

@@ -23,8 +23,12 @@ void BuildSeedLevel(const char* utf8Seed);
 // The map as 1120 x 1120 bytes, row by row: y outer, x inner.
 bool WriteMapRows(FILE* out);
 
-// Writes beside target and renames over it, so a failed write leaves any
-// older file whole.
-bool ReplaceFile(const std::string& target, const std::function<bool(FILE*)>& write);
+// Writes a new file beside path and renames it over path, so a failed write
+// leaves any older file whole. A link at path is written through and stays;
+// a folder, device, pipe or socket there is refused. The new file keeps the
+// old one's permissions. On failure, error says what went wrong and names
+// the path it went wrong with.
+bool ReplaceFile(const std::string& path, const std::function<bool(FILE*)>& write,
+                 std::string& error);
 
 } // namespace trels::tools

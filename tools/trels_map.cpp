@@ -1,9 +1,7 @@
 // trels-map: writes the level of a seed as raw glyph codes or as an overview picture.
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -100,8 +98,9 @@ int main(int argc, char** argv) {
     BuildSeedLevel(seed);
 
     if (pngPath) {
-        if (!ReplaceFile(pngPath, EncodePng)) {
-            std::fprintf(stderr, "trels-map: cannot write %s: %s\n", pngPath, std::strerror(errno));
+        std::string error;
+        if (!ReplaceFile(pngPath, EncodePng, error)) {
+            std::fprintf(stderr, "trels-map: %s\n", error.c_str());
             return 1;
         }
         return 0;

@@ -1,13 +1,15 @@
 // trels-play: replays a game without a window. One line of the script is one
 // tick: the controls held during it, as letters. After each tick it prints the
 // tick number, the player's position, facing, magic and number of kept items.
+// With --map FILE it then writes the final level as trels-map does.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
 
 #include "actors/player.h"
 #include "controls/key_bindings.h"
@@ -46,7 +48,8 @@ class FixedView : public MapView {
     int yStart = 0;
 };
 
-using HeldControls = std::vector<TControl>;
+// The controls held in one tick, one bit each.
+using HeldControls = std::uint16_t;
 
 std::optional<TControl> ControlOfLetter(char letter) {
     switch (letter) {
@@ -67,56 +70,67 @@ std::optional<TControl> ControlOfLetter(char letter) {
     }
 }
 
-// Reads the whole script before anything runs, so that a bad line stops the
-// replay before it prints a tick.
-bool ReadScript(const char* path, std::vector<HeldControls>& ticks) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        std::fprintf(stderr, "trels-play: %s: cannot read: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    std::string line;
-    int lineNo = 0;
-    bool ok = true;
-    const auto endLine = [&]() {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back(); // written on Windows
-        if (line.empty() || line.front() != '#') {
-            HeldControls held;
-            for (const char letter : line) {
-                const auto control = ControlOfLetter(letter);
+// Reads a script a tick at a time, in constant memory however long the
+// script or its lines are: each byte is checked as it comes, so a stream of
+// anything but letters (a link to /dev/zero, say) stops at its first byte.
+class ScriptReader {
+  public:
+    ScriptReader(FILE* file, const char* path) : file_(file), path_(path) {}
+
+    enum class Next { Tick, End, Bad };
+
+    // The next tick's controls, the end of the script, or a bad line or a
+    // failed read (reported on standard error).
+    Next NextTick(HeldControls& held) {
+        for (;;) {
+            int ch = std::fgetc(file_);
+            if (ch == EOF) return ReadFailed() ? Next::Bad : Next::End;
+            ++lineNo_;
+            if (ch == '#') { // a comment runs to the end of its line
+                while ((ch = std::fgetc(file_)) != EOF && ch != '\n') {
+                }
+                if (ch == EOF && ReadFailed()) return Next::Bad;
+                continue;
+            }
+            held = 0;
+            for (; ch != EOF && ch != '\n'; ch = std::fgetc(file_)) {
+                if (ch == '\r') { // a line written on Windows ends in CR LF
+                    const int after = std::fgetc(file_);
+                    if (after == '\n' || after == EOF) {
+                        ch = after;
+                        break;
+                    }
+                    std::ungetc(after, file_);
+                }
+                const auto control = ControlOfLetter(static_cast<char>(ch));
                 if (!control) {
-                    const auto byte = static_cast<unsigned char>(letter);
+                    const auto byte = static_cast<unsigned char>(ch);
                     std::fprintf(stderr,
                                  std::isprint(byte)
-                                     ? "trels-play: %s:%d: '%c' is not one of L R U D A P\n"
-                                     : "trels-play: %s:%d: byte 0x%02X is not one of L R U D A P\n",
-                                 path, lineNo, byte);
-                    return false;
+                                     ? "trels-play: %s:%llu: '%c' is not one of L R U D A P\n"
+                                     : "trels-play: %s:%llu: byte 0x%02X is not one of L R U D A P\n",
+                                 path_, lineNo_, byte);
+                    return Next::Bad;
                 }
-                held.push_back(*control);
+                held = static_cast<HeldControls>(held | 1u << static_cast<unsigned>(*control));
             }
-            ticks.push_back(held);
+            if (ch == EOF && ReadFailed()) return Next::Bad;
+            return Next::Tick;
         }
-        line.clear();
-        return true;
-    };
-    int ch = 0;
-    while (ok && (ch = std::fgetc(file)) != EOF) {
-        if (ch == '\n')
-            ok = endLine();
-        else
-            line += static_cast<char>(ch);
     }
-    if (ok && std::ferror(file)) {
-        std::fprintf(stderr, "trels-play: %s:%d: cannot read: %s\n", path, lineNo + 1,
+
+  private:
+    bool ReadFailed() {
+        if (!std::ferror(file_)) return false;
+        std::fprintf(stderr, "trels-play: %s:%llu: cannot read: %s\n", path_, lineNo_ + 1,
                      std::strerror(errno));
-        ok = false;
+        return true;
     }
-    if (ok && !line.empty()) ok = endLine(); // a last line without a newline
-    std::fclose(file);
-    return ok;
-}
+
+    FILE* file_;
+    const char* path_;
+    unsigned long long lineNo_ = 0; // 64 bits: a script may run past 2^31 lines
+};
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -151,8 +165,37 @@ int main(int argc, char** argv) {
     const char* seed = operands[0];
     const char* scriptPath = operands[1];
 
-    std::vector<HeldControls> ticks;
-    if (!ReadScript(scriptPath, ticks)) return 2;
+    FILE* script = std::fopen(scriptPath, "rb");
+    if (!script) {
+        std::fprintf(stderr, "trels-play: %s: cannot read: %s\n", scriptPath, std::strerror(errno));
+        return 2;
+    }
+    struct stat scriptInfo {};
+    const bool bKnownScript = ::fstat(fileno(script), &scriptInfo) == 0;
+    const bool bRegularScript = bKnownScript && S_ISREG(scriptInfo.st_mode);
+    // The same file under any name: a link, a second hard link, "./" in front.
+    struct stat mapInfo {};
+    if (mapPath && bKnownScript && ::stat(mapPath, &mapInfo) == 0 &&
+        mapInfo.st_dev == scriptInfo.st_dev && mapInfo.st_ino == scriptInfo.st_ino) {
+        std::fprintf(stderr, "trels-play: --map %s is the script itself; it is not overwritten\n",
+                     mapPath);
+        std::fclose(script);
+        return 2;
+    }
+    // A script in a file is read through once before anything runs, so that
+    // a bad line stops the replay before it prints a tick; a pipe can be read
+    // only once, so it is replayed as it comes.
+    HeldControls held = 0;
+    if (bRegularScript) {
+        ScriptReader check(script, scriptPath);
+        ScriptReader::Next next;
+        while ((next = check.NextTick(held)) == ScriptReader::Next::Tick) {
+        }
+        if (next == ScriptReader::Next::Bad || std::fseek(script, 0, SEEK_SET) != 0) {
+            std::fclose(script);
+            return 2;
+        }
+    }
 
     FixedView view;
     AttachGameOptions(&options);
@@ -161,24 +204,30 @@ int main(int argc, char** argv) {
     AttachMapView(&view);
     view.RecentreView(true, true);
 
-    for (std::size_t t = 0; t < ticks.size(); ++t) {
+    ScriptReader reader(script, scriptPath);
+    ScriptReader::Next next;
+    unsigned long long tick = 0;
+    while ((next = reader.NextTick(held)) == ScriptReader::Next::Tick) {
         ControlFlags = {};
-        for (const TControl c : ticks[t])
-            ControlFlags[c] = true;
+        for (int c = 0; c < BoundControlCount; ++c)
+            ControlFlags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
         if (Player->Delay > 0)
             --Player->Delay;
         else
             Player->Move();
-        std::printf("%zu %d %d %d %d %d\n", t + 1, Player->FposX, Player->FposY,
+        std::printf("%llu %d %d %d %d %d\n", ++tick, Player->FposX, Player->FposY,
                     static_cast<int>(Player->Facing()), Player->Magic(), Player->SwagCount());
     }
+    std::fclose(script);
+    if (next == ScriptReader::Next::Bad) return 2;
     if (std::fflush(stdout) != 0) {
         std::fputs("trels-play: cannot write to standard output\n", stderr);
         return 1;
     }
 
-    if (mapPath && !ReplaceFile(mapPath, WriteMapRows)) {
-        std::fprintf(stderr, "trels-play: cannot write %s: %s\n", mapPath, std::strerror(errno));
+    std::string error;
+    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error)) {
+        std::fprintf(stderr, "trels-play: %s\n", error.c_str());
         return 1;
     }
     return 0;

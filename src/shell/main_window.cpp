@@ -145,10 +145,24 @@ void TMain::SaveSettings() {
 }
 
 void TMain::LoadSeedsFile() {
-    if (!QFileInfo::exists(SeedsFileName)) return;
     QString error;
-    const auto file = ReadSeedsFile(SeedsFileName, &error);
+    bool bTooLarge = false;
+    const auto file = ReadSeedsFile(SeedsFileName, &error, &bTooLarge);
+    if (bTooLarge) {
+        // Far more than a list of seeds: the file goes aside untouched, under
+        // a name of its own, and the game keeps a new list in its place.
+        const auto aside = SetSeedsFileAside(SeedsFileName);
+        if (aside) {
+            ShowMessage(this, QMessageBox::Warning,
+                        QStringLiteral("%1. It is too large for a list of seeds, so it was renamed "
+                                       "to \"%2\", and the list starts empty.")
+                            .arg(error, QFileInfo(*aside).absoluteFilePath()));
+            return;
+        }
+        error += QStringLiteral(". It stays as it is, and the list of this game is not saved.");
+    }
     if (!file) {
+        if (error.isEmpty()) return; // no file yet
         // Writing the list back at exit would replace seeds we could not read.
         bSeedsFileUnreadable = true;
         ShowMessage(this, QMessageBox::Warning, error);

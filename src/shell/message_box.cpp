@@ -1,21 +1,35 @@
 #include "shell/message_box.h"
 
+#include <cstdio>
+
+#include "shell/quit_on_signal.h"
+
 namespace trels {
 
 namespace {
 bool bRecording = false;
 QStringList Recorded;
+
+QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
+    for (int bit = 0; bit < 32; ++bit) {
+        const auto button = static_cast<QMessageBox::StandardButton>(1u << bit);
+        if (buttons.testFlag(button)) return button;
+    }
+    return QMessageBox::NoButton;
+}
 } // namespace
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
                                         const QString& text, QMessageBox::StandardButtons buttons) {
     if (bRecording) {
         Recorded.append(text);
-        for (int bit = 0; bit < 32; ++bit) {
-            const auto button = static_cast<QMessageBox::StandardButton>(1u << bit);
-            if (buttons.testFlag(button)) return button;
-        }
-        return QMessageBox::NoButton;
+        return FirstButton(buttons);
+    }
+    if (TerminationRequested()) {
+        // Nobody is there to click: the session is ending or someone sent a
+        // kill. Waiting on a box would keep the game from ever ending.
+        std::fprintf(stderr, "trels: %s\n", qPrintable(text));
+        return FirstButton(buttons);
     }
     QMessageBox box(icon, QStringLiteral("Trels"), text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());

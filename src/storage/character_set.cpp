@@ -4,11 +4,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 
+#include "files/regular_file.h"
 #include "storage/atomic_file.h"
+#include "storage/sheet_png.h"
 
 namespace trels {
 namespace {
@@ -55,34 +57,37 @@ QImage NewGlyphStrip() {
     return strip;
 }
 
-TCharSetLoadResult LoadGlyphStrip(const QString& path, QImage& strip) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        strip = NewGlyphStrip();
-        return {
-            TCharSetLoad::Missing,
-            QStringLiteral("The character set file \"%1\" does not exist.").arg(ShownPath(path))};
-    }
-
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    QImage sheet = reader.read();
-    if (sheet.isNull()) {
-        return {TCharSetLoad::Unreadable,
-                QStringLiteral("The character set file \"%1\" could not be read as a PNG image: %2")
-                    .arg(ShownPath(path), reader.errorString())};
-    }
-    // Non-premultiplied ARGB keeps the colour of every pixel, transparent ones
-    // included; CopyGlyph then drops the alpha.
-    if (sheet.format() != QImage::Format_ARGB32 && sheet.format() != QImage::Format_RGB32)
-        sheet = sheet.convertToFormat(QImage::Format_ARGB32);
-
+bool GlyphStripFromPng(const QByteArray& png, QImage& strip, QString* reason) {
+    // Only the 16 x 16 cells of glyphs 0 to 255 are read; the rest of a
+    // larger sheet is never decoded.
+    const QImage sheet = DecodeSheetPng(png, CellOrigin(SheetColumns), reason);
+    if (sheet.isNull()) return false;
     QImage loaded = NewGlyphStrip();
     for (int i = 0; i < LoadedGlyphs; ++i)
         CopyGlyph(sheet, CellOrigin(i % SheetColumns), CellOrigin(i / SheetColumns), loaded,
                   i * GlyphPixels, 0);
     strip = loaded;
-    return {TCharSetLoad::Loaded, QString()};
+    return true;
+}
+
+TCharSetLoadResult LoadGlyphStrip(const QString& path, QImage& strip) {
+    std::string bytes;
+    std::string why;
+    const TFileRead read =
+        ReadRegularFile(QFile::encodeName(path).toStdString(), SheetPngMaxBytes, bytes, why);
+    if (read == TFileRead::Missing || QFileInfo(path).isDir()) {
+        strip = NewGlyphStrip();
+        return {
+            TCharSetLoad::Missing,
+            QStringLiteral("The character set file \"%1\" does not exist.").arg(ShownPath(path))};
+    }
+    QString reason = QString::fromStdString(why);
+    if (read == TFileRead::Read &&
+        GlyphStripFromPng(QByteArray::fromStdString(bytes), strip, &reason))
+        return {TCharSetLoad::Loaded, QString()};
+    return {TCharSetLoad::Unreadable,
+            QStringLiteral("The character set file \"%1\" could not be read as a PNG image: %2")
+                .arg(ShownPath(path), reason)};
 }
 
 QImage MakeGlyphSheet(const QImage& strip) {
@@ -108,18 +113,21 @@ QImage MakeGlyphSheet(const QImage& strip) {
     return sheet;
 }
 
-bool ExportGlyphSheet(const QImage& strip, const QString& path, QString* errorText) {
+QByteArray EncodeGlyphSheetPng(const QImage& strip, QString* errorText) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    QString reason;
     // An RGB32 image without a colour space is written as plain 8-bit RGB.
-    if (!writer.write(MakeGlyphSheet(strip))) {
-        reason = writer.errorString();
-    } else if (WriteFileAtomically(path, png, &reason)) {
-        return true;
-    }
+    if (writer.write(MakeGlyphSheet(strip))) return png;
+    if (errorText) *errorText = writer.errorString();
+    return {};
+}
+
+bool ExportGlyphSheet(const QImage& strip, const QString& path, QString* errorText) {
+    QString reason;
+    const QByteArray png = EncodeGlyphSheetPng(strip, &reason);
+    if (!png.isEmpty() && WriteFileAtomically(path, png, &reason)) return true;
     if (errorText)
         *errorText = QStringLiteral("The character set could not be exported to \"%1\": %2")
                          .arg(ShownPath(path), reason);

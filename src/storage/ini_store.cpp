@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "files/regular_file.h"
+
 namespace trels {
 namespace {
 
@@ -18,10 +20,7 @@ QString SettingsKey(const std::string& keyPath, const std::string& name) {
 // of a file for the whole process and parses sections only when they are
 // asked for, so a second look at the same path may not report an error that
 // the first one did. A copy under a fresh name is read from scratch.
-bool ParsesAsIni(const QString& filePath) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) return true; // missing or unreadable: nothing to lose
-    const QByteArray content = file.readAll();
+bool ParsesAsIni(const QByteArray& content) {
     if (content.isEmpty()) return true;
     QTemporaryDir scratch;
     if (!scratch.isValid()) return true;
@@ -51,10 +50,31 @@ QString IniRegistryStore::DefaultFilePath() {
 }
 
 QSettings* IniRegistryStore::Open() {
-    if (!settings_ && !filePath_.isEmpty()) {
-        unparsable_ = !ParsesAsIni(filePath_);
-        settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
+    if (settings_ || filePath_.isEmpty() || notRegular_) return settings_.get();
+    // QSettings would open and read whatever is there, a pipe (which never
+    // answers) or /dev/zero (which never ends) included, so the file is
+    // looked at first and QSettings reads it only when it is a plain file of
+    // a sane size.
+    std::string bytes;
+    std::string reason;
+    switch (ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes,
+                            reason)) {
+    case TFileRead::Read:
+        unparsable_ = !ParsesAsIni(QByteArray::fromStdString(bytes));
+        break;
+    case TFileRead::TooLarge:
+        // Not a file the game wrote: kept aside at the first write, as a
+        // broken one is, and never parsed.
+        unparsable_ = true;
+        return nullptr;
+    case TFileRead::NotRegular:
+        notRegular_ = true;
+        return nullptr;
+    case TFileRead::Missing:
+    case TFileRead::Failed: // unreadable: QSettings finds the same and reads nothing
+        break;
     }
+    settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
     return settings_.get();
 }
 
@@ -72,10 +92,15 @@ bool IniRegistryStore::TryReadString(const std::string& keyPath, const std::stri
 
 bool IniRegistryStore::WriteString(const std::string& keyPath, const std::string& name,
                                    const std::string& value) {
-    if (!Open()) return false;
+    Open();
     // Saving over a file we could not read would throw away whatever the
     // player wrote into it, so it goes aside first.
     if (unparsable_ && !KeepUnparsableFileAside()) return false;
+    if (!settings_) {
+        // A pipe or a device is not replaced by a file of ours.
+        if (notRegular_) failedWrites_ = true;
+        return false;
+    }
     if (writable_ < 0) writable_ = settings_->isWritable() ? 1 : 0;
     if (!writable_) return false;
     settings_->setValue(SettingsKey(keyPath, name), QString::fromStdString(value));
@@ -83,7 +108,7 @@ bool IniRegistryStore::WriteString(const std::string& keyPath, const std::string
 }
 
 bool IniRegistryStore::Sync() {
-    if (!settings_) return true;
+    if (!settings_) return !failedWrites_;
     settings_->sync();
     return settings_->status() == QSettings::NoError;
 }
@@ -94,8 +119,9 @@ bool IniRegistryStore::KeepUnparsableFileAside() {
     // One file is kept aside: the newest broken one.
     QFile::remove(aside);
     const bool moved = QFile::rename(filePath_, aside);
-    Open(); // reads the broken file again when it could not be moved
-    return moved;
+    if (!moved) return false;
+    unparsable_ = false;
+    return Open() != nullptr;
 }
 
 } // namespace trels

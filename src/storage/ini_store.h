@@ -15,6 +15,11 @@
 // write renames it to "<file>.bad" (replacing an older one) before a new file
 // is started, so nothing written into it by hand is lost.
 //
+// A file larger than IniMaxBytes is treated as one that cannot be parsed. A
+// pipe, a device or a socket at the path is never opened for reading or
+// replaced: reads give their defaults and writes are skipped (Sync then
+// reports the failure).
+//
 // The file is read once, when the first value is asked for, and written
 // whole when the store syncs (on Sync() or at destruction). Writes replace
 // only the values written; others in the file stay. Two copies of the game
@@ -28,6 +33,10 @@
 class QSettings;
 
 namespace trels {
+
+// The game's own file holds two dozen values; even with every text at the
+// longest a line edit takes, it stays well under this.
+constexpr qint64 IniMaxBytes = 16 << 20;
 
 class IniRegistryStore : public RegistryStore {
   public:
@@ -61,7 +70,9 @@ class IniRegistryStore : public RegistryStore {
 
     QString filePath_;
     std::unique_ptr<QSettings> settings_;
-    bool unparsable_ = false; // the file on disk is not valid INI
+    bool unparsable_ = false;  // the file on disk is not valid INI, or far too large
+    bool notRegular_ = false;  // a pipe, a device or a socket is in the file's place
+    bool failedWrites_ = false; // writes skipped because of it
     int writable_ = -1;       // unknown until the first write
 };
 

@@ -3,8 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 
+#include "files/regular_file.h"
 #include "storage/atomic_file.h"
+#include "storage/seeds_list.h"
 #include "text/windows1252.h"
 
 namespace trels {
@@ -62,31 +68,14 @@ QString UnifyBreaks(const QString& text) {
 
 } // namespace
 
-std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorText) {
-    if (errorText) errorText->clear();
-    const QFileInfo info(path);
-    if (!info.exists()) return std::nullopt;
-
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = QStringLiteral("The seeds file \"%1\" could not be read: %2")
-                             .arg(ShownPath(path), info.isDir() ? QStringLiteral("it is a folder")
-                                                                : file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = QStringLiteral("The seeds file \"%1\" could not be read: %2")
-                             .arg(ShownPath(path), file.errorString());
-        return std::nullopt;
-    }
-
+TSeedsFileText DecodeSeedsFile(const QByteArray& bytes) {
     TSeedsFileText result{QString(), TSeedsEncoding::Ansi};
     if (bytes.startsWith(Utf8Mark)) {
         result.encoding = TSeedsEncoding::Utf8;
-        result.text = QString::fromUtf8(bytes.mid(Utf8Mark.size()));
+        // Only the first mark is the file's; a second one is the start of the
+        // first seed and must stay, so the decoder is told not to eat it.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        result.text = decoder.decode(QByteArrayView(bytes).sliced(Utf8Mark.size()));
     } else if (bytes.startsWith(Utf16LEMark)) {
         result.encoding = TSeedsEncoding::Utf16LE;
         result.text = DecodeUtf16(bytes.mid(Utf16LEMark.size()), false);
@@ -102,37 +91,83 @@ std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorT
     return result;
 }
 
-bool WriteSeedsFile(const QString& path, const QString& text, TSeedsEncoding encoding,
-                    QString* errorText) {
+QByteArray EncodeSeedsFile(const QString& text, TSeedsEncoding encoding) {
     QString crlf = UnifyBreaks(text);
     crlf.replace(u'\n', QStringLiteral("\r\n"));
-
-    QByteArray bytes;
     switch (encoding) {
     case TSeedsEncoding::Ansi: {
         const QByteArray utf8 = crlf.toUtf8();
         const std::string ansi =
             Utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-        bytes = QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));
-        break;
+        return QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));
     }
     case TSeedsEncoding::Utf8:
-        bytes = Utf8Mark + crlf.toUtf8();
-        break;
+        return Utf8Mark + crlf.toUtf8();
     case TSeedsEncoding::Utf16LE:
-        bytes = Utf16LEMark + EncodeUtf16(crlf, false);
-        break;
+        return Utf16LEMark + EncodeUtf16(crlf, false);
     case TSeedsEncoding::Utf16BE:
-        bytes = Utf16BEMark + EncodeUtf16(crlf, true);
+        return Utf16BEMark + EncodeUtf16(crlf, true);
+    }
+    return {};
+}
+
+std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorText,
+                                            bool* tooLarge) {
+    if (errorText) errorText->clear();
+    if (tooLarge) *tooLarge = false;
+    std::string bytes;
+    std::string reason;
+    switch (ReadRegularFile(QFile::encodeName(path).toStdString(), SeedsFileMaxBytes, bytes,
+                            reason)) {
+    case TFileRead::Read: {
+        TSeedsFileText file = DecodeSeedsFile(QByteArray::fromStdString(bytes));
+        if (SeedLineCount(file.text) <= SeedsFileMaxLines) return file;
+        reason = "it holds more than " + std::to_string(SeedsFileMaxLines) + " lines";
+        if (tooLarge) *tooLarge = true;
         break;
     }
+    case TFileRead::Missing:
+        return std::nullopt;
+    case TFileRead::TooLarge:
+        if (tooLarge) *tooLarge = true;
+        break;
+    case TFileRead::NotRegular:
+    case TFileRead::Failed:
+        break;
+    }
+    if (errorText)
+        *errorText = QStringLiteral("The seeds file \"%1\" could not be read: %2")
+                         .arg(ShownPath(path), QString::fromStdString(reason));
+    return std::nullopt;
+}
 
+bool WriteSeedsFile(const QString& path, const QString& text, TSeedsEncoding encoding,
+                    QString* errorText) {
     QString reason;
-    if (WriteFileAtomically(path, bytes, &reason)) return true;
+    if (WriteFileAtomically(path, EncodeSeedsFile(text, encoding), &reason)) return true;
     if (errorText)
         *errorText = QStringLiteral("The seeds file \"%1\" could not be written: %2")
                          .arg(ShownPath(path), reason);
     return false;
+}
+
+std::optional<QString> SetSeedsFileAside(const QString& path) {
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 100; ++n) {
+        const QString aside =
+            path + (n == 1 ? QStringLiteral(".too-big") : QStringLiteral(".too-big-%1").arg(n));
+        const QByteArray to = QFile::encodeName(aside);
+        // Never over an older file kept aside: each holds someone's seeds.
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+        // A file system without the no-replace rename: look, then rename.
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+        return ::rename(from.constData(), to.constData()) == 0 ? std::optional(aside)
+                                                                 : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace trels

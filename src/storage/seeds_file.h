@@ -13,12 +13,29 @@ struct TSeedsFileText {
     TSeedsEncoding encoding;
 };
 
+// The game keeps 100 seeds; a list a hundred times longer is still read, but
+// a file beyond either limit is no list that the game wrote or that a player
+// keeps by hand, and is refused: showing it would hold up the start for many
+// seconds (the memo lays out every line).
+constexpr qint64 SeedsFileMaxBytes = 1 << 20;
+constexpr int SeedsFileMaxLines = 10000;
+
+// The text and encoding of a file's bytes: the first bytes choose the
+// encoding (see ReadSeedsFile), and only that first mark is dropped.
+TSeedsFileText DecodeSeedsFile(const QByteArray& bytes);
+// The bytes of a file that DecodeSeedsFile reads back as text (with '\n'
+// breaks) in encoding.
+QByteArray EncodeSeedsFile(const QString& text, TSeedsEncoding encoding);
+
 // Reads the file. The first bytes choose the encoding (EF BB BF UTF-8, FF FE
 // UTF-16 LE, FE FF UTF-16 BE, tested in that order); without a mark the bytes
 // are Windows-1252. CR, LF and CR LF each become one '\n'.
+// Only a regular file (or a link to one) of at most SeedsFileMaxBytes and
+// SeedsFileMaxLines is read; a pipe or a device is never waited on.
 // std::nullopt when the file does not exist or cannot be read (errorText says
-// why when it exists).
-std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorText = nullptr);
+// why when it exists; tooLarge, if given, is set when it was too large).
+std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorText = nullptr,
+                                            bool* tooLarge = nullptr);
 
 // Writes text with CR LF line ends in the given encoding, the mark first for
 // UTF-8 and UTF-16; a character Windows-1252 lacks becomes '?' in an ANSI file.
@@ -26,5 +43,10 @@ std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorT
 // errorText is given, a message that names the file.
 bool WriteSeedsFile(const QString& path, const QString& text, TSeedsEncoding encoding,
                     QString* errorText);
+
+// Renames the file at path to path + ".too-big" (or ".too-big-2" and so on,
+// never over an existing file) and returns the new name, or std::nullopt when
+// it could not be moved.
+std::optional<QString> SetSeedsFileAside(const QString& path);
 
 } // namespace trels

@@ -222,6 +222,13 @@ void SeedsTest::writesCrLfInTheFilesEncoding_data() {
                                          "caf\xC3\xA9\r\n")
                            << u(u"café\n");
     QTest::newRow("UTF-8, empty") << "" << E::Utf8 << QByteArray("\xEF\xBB\xBF") << "";
+    // fromUtf16 would drop the leading mark that this row is about.
+    const QString markSeeds = QChar(0xFEFF) + QStringLiteral("a\n") + QChar(0xFEFF) + u'\n';
+    QTest::newRow("UTF-8, first seed starting with a mark")
+        << markSeeds << E::Utf8
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a\r\n\xEF\xBB\xBF\r\n")
+        << markSeeds;
     QTest::newRow("UTF-16 LE") << u(u"aЖ\n") << E::Utf16LE
                                << QByteArray("\xFF\xFE"
                                              "a\0\x16\x04\r\0\n\0",

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "world/level.h"
@@ -67,6 +68,11 @@ TEST(TrelsMap, WritesAPictureAndRejectsBadArguments) {
     in.read(head.data(), 8);
     EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(RunTool("--png '" + (dir / "missing" / "x.png").string() + "' Region").status, 1);
+    // A pipe in the picture's place is refused and stays a pipe.
+    const auto pipe = dir / "pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(RunTool("--png '" + pipe.string() + "' Region").status, 1);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     std::filesystem::remove_all(dir);
 
     EXPECT_EQ(RunTool("").status, 2);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -57,7 +58,9 @@ class TrelsPlayTest : public ::testing::Test {
     }
 
     ToolRun Play(const std::vector<std::string>& args) {
-        std::string command = TRELS_PLAY_TOOL;
+        // A hang is a failure, not a test that never ends.
+        std::string command = "timeout 60 ";
+        command += TRELS_PLAY_TOOL;
         for (const std::string& a : args) {
             // Appended piece by piece: GCC 12 at -O3 misreads " " + string as
             // an overlapping copy (-Wrestrict).
@@ -271,6 +274,64 @@ TEST_F(TrelsPlayTest, BadScriptsAndArguments) {
     const ToolRun help = Play({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: trels-play", 0), 0u);
+}
+
+// What the tools must never do with the files they are given: overwrite the
+// script, wait on or grow with an endless script, put a file in the place of
+// a pipe or a folder, or lose a link or the file's permissions.
+TEST_F(TrelsPlayTest, HostileScriptsAndMapTargets) {
+    const fs::path script = Script("R\nR\n");
+    const std::string scriptText = ReadAll(script);
+    fs::create_hard_link(script, dir / "hard.txt");
+    fs::create_symlink(script.filename(), dir / "soft.txt");
+    for (const char* name : {"hard.txt", "soft.txt"}) {
+        SCOPED_TRACE(name);
+        const ToolRun run = Play({"--map", (dir / name).string(), kSeed, script.string()});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("is the script itself"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    {
+        const ToolRun run =
+            Play({"--map", script.string(), kSeed, (dir / "." / script.filename()).string()});
+        EXPECT_EQ(run.status, 2);
+    }
+    EXPECT_EQ(ReadAll(script), scriptText);
+
+    // Endless input: a zero byte is no control, so it stops at the first one.
+    {
+        const ToolRun run = Play({kSeed, "/dev/zero"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("/dev/zero:1: byte 0x00"), std::string::npos) << run.err;
+    }
+
+    // A pipe or a folder where the map should go is left alone, with a
+    // message that names it; a stale folder named like the old temporary file
+    // does not stop the write.
+    const fs::path pipe = dir / "pipe.bin";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_directory(dir / "folder.bin");
+    for (const fs::path& target : {pipe, dir / "folder.bin"}) {
+        SCOPED_TRACE(target.string());
+        const ToolRun run = Play({"--map", target.string(), kSeed, script.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(target.string() + ": it is a"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.bin"));
+
+    const fs::path real = dir / "real.bin";
+    std::ofstream(real) << "old";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real.bin", dir / "link.bin");
+    fs::create_directory(dir / "link.bin.part");
+    fs::create_directory(dir / "real.bin.part");
+    const ToolRun run = Play({"--map", (dir / "link.bin").string(), kSeed, script.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+    EXPECT_EQ(fs::file_size(real), 1'254'400u);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

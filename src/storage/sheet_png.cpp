@@ -1,0 +1,130 @@
+#include "storage/sheet_png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace trels {
+namespace {
+
+// Everything that changes while libpng runs lives here, outside the frame
+// that calls setjmp, so that nothing is lost or left half-destroyed when an
+// error jumps back.
+struct DecodeState {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+    int keepSide = 0;
+    std::string error;
+    std::vector<unsigned char> rows; // the kept rows, each rowBytes long
+    std::vector<unsigned char> scratch;
+    QImage image;
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* state = static_cast<DecodeState*>(png_get_io_ptr(png));
+    if (count > state->size - state->at) png_error(png, "the file ends in the middle of the image");
+    std::memcpy(out, state->data + state->at, count);
+    state->at += count;
+}
+
+void OnError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<DecodeState*>(png_get_error_ptr(png));
+    state->error = message;
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// Chunks that say nothing about the pixels we copy. Skipping them unread
+// means that no length they declare is ever allocated or inflated.
+constexpr png_byte IgnoredChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0hIST\0"
+                                     "tIME\0bKGD\0cHRM\0gAMA\0sRGB\0sBIT\0pHYs\0oFFs\0tRNS";
+constexpr int IgnoredChunkCount = 18;
+
+// Returns false with state->error set when libpng gave up.
+bool Decode(png_structp png, png_infop info, DecodeState* state) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+
+    png_set_user_limits(png, SheetPngMaxSide, SheetPngMaxSide);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, 1 << 20);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, IgnoredChunks, IgnoredChunkCount);
+    png_set_read_fn(png, state, ReadBytes);
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    // Plain 8-bit RGB, whatever is stored: palettes and small greys expanded,
+    // 16 bits rounded to 8, grey copied to all three, alpha dropped.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    if (!(colourType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != std::size_t{width} * 3) png_error(png, "unexpected row layout");
+    const png_uint_32 keepRows = std::min<png_uint_32>(height, state->keepSide);
+    const png_uint_32 keepColumns = std::min<png_uint_32>(width, state->keepSide);
+    // An interlaced image fills each row in several passes, so the kept rows
+    // stay whole until the last; the others go through one scratch row. A
+    // plain image is read only as far as the kept rows reach.
+    state->rows.assign(std::size_t{keepRows} * rowBytes, 0);
+    state->scratch.assign(rowBytes, 0);
+    for (int pass = 0; pass < passes; ++pass) {
+        const png_uint_32 rowsToRead = passes == 1 ? keepRows : height;
+        for (png_uint_32 y = 0; y < rowsToRead; ++y) {
+            unsigned char* row =
+                y < keepRows ? state->rows.data() + y * rowBytes : state->scratch.data();
+            png_read_row(png, row, nullptr);
+        }
+    }
+
+    state->image = QImage(static_cast<int>(keepColumns), static_cast<int>(keepRows),
+                          QImage::Format_RGB32);
+    for (png_uint_32 y = 0; y < keepRows; ++y) {
+        const unsigned char* from = state->rows.data() + y * rowBytes;
+        auto* to = reinterpret_cast<QRgb*>(state->image.scanLine(static_cast<int>(y)));
+        for (png_uint_32 x = 0; x < keepColumns; ++x)
+            to[x] = qRgb(from[3 * x], from[3 * x + 1], from[3 * x + 2]);
+    }
+    return true;
+}
+
+} // namespace
+
+QImage DecodeSheetPng(const QByteArray& bytes, int keepSide, QString* error) {
+    const auto fail = [error](const std::string& reason) {
+        if (error) *error = QString::fromStdString(reason);
+        return QImage();
+    };
+    constexpr std::size_t SignatureBytes = 8;
+    if (bytes.size() < qsizetype(SignatureBytes) ||
+        png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, SignatureBytes) != 0)
+        return fail("it is not a PNG image");
+
+    DecodeState state;
+    state.data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    state.size = static_cast<std::size_t>(bytes.size());
+    state.keepSide = std::max(keepSide, 0);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+    if (!png) return fail("out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return fail("out of memory");
+    }
+    const bool decoded = Decode(png, info, &state);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!decoded) return fail(state.error.empty() ? "it is not a valid PNG image" : state.error);
+    return state.image;
+}
+
+} // namespace trels

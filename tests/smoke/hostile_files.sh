@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The real game under a virtual X server, each time with a hostile thing in
+# its game or config folder: a PNG that claims a 2 GiB chunk, named pipes,
+# links to /dev/zero and /dev/urandom, seeds files of a million lines or far
+# too large, and saves that fail at exit. Every time a window (the game's, or
+# its message box) must come up in about the time a plain start takes, with
+# little memory; SIGTERM must then end the game within seconds, without a
+# click; and what was there must still be there.
+# Usage: hostile_files.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
+set -euo pipefail
+binary="$(realpath "$1")"
+sheet="$(realpath "$2")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/session.sh" <<'SESSION'
+set -euo pipefail
+binary="$1"; sheet="$2"; work="$3"
+fail() { echo "FAIL ($case): $*"; [ -s "$game.stderr" ] && sed 's/^/  stderr: /' "$game.stderr"; exit 1; }
+
+# A fresh game folder with our sheet and a fresh config folder.
+fresh() {
+  case="$1"
+  game="$work/$case/game"; config="$work/$case/config"
+  mkdir -p "$game" "$config/Trels"
+  cp "$sheet" "$game/trelscs.png"
+}
+
+# Starts the game, waits for its first window; sets started_ms and peak_mb.
+start() {
+  local begin; begin=$(date +%s%3N)
+  (cd "$game" && exec env XDG_CONFIG_HOME="$config" "$binary" 2>"$game.stderr") &
+  pid=$!
+  timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Trels' >/dev/null ||
+    fail "no window within 60 s"
+  started_ms=$(( $(date +%s%3N) - begin ))
+  sleep 0.5
+  peak_mb=$(awk '/^VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
+  echo "$case: a window after ${started_ms} ms, peak memory ${peak_mb} MB"
+}
+
+# SIGTERM, then the game must be gone within 10 s with status 0.
+stop() {
+  kill -TERM "$pid"
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "still running 10 s after SIGTERM"; fi
+  local status=0; wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "ended with status $status"
+}
+
+check_start() { # within a few times a plain start, and far below the 2 GB of a runaway read
+  [ "$started_ms" -le $(( 3 * baseline_ms + 6000 )) ] || fail "started in ${started_ms} ms, a plain start ${baseline_ms} ms"
+  [ "$peak_mb" -le $(( baseline_mb + 400 )) ] || fail "peak memory ${peak_mb} MB, a plain start ${baseline_mb} MB"
+}
+
+fresh plain
+start
+begin=$(date +%s%3N); stop; baseline_stop_ms=$(( $(date +%s%3N) - begin ))
+baseline_ms=$started_ms; baseline_mb=$peak_mb
+grep -q "Case Nightmare Green" "$game/trelseeds.txt" || fail "the seeds list was not saved"
+
+fresh png-claims-2gib
+python3 - "$game/trelscs.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 1, 1, 8, 2, 0, 0, 0))
+png += struct.pack('>I', 0x7FFFFFFF) + b'tEXtComment\0' + b'x' * 100
+open(sys.argv[1], 'wb').write(png)
+PY
+start; check_start; stop
+
+for name in trelscs.png trelseeds.txt trels.ini named-charset; do
+  fresh "pipe-as-$name"
+  case "$name" in
+    trels.ini) where="$config/Trels/trels.ini" ;;
+    named-charset)
+      where="$work/$case/elsewhere.png"
+      printf '[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eCharacterSet_FN=%s\n' "$where" \
+        >"$config/Trels/trels.ini" ;;
+    *) where="$game/$name" ;;
+  esac
+  rm -f "$where"; mkfifo "$where"
+  start; check_start; stop
+  [ -p "$where" ] || fail "the pipe was replaced"
+done
+
+fresh endless-devices
+ln -s /dev/zero "$game/trelseeds.txt"
+ln -s /dev/urandom "$config/Trels/trels.ini"
+start; check_start; stop
+[ "$(readlink "$game/trelseeds.txt")" = /dev/zero ] || fail "the seeds link was replaced"
+[ "$(readlink "$config/Trels/trels.ini")" = /dev/urandom ] || fail "the settings link was replaced"
+
+# Within the limits (1 MiB, 10000 lines): ten thousand long seeds, one seed of
+# a megabyte, a megabyte of random bytes. Fast to start and to end, and every
+# seed kept.
+for shape in long-list one-long-line random-bytes; do
+  fresh "$shape"
+  case "$shape" in
+    long-list) awk 'BEGIN { for (i = 0; i < 10000; i++) printf "seed %094d\n", i }' ;;
+    one-long-line) head -c 1000000 /dev/zero | tr '\0' 'x' ;;
+    random-bytes) head -c 1000000 /dev/urandom | tr '\r' '\n' ;;
+  esac >"$game/trelseeds.txt"
+  start; check_start
+  begin=$(date +%s%3N); stop; stopped_ms=$(( $(date +%s%3N) - begin ))
+  echo "$case: ended ${stopped_ms} ms after SIGTERM"
+  [ "$stopped_ms" -le $(( 3 * baseline_stop_ms + 6000 )) ] || fail "a plain game ended in ${baseline_stop_ms} ms"
+  [ ! -e "$game/trelseeds.txt.too-big" ] || fail "a file within the limits was set aside"
+  tail -n 1 "$game/trelseeds.txt" | grep -q "Case Nightmare Green" || fail "the new seed is missing"
+done
+# A start deletes the first line of a list over 100 and adds its own seed.
+[ "$(head -n 1 "$work/long-list/game/trelseeds.txt")" = "seed $(printf '%094d' 1)"$'\r' ] ||
+  fail "the list lost more than its first seed"
+[ "$(wc -l <"$work/long-list/game/trelseeds.txt")" -eq 10000 ] || fail "the list lost seeds"
+
+# Beyond them: a million lines, and 50 MB of random bytes.
+for shape in million-lines far-too-large; do
+  fresh "$shape"
+  case "$shape" in
+    million-lines) awk 'BEGIN { for (i = 0; i < 1000000; i++) print "seed " i }' ;;
+    far-too-large) head -c 50000000 /dev/urandom ;;
+  esac >"$game/trelseeds.txt"
+  sum=$(md5sum <"$game/trelseeds.txt")
+  start; check_start; stop
+  [ "$(md5sum <"$game/trelseeds.txt.too-big")" = "$sum" ] || fail "the file was not kept aside whole"
+  grep -q "Case Nightmare Green" "$game/trelseeds.txt" || fail "the new list was not saved"
+done
+
+# Saves that fail at exit: reported on standard error, no box waited on.
+fresh settings-file-is-a-folder
+mkdir "$config/Trels/trels.ini"
+start; stop
+grep -q "settings could not be written" "$game.stderr" || fail "no report of the failed save"
+
+fresh game-folder-deleted
+start
+rm -rf "$game"
+stop
+grep -q "seeds file" "$game.stderr" || fail "no report of the failed save"
+echo "hostile files passed"
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$work"
