@@ -34,7 +34,7 @@ int HalfStep(int d) {
 } // namespace
 
 int TMain::GlyphScale() const {
-    return EffectiveGlyphScale(devicePixelRatioF(), seViewZoom->value());
+    return EffectiveGlyphScale(devicePixelRatioF(), seViewZoom ? seViewZoom->value() : ViewZoomMin);
 }
 
 double TMain::GlyphSide() const {

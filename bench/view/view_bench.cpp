@@ -1,0 +1,111 @@
+// The game window's tick at every zoom, each beside the same tick at 1x in the
+// same run: the glyphs go into the back buffer already enlarged, so a tick
+// copies a few glyphs and paints the part that changed, whatever the zoom.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "controls/key_bindings.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "world/level.h"
+
+namespace {
+
+using namespace trels;
+
+// The maze page of the window, in window units: a large window on a
+// 1440p screen.
+constexpr int PageWidth = 2400;
+constexpr int PageHeight = 1280;
+
+TMain* Window = nullptr;
+
+void Zoom(int zoom) {
+    Window->seViewZoom->setValue(zoom);
+    Window->resize(Window->Chrome() + QSize(PageWidth, PageHeight));
+    QApplication::processEvents();
+    while (Window->FViewXStart != Window->TargetViewXStart() ||
+           Window->FViewYStart != Window->TargetViewYStart())
+        Window->UpdateView();
+    QApplication::processEvents();
+}
+
+// A tick of play: the hero walks east and west in turn, the glyphs it leaves
+// and enters are drawn, the view follows when it nears an edge, and the
+// changed part is painted.
+void BM_TickWalking(benchmark::State& state) {
+    Zoom(static_cast<int>(state.range(0)));
+    long tick = 0;
+    for (auto _ : state) {
+        const bool bEast = (tick++ / 200) % 2 == 0;
+        ControlFlags[TControl::Right] = bEast;
+        ControlFlags[TControl::Left] = !bEast;
+        Window->Timer1Timer();
+        QApplication::processEvents();
+    }
+    ControlFlags = {};
+    state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
+}
+BENCHMARK(BM_TickWalking)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+// A tick of the view sliding: one step of the easing redraws every glyph of
+// the view and paints all of it. The same screen area at every zoom.
+void BM_TickSliding(benchmark::State& state) {
+    Zoom(static_cast<int>(state.range(0)));
+    const int target = Window->TargetViewXStart();
+    for (auto _ : state) {
+        Window->FViewXStart = Window->FViewXStart == target ? target + 1 : target;
+        Window->UpdateView();
+        QApplication::processEvents();
+    }
+    state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
+}
+BENCHMARK(BM_TickSliding)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+// Peer: what a tick would cost if the back buffer kept 16 x 16 glyphs and
+// the whole view were enlarged onto the screen every tick, nearest neighbour.
+void BM_WholeViewScaled(benchmark::State& state) {
+    const int zoom = static_cast<int>(state.range(0));
+    QImage screen(PageWidth, PageHeight, QImage::Format_RGB32);
+    QImage buffer(PageWidth / zoom, PageHeight / zoom, QImage::Format_RGB32);
+    buffer.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (auto _ : state) {
+        painter.drawImage(QRect(0, 0, buffer.width() * zoom, buffer.height() * zoom), buffer);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_WholeViewScaled)->DenseRange(2, 4)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
+                folder.filePath(QStringLiteral("trelscs.png")));
+    QDir::setCurrent(folder.path());
+    QApplication app(argc, argv);
+    RecordMessagesInstead(true);
+
+    TMain window;
+    Window = &window;
+    window.Timer1->stop();
+    window.show();
+    QApplication::processEvents();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Window = nullptr;
+    return 0;
+}
