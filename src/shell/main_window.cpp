@@ -132,12 +132,10 @@ void TMain::LoadSettings() {
 void TMain::SaveSettings() {
     IniRegistryStore store;
     // The seeds file is written between the file names and the seed; a
-    // failure there keeps the later values as they were stored.
-    // Full screen is for this run only: the next one starts in the window.
-    const auto windowed = isFullScreen() ? std::optional<QRect>(FWindowedFrame) : std::nullopt;
-    if (!trels::SaveSettings(
-            this, store, [this] { return SaveSeedsFile(); }, windowed))
-        return;
+    // failure there keeps the later values as they were stored. The
+    // placement is the window's as last seen in its normal state, so a game
+    // closed full screen starts in its window next time.
+    if (!trels::SaveSettings(this, store, [this] { return SaveSeedsFile(); })) return;
     if (!store.Sync())
         ShowMessage(
             this, QMessageBox::Critical,

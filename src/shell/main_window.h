@@ -186,7 +186,6 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     TKeyObserver* FKeyObserver = nullptr;
     int FWheelRest = 0; // wheel turns short of a whole notch
     bool bFollowingScreen = false;
-    QRect FWindowedFrame; // the frame before full screen
     QString FSeedsText;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
     bool bSeedsFileUnreadable = false;

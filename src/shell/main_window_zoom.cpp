@@ -85,10 +85,10 @@ void TMain::FollowScreenScale() {
     connect(windowHandle(), &QWindow::screenChanged, this, [this] { FormResize(); });
 }
 
+// The window system puts the window back where it was, and the placement
+// keeper records only the window's normal state, so the settings store the
+// window, never the full screen.
 void TMain::ToggleFullScreen() {
-    // The window system puts the window back where it was; what is kept here
-    // is what the settings store while the game is full screen.
-    if (!isFullScreen()) FWindowedFrame = frameGeometry();
     setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 

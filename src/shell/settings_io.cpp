@@ -71,9 +71,9 @@ void LoadSettings(QWidget* window, RegistryStore& store) {
         zoom->setValue(LowInt32(ReadSettingInt64(store, kViewZoomSetting, zoom->value())));
 }
 
-bool SaveSettings(QWidget* window, RegistryStore& store, const std::function<bool()>& saveSeedsFile,
-                  std::optional<QRect> windowedFrame) {
-    const QRect outer = windowedFrame.value_or(TWindowPlacement::Of(window)->Recorded());
+bool SaveSettings(QWidget* window, RegistryStore& store,
+                  const std::function<bool()>& saveSeedsFile) {
+    const QRect outer = TWindowPlacement::Of(window)->Recorded();
     WriteSettingInt64(store, "FormLeft", outer.x());
     WriteSettingInt64(store, "FormTop", outer.y());
     WriteSettingInt64(store, "FormWidth", outer.width());

@@ -3,10 +3,7 @@
 // that are the game's configuration, each stored under its object name.
 #include "settings/qvr_registry.h"
 
-#include <QRect>
-
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -23,10 +20,9 @@ void LoadSettings(QWidget* window, RegistryStore& store);
 // Writes the placement, the 14 key lists, the two file names, then calls
 // saveSeedsFile; when that returns false the save stops there and this
 // returns false. Otherwise writes the seed, the three options and the zoom.
-// The placement is windowedFrame when given (the frame that a full-screen
-// window goes back to), else the frame as last recorded while the window
-// showed in its normal state (TWindowPlacement).
-bool SaveSettings(QWidget* window, RegistryStore& store, const std::function<bool()>& saveSeedsFile,
-                  std::optional<QRect> windowedFrame = std::nullopt);
+// The placement is the frame as last recorded while the window showed in its
+// normal state (TWindowPlacement), never a full-screen one.
+bool SaveSettings(QWidget* window, RegistryStore& store,
+                  const std::function<bool()>& saveSeedsFile);
 
 } // namespace trels
