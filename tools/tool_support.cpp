@@ -31,6 +31,17 @@ bool WriteMapRows(FILE* out) {
     return true;
 }
 
+bool PrintedHelpOrVersion(const std::string& arg, const char* tool, const char* help) {
+    if (arg == "--help") {
+        std::fputs(help, stdout);
+    } else if (arg == "--version") {
+        std::printf("%s %s\n", tool, TRELS_VERSION);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool ReplaceFile(const std::string& path, const std::function<bool(FILE*)>& write,
                  std::string& error) {
     // Through a link to the file it points to, so that the link stays.

@@ -23,6 +23,10 @@ void BuildSeedLevel(const char* utf8Seed);
 // The map as 1120 x 1120 bytes, row by row: y outer, x inner.
 bool WriteMapRows(FILE* out);
 
+// --help prints help and --version the tool's name and version, both to
+// standard output. True when arg was one of the two.
+bool PrintedHelpOrVersion(const std::string& arg, const char* tool, const char* help);
+
 // Writes a new file beside path and renames it over path, so a failed write
 // leaves any older file whole. A link at path is written through and stays;
 // a folder, device, pipe or socket there is refused. The new file keeps the

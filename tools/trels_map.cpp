@@ -16,7 +16,17 @@ namespace {
 using namespace trels;
 using namespace trels::tools;
 
-const char* const kUsage = "usage: trels-map [--no-rooms] [--png FILE] SEED\n";
+#define TRELS_MAP_USAGE "usage: trels-map [--no-rooms] [--png FILE] SEED\n"
+const char* const kUsage = TRELS_MAP_USAGE;
+const char* const kHelp =
+    TRELS_MAP_USAGE
+    "Builds the level of SEED as the game does and writes its map: 1120 x 1120\n"
+    "glyph codes, one byte each, row by row, to standard output.\n"
+    "\n"
+    "  --no-rooms  build the maze without rooms\n"
+    "  --png FILE  write an overview picture, one pixel a position, to FILE instead\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n";
 
 struct Rgb {
     unsigned char r, g, b;
@@ -74,10 +84,7 @@ int main(int argc, char** argv) {
     const char* seed = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+        if (PrintedHelpOrVersion(arg, "trels-map", kHelp)) return 0;
         if (arg == "--no-rooms") {
             options.rooms = false;
         } else if (arg == "--png" && i + 1 < argc) {

@@ -24,7 +24,20 @@ namespace {
 using namespace trels;
 using namespace trels::tools;
 
-const char* const kUsage = "usage: trels-play [--no-rooms] [--ghost] [--map FILE] SEED SCRIPT\n";
+#define TRELS_PLAY_USAGE "usage: trels-play [--no-rooms] [--ghost] [--map FILE] SEED SCRIPT\n"
+const char* const kUsage = TRELS_PLAY_USAGE;
+const char* const kHelp =
+    TRELS_PLAY_USAGE
+    "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
+    "lists the controls held during it: L, R, U, D (walk), A (align), P (drop);\n"
+    "an empty line holds nothing, a line starting with # is skipped. After each\n"
+    "tick it prints: tick x y facing magic kept-items.\n"
+    "\n"
+    "  --no-rooms  build the maze without rooms\n"
+    "  --ghost     walk through walls\n"
+    "  --map FILE  write the map after the last tick to FILE (as trels-map does)\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n";
 
 // A view of fixed size that jumps straight to where the game's view would ease to.
 class FixedView : public MapView {
@@ -145,10 +158,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+        if (PrintedHelpOrVersion(arg, "trels-play", kHelp)) return 0;
         if (arg == "--no-rooms") {
             options.rooms = false;
         } else if (arg == "--ghost") {

@@ -111,7 +111,16 @@ void TKeyObserver::Stop() {
 bool TKeyObserver::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         Observe(*static_cast<QKeyEvent*>(event));
+    // A key let go after another window took the keyboard sends its release
+    // there, never here: let go of every key now, or the hero walks on alone.
+    if (event->type() == QEvent::WindowDeactivate) ReleaseAll();
     return QObject::eventFilter(watched, event);
+}
+
+void TKeyObserver::ReleaseAll() {
+    for (const auto& [physical, vk] : FPressedCodes)
+        KeyboardHookDecision(vk, true);
+    FPressedCodes.clear();
 }
 
 void TKeyObserver::Observe(const QKeyEvent& key) {

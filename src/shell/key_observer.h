@@ -28,6 +28,7 @@ class TKeyObserver : public QObject {
 
   private:
     void Observe(const QKeyEvent& key);
+    void ReleaseAll();
 
     bool bObserving = false;
     // The code each physical key's last press used, so that its release clears

@@ -8,6 +8,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trels"));
+    // The installed menu entry's ID: Wayland desktops match the window to the
+    // entry, and so to its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.trels.Trels"));
     trels::CloseWindowsOnTerminationSignals();
     trels::TMain window;                         // builds the window and starts the first game
     if (trels::TerminationRequested()) return 0; // told to stop while starting

@@ -241,6 +241,14 @@ class MainWindowTest : public QObject {
         QVERIFY(ControlFlags[TControl::Up]);
         SendKey(w->eGameSeed, QEvent::KeyRelease, Qt::Key_N, 57);
         QVERIFY(!ControlFlags[TControl::Up]);
+
+        // Another window takes the keyboard while a key is held: the release
+        // goes there, so losing the keyboard lets go of the key.
+        SendKey(w.get(), QEvent::KeyPress, Qt::Key_Z, 52);
+        QVERIFY(ControlFlags[TControl::Left]);
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(w.get(), &deactivate);
+        QVERIFY(!ControlFlags[TControl::Left]);
     }
 
     void pagesSwitchKeyObservationOnAndOff() {

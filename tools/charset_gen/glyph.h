@@ -51,4 +51,7 @@ void drawTreasures(GlyphSet& set);
 void drawPotions(GlyphSet& set);
 void drawFont(GlyphSet& set); // printable ASCII
 
+// The application icon, 16 x 16; larger sizes repeat each pixel.
+Glyph drawIcon();
+
 } // namespace charset

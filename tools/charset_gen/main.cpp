@@ -1,6 +1,8 @@
 // Writes the game's own character set as a glyph sheet: 16 x 16 cells of
 // 17 x 17 pixels, each cell's first row and column a red grid line, the glyph
 // in the other 16 x 16 pixels. Usage: trels-charset-gen OUTPUT.png
+// With --icon SIZE it writes the application icon instead, SIZE pixels a side,
+// each of its 16 x 16 pixels a whole square block, so no size is ever blurred.
 #include "glyph.h"
 
 #include <QImage>
@@ -8,6 +10,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -34,28 +38,56 @@ QImage buildSheet(const charset::GlyphSet& set) {
     return sheet;
 }
 
+QImage buildIcon(int size) {
+    const charset::Glyph icon = charset::drawIcon();
+    const int factor = size / charset::kGlyphSize;
+    QImage image(size, size, QImage::Format_RGB888);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixel(x, y, icon.at(x / factor, y / factor));
+    return image;
+}
+
+QImage buildCharacterSet() {
+    charset::GlyphSet set; // every glyph starts black
+    charset::drawWalls(set);
+    charset::drawActors(set);
+    charset::drawTreasures(set);
+    charset::drawPotions(set);
+    charset::drawFont(set);
+    return buildSheet(set);
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s [--icon SIZE] OUTPUT.png\n", program);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argc > 0 ? argv[0] : "trels-charset-gen");
-        return 2;
+    const char* program = argc > 0 ? argv[0] : "trels-charset-gen";
+    int iconSize = 0;
+    if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
+        iconSize = std::atoi(argv[2]);
+        // Only whole multiples of the art keep every pixel a sharp square.
+        if (iconSize < charset::kGlyphSize || iconSize % charset::kGlyphSize != 0) {
+            std::fprintf(stderr, "%s: the icon size must be a multiple of %d\n", program,
+                         charset::kGlyphSize);
+            return 2;
+        }
+    } else if (argc != 2) {
+        return usage(program);
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[argc - 1]);
     try {
-        charset::GlyphSet set; // every glyph starts black
-        charset::drawWalls(set);
-        charset::drawActors(set);
-        charset::drawTreasures(set);
-        charset::drawPotions(set);
-        charset::drawFont(set);
-        const QImage sheet = buildSheet(set);
+        const QImage image = iconSize ? buildIcon(iconSize) : buildCharacterSet();
 
         // Written beside the target and renamed over it, so a failed run never
-        // leaves a half-written sheet behind.
+        // leaves a half-written file behind.
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit()) {
-            std::fprintf(stderr, "cannot write %s: %s\n", argv[1],
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+            std::fprintf(stderr, "cannot write %s: %s\n", argv[argc - 1],
                          file.errorString().toLocal8Bit().constData());
             return 1;
         }

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The installed tree, as a player's desktop sees it: cmake --install into a
+# temporary DESTDIR, every file in place, the menu entry and metainfo valid,
+# manual pages that render cleanly, tools that answer --help and --version,
+# icons that are the 16 px art in whole-pixel blocks. Then the installed
+# launcher, started from an unrelated folder under Xvfb with fresh XDG
+# folders, makes the game folder, stocks it with the shipped sheet and shows
+# the maze; a second start leaves the player's own sheet alone.
+# Usage: install_test.sh BUILD_DIR VERSION APP_ID
+set -euo pipefail
+build="$(realpath "$1")"; version="$2"; id="$3"
+fail() { echo "FAIL: $*"; exit 1; }
+for tool in desktop-file-validate appstreamcli man xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup)"; exit 77; }
+done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
+usr="$work/dest/usr"
+for f in bin/trels bin/trels-map bin/trels-play libexec/trels/trels share/trels/trelscs.png \
+  "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+  share/man/man6/trels.6.gz share/man/man1/trels-map.1.gz share/man/man1/trels-play.1.gz; do
+  [ -f "$usr/$f" ] || fail "the install has no $f"
+done
+
+desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+grep -qx "Exec=trels" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
+grep -qx "Icon=$id" "$usr/share/applications/$id.desktop" || fail "the menu entry's icon is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+  "$usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+# The releases are listed newest first: the first one is this version.
+newest="$(grep -o '<release version="[^"]*"' "$usr/share/metainfo/$id.metainfo.xml" | head -n 1)"
+[ "$newest" = "<release version=\"$version\"" ] || fail "the metainfo's newest release is not $version: $newest"
+
+for page in "$usr"/share/man/man*/*.gz; do
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+
+for tool in trels-map trels-play; do
+  [ "$("$usr/bin/$tool" --version)" = "$tool $version" ] || fail "$tool --version"
+  "$usr/bin/$tool" --help | grep -q "^usage: $tool" || fail "$tool --help"
+done
+
+# Every size is the 16 px icon with each pixel repeated as a whole square.
+base="$usr/share/icons/hicolor/16x16/apps/$id.png"
+for size in 16 32 48 64 128 256; do
+  icon="$usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  [ -f "$icon" ] || fail "no ${size} px icon"
+  [ "$(identify -format %wx%h "$icon")" = "${size}x${size}" ] || fail "the ${size} px icon's size"
+  convert "$base" -sample "${size}x${size}" "$work/expected.png"
+  differ="$(compare -metric AE "$work/expected.png" "$icon" null: 2>&1 || true)"
+  [ "$differ" = 0 ] || fail "the ${size} px icon is not whole-pixel blocks of the art ($differ pixels)"
+done
+
+# One start of the installed launcher under a fresh X server, from FOLDER with
+# the environment given; ends the game with SIGTERM once the maze is seen.
+start_launcher() {
+  local folder="$1"; shift
+  cat >"$work/session.sh" <<'SESSION'
+set -euo pipefail
+folder="$1"; launcher="$2"; shot="$3"; shift 3
+cd "$folder"
+env "$@" "$launcher" &
+pid=$!
+window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)" || true
+[ -n "$window" ] || { echo "no game window appeared"; kill "$pid"; exit 1; }
+sleep 1
+import -window "$window" "$shot"
+kill -TERM "$pid" # the launcher became the game
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "the game ended with status $status"; exit 1; }
+SESSION
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$folder" "$usr/bin/trels" \
+    "$work/shot.png" "$@"
+  local mean
+  # The middle of the window lies in the maze view.
+  mean="$(convert "$work/shot.png" -gravity center -crop 60%x40%+0+0 +repage -format '%[fx:mean]' info:)"
+  echo "mean brightness of the maze view: $mean"
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || fail "the maze view is black"
+}
+
+# First start: fresh XDG folders; the working folder is nothing of the game's.
+mkdir -p "$work/home" "$work/elsewhere"
+start_launcher "$work/elsewhere" HOME="$work/home" XDG_DATA_HOME="$work/data" \
+  XDG_CONFIG_HOME="$work/config"
+cmp -s "$work/data/trels/trelscs.png" "$usr/share/trels/trelscs.png" ||
+  fail "the game folder did not get the shipped character set"
+grep -q "Case Nightmare Green" "$work/data/trels/trelseeds.txt" ||
+  fail "the game did not run in its game folder (no seeds list there)"
+[ -f "$work/config/Trels/trels.ini" ] || fail "no settings were saved"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "the game wrote into its starting folder"
+
+# Second start: XDG_DATA_HOME unset, so the folder is under HOME; the player's
+# own sheet there stays as it is.
+mkdir -p "$work/home/.local/share/trels"
+convert "$usr/share/trels/trelscs.png" -fill '#203040' -draw 'point 1,1' \
+  "$work/home/.local/share/trels/trelscs.png"
+cp "$work/home/.local/share/trels/trelscs.png" "$work/own.png"
+start_launcher "$work/elsewhere" -u XDG_DATA_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+cmp -s "$work/home/.local/share/trels/trelscs.png" "$work/own.png" ||
+  fail "the launcher replaced the player's own character set"
+echo "install test passed"
