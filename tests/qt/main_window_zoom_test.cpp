@@ -308,7 +308,7 @@ class MainWindowZoomTest : public QObject {
             {"the other half", [&] { SendWheel(view, 60, ctrl); }, 3},
             {"a notch without Ctrl", [&] { SendWheel(view, 120, Qt::NoModifier); }, 3},
             {"two notches back", [&] { SendWheel(view, -240, ctrl); }, 1},
-            {"Ctrl+= in a key box", [&] { SendKey(w->eGameSeed, Qt::Key_Equal, ctrl); }, 2},
+            {"Ctrl+= in the seed box", [&] { SendKey(w->eGameSeed, Qt::Key_Equal, ctrl); }, 2},
         };
         for (const auto& step : steps) {
             step.act();
