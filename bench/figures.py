@@ -72,6 +72,18 @@ def private_kb(pid):
     return total
 
 
+def cpu_seconds(pid):
+    """CPU time of all the process's threads so far, from the scheduler's ns counters."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+    except OSError:
+        pass
+    return total / 1e9
+
+
 def rss_kb(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -117,7 +129,7 @@ class FrameWatch:
                 window = event.window
         mapped = time.perf_counter() - started
         region = window.damage_create(damage.DamageReportNonEmpty)
-        frames = [(time.perf_counter() - started, self.capture(window))]
+        frames = [(time.perf_counter() - started, cpu_seconds(process.pid), self.capture(window))]
         last_change = time.perf_counter()
         while time.perf_counter() - last_change < self.settle:
             if not self.d.pending_events():
@@ -127,20 +139,21 @@ class FrameWatch:
             if event.type != self.d.extension_event.DamageNotify:
                 continue
             seen = time.perf_counter() - started
+            cpu = cpu_seconds(process.pid)
             while self.d.pending_events():  # changes already queued belong to this frame
                 self.d.next_event()
             self.d.damage_subtract(region, 0, 0)
-            frames.append((seen, self.capture(window)))
+            frames.append((seen, cpu, self.capture(window)))
             last_change = time.perf_counter()
         final = self.capture(window)
-        first = next(t for t, shot in frames if shot == final)
+        first, first_cpu = next((t, cpu) for t, cpu, shot in frames if shot == final)
         time.sleep(max(0.0, self.memory_after - (time.perf_counter() - started - first)))
         memory = rss_kb(process.pid), private_kb(process.pid)
         process.terminate()
         process.wait(10)
         root.change_attributes(event_mask=0)
-        return {"mapped": mapped, "frame": first, "rss": memory[0], "private": memory[1],
-                "size": final[1]}
+        return {"mapped": mapped, "frame": first, "cpu": first_cpu, "rss": memory[0],
+                "private": memory[1], "size": final[1]}
 
 
 def startup_pairs(build, pairs, root, xdisplay):
@@ -177,6 +190,7 @@ def startup_pairs(build, pairs, root, xdisplay):
 
 
 def build_ratios(build, reps):
+    """Per repetition, BuildLevel over the floor, on the wall clock and in CPU time."""
     out = subprocess.run(
         [os.path.join(build, "bench", "trels-bench"),
          "--benchmark_filter=BM_BuildLevel/|BM_LevelFloor",
@@ -186,11 +200,16 @@ def build_ratios(build, reps):
     for entry in json.loads(out)["benchmarks"]:
         if entry.get("run_type") != "iteration":
             continue
-        runs.setdefault(entry["run_name"], {})[entry["repetition_index"]] = entry["real_time"]
+        runs.setdefault(entry["run_name"], {})[entry["repetition_index"]] = (
+            entry["real_time"], entry["cpu_time"])
     floor = runs["BM_LevelFloor"]
     table = {}
     for name in ("BM_BuildLevel/rooms", "BM_BuildLevel/norooms"):
-        table[name] = ([runs[name][i] / floor[i] for i in floor], runs[name], floor)
+        table[name] = {
+            "wall": [runs[name][i][0] / floor[i][0] for i in floor],
+            "cpu": [runs[name][i][1] / floor[i][1] for i in floor],
+            "build": [runs[name][i] for i in floor],
+            "floor": [floor[i] for i in floor]}
     return table
 
 
@@ -200,8 +219,8 @@ def game_starts(build, starts, root, xdisplay):
                XDG_CONFIG_HOME=os.path.join(folder, "config"))
     out = subprocess.run([os.path.join(build, "bench", "trels-game-start-bench"), str(starts)],
                          cwd=folder, env=env, check=True, capture_output=True, text=True).stdout
-    pairs = [tuple(float(v) for v in line.split()) for line in out.splitlines() if line.strip()]
-    return pairs
+    # start, build, click on the wall clock; start, build, click in CPU time
+    return [[float(v) for v in line.split()] for line in out.splitlines() if line.strip()]
 
 
 def fmt(values, unit="", digits=2):
@@ -232,37 +251,52 @@ def main():
         server.wait()
         shutil.rmtree(root, ignore_errors=True)
 
+    def median(values):
+        return statistics.median(list(values))
+
     frame = [g["frame"] / b["frame"] for g, b in pairs]
+    frame_cpu = [g["cpu"] / b["cpu"] for g, b in pairs]
     mapped = [g["mapped"] / b["mapped"] for g, b in pairs]
     rss = [g["rss"] / b["rss"] for g, b in pairs]
     private = [g["private"] / b["private"] for g, b in pairs]
-    rooms, built, floor = builds["BM_BuildLevel/rooms"]
-    start_ratio = [s / b for s, b in starts]
+    rooms = builds["BM_BuildLevel/rooms"]
+    norooms = builds["BM_BuildLevel/norooms"]
+    start_wall = [s[0] / s[1] for s in starts]
+    start_cpu = [s[3] / s[4] for s in starts]
 
-    print(f"Window {size[0]} x {size[1]}; {len(pairs)} start-up pairs, {len(floor)} interleaved "
-          f"repetitions of the build benchmarks, {len(starts)} game starts. "
-          "Ratios are min / median / max over the pairs.\n")
-    print("| figure | target | ratio min / median / max | game | peer (medians) |")
-    print("|---|---|---|---|---|")
-    print(f"| exec to first painted maze frame | ≤ 1.3 | {fmt(frame)} | "
-          f"{statistics.median(g['frame'] for g, _ in pairs) * 1000:.0f} ms | "
-          f"{statistics.median(b['frame'] for _, b in pairs) * 1000:.0f} ms |")
-    print(f"| RSS after the first frame | ≤ 1.3 | {fmt(rss)} | "
-          f"{statistics.median(g['rss'] for g, _ in pairs) / 1024:.1f} MB | "
-          f"{statistics.median(b['rss'] for _, b in pairs) / 1024:.1f} MB |")
-    print(f"| `BuildLevel` (rooms) against its floor | ≤ 8 | {fmt(rooms)} | "
-          f"{statistics.median(built.values()):.3f} ms | "
-          f"{statistics.median(floor.values()):.3f} ms |")
-    print(f"| game start, button to frame, against its `BuildLevel` | ≤ 2 | "
-          f"{fmt(start_ratio)} | {statistics.median(s for s, _ in starts):.2f} ms | "
-          f"{statistics.median(b for _, b in starts):.2f} ms |")
+    print(f"Window {size[0]} x {size[1]}; {len(pairs)} start-up pairs, {len(rooms['wall'])} "
+          f"interleaved repetitions of the build benchmarks, {len(starts)} game starts. "
+          "Ratios: min / median / max over the pairs; times: medians.\n")
+    print("| figure | clock | target | ratio min / median / max | game | peer |")
+    print("|---|---|---|---|---|---|")
+    print(f"| exec to first painted maze frame | wall | ≤ 1.3 | {fmt(frame)} | "
+          f"{median(g['frame'] for g, _ in pairs) * 1000:.0f} ms | "
+          f"{median(b['frame'] for _, b in pairs) * 1000:.0f} ms |")
+    print(f"| exec to first painted maze frame | CPU | ≤ 1.3 | {fmt(frame_cpu)} | "
+          f"{median(g['cpu'] for g, _ in pairs) * 1000:.0f} ms | "
+          f"{median(b['cpu'] for _, b in pairs) * 1000:.0f} ms |")
+    print(f"| RSS 2 s after exec | | ≤ 1.3 | {fmt(rss)} | "
+          f"{median(g['rss'] for g, _ in pairs) / 1024:.1f} MB | "
+          f"{median(b['rss'] for _, b in pairs) / 1024:.1f} MB |")
+    print(f"| `BuildLevel` (rooms) against its floor | wall | ≤ 8 | {fmt(rooms['wall'])} | "
+          f"{median(t[0] for t in rooms['build']):.3f} ms | "
+          f"{median(t[0] for t in rooms['floor']):.3f} ms |")
+    print(f"| `BuildLevel` (rooms) against its floor | CPU | ≤ 8 | {fmt(rooms['cpu'])} | "
+          f"{median(t[1] for t in rooms['build']):.3f} ms | "
+          f"{median(t[1] for t in rooms['floor']):.3f} ms |")
+    print(f"| game start, button to frame, against its `BuildLevel` | wall | ≤ 2 | "
+          f"{fmt(start_wall)} | {median(s[0] for s in starts):.2f} ms | "
+          f"{median(s[1] for s in starts):.2f} ms |")
+    print(f"| game start, button to frame, against its `BuildLevel` | CPU | ≤ 2 | "
+          f"{fmt(start_cpu)} | {median(s[3] for s in starts):.2f} ms | "
+          f"{median(s[4] for s in starts):.2f} ms |")
     print()
     print("| also measured | ratio min / median / max |")
     print("|---|---|")
-    print(f"| exec to window mapped | {fmt(mapped)} |")
-    print(f"| private memory | {fmt(private)} |")
-    norooms = builds["BM_BuildLevel/norooms"][0]
-    print(f"| `BuildLevel` (no rooms) against its floor | {fmt(norooms)} |")
+    print(f"| exec to window mapped, wall | {fmt(mapped)} |")
+    print(f"| private memory (smaps Private_Clean + Private_Dirty) | {fmt(private)} |")
+    print(f"| `BuildLevel` (no rooms) against its floor, wall | {fmt(norooms['wall'])} |")
+    print(f"| `BuildLevel` (no rooms) against its floor, CPU | {fmt(norooms['cpu'])} |")
 
 
 if __name__ == "__main__":

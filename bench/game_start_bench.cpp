@@ -2,18 +2,30 @@
 // Game ->" is released, and the clock stops when the maze view has painted the
 // new level. The level build inside that same click is timed on its own, so
 // each line gives a start and its BuildLevel.
-// Usage: trels-game-start-bench [STARTS]; prints "start_ms build_ms" per start.
+// Usage: trels-game-start-bench [STARTS]; prints per start, in ms: the start
+// and its build on the wall clock, the part of the start before the event
+// loop paints, then the same three in this thread's CPU time.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
+#include <ctime>
 
 #include "shell/main_window.h"
 #include "world/level.h"
 
 namespace {
 std::int64_t gBuildNs = 0;
+std::int64_t gBuildCpuNs = 0;
+
+// CPU time of this thread: on a busy machine it leaves out the time that
+// other processes take, which the wall clock counts.
+std::int64_t ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
 } // namespace
 
 // The link wraps the window's calls of BuildLevel with this.
@@ -21,7 +33,9 @@ extern "C" void __real__ZN5trels10BuildLevelENS_11THuntMethodE(trels::THuntMetho
 extern "C" void __wrap__ZN5trels10BuildLevelENS_11THuntMethodE(trels::THuntMethod method) {
     QElapsedTimer clock;
     clock.start();
+    const std::int64_t cpu = ThreadCpuNs();
     __real__ZN5trels10BuildLevelENS_11THuntMethodE(method);
+    gBuildCpuNs = ThreadCpuNs() - cpu;
     gBuildNs = clock.nsecsElapsed();
 }
 
@@ -61,13 +75,18 @@ int main(int argc, char* argv[]) {
         counter.paints = 0;
         QElapsedTimer clock;
         clock.start();
+        const std::int64_t cpu = ThreadCpuNs();
         window.btnStartSetGame->click();
+        const std::int64_t clickNs = clock.nsecsElapsed();
+        const std::int64_t clickCpuNs = ThreadCpuNs() - cpu;
         while (counter.paints == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         // Let the paint that was delivered finish and reach the screen.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const std::int64_t startNs = clock.nsecsElapsed();
-        std::printf("%.3f %.3f\n", startNs / 1e6, gBuildNs / 1e6);
+        const std::int64_t startCpuNs = ThreadCpuNs() - cpu;
+        std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", startNs / 1e6, gBuildNs / 1e6,
+                    clickNs / 1e6, startCpuNs / 1e6, gBuildCpuNs / 1e6, clickCpuNs / 1e6);
         std::fflush(stdout);
     }
     return 0;

@@ -100,32 +100,41 @@ void TMain::FormResize() {
     FViewHeight = std::clamp(static_cast<int>(page.height() * dpr) / deviceGlyph, 0, MapSize);
     if (!bMazeBitmapCreated) return;
 
-    if (scale != FGlyphScale) {
-        FGlyphScale = scale;
-        FScaledGlyphs.clear();
-    }
     // The buffer holds the glyphs at their size on the screen, so painting
-    // it is a plain copy at any zoom.
-    FMazeBitmap = QImage(deviceGlyph * FViewWidth, deviceGlyph * FViewHeight, QImage::Format_RGB32);
-    FMazeBitmap.setDevicePixelRatio(dpr);
-    if (FMazeBitmap.isNull() && FViewWidth > 0 && FViewHeight > 0) {
-        // Too big to hold: show nothing rather than fall over, and say so once.
-        const QString text = QStringLiteral("The maze view of %1 x %2 characters needs more memory "
-                                            "than the game could get. Make the window smaller.")
-                                 .arg(FViewWidth)
-                                 .arg(FViewHeight);
-        FViewWidth = 0;
-        FViewHeight = 0;
-        if (!bBackBufferFailed) {
-            bBackBufferFailed = true;
-            ShowMessage(this, QMessageBox::Warning, text);
+    // it is a plain copy at any zoom. A buffer of the same view at the same
+    // scale already holds what it shows: it is kept, and the redraw below
+    // draws only the glyphs that change.
+    const QSize bufferSize(deviceGlyph * FViewWidth, deviceGlyph * FViewHeight);
+    const bool bKeep = scale == FGlyphScale && !FMazeBitmap.isNull() &&
+                       FMazeBitmap.size() == bufferSize && FMazeBitmap.devicePixelRatio() == dpr;
+    if (!bKeep) {
+        if (scale != FGlyphScale) {
+            FGlyphScale = scale;
+            FScaledGlyphs.clear();
         }
-    } else {
-        bBackBufferFailed = false;
-        FMazeBitmap.fill(Qt::black);
+        FMazeBitmap = QImage(bufferSize, QImage::Format_RGB32);
+        FMazeBitmap.setDevicePixelRatio(dpr);
+        if (FMazeBitmap.isNull() && FViewWidth > 0 && FViewHeight > 0) {
+            // Too big to hold: show nothing rather than fall over, and say so once.
+            const QString text =
+                QStringLiteral("The maze view of %1 x %2 characters needs more memory "
+                               "than the game could get. Make the window smaller.")
+                    .arg(FViewWidth)
+                    .arg(FViewHeight);
+            FViewWidth = 0;
+            FViewHeight = 0;
+            if (!bBackBufferFailed) {
+                bBackBufferFailed = true;
+                ShowMessage(this, QMessageBox::Warning, text);
+            }
+        } else {
+            bBackBufferFailed = false;
+        }
+        // No black fill: with every glyph forgotten, the redraw below covers
+        // every pixel of the new buffer.
+        ForgetDrawnGlyphs();
+        MarkDirty(FMazeBitmap.rect());
     }
-    ForgetDrawnGlyphs();
-    MarkDirty(FMazeBitmap.rect());
     RecentreView(true, true);
     UpdateView();
     RedrawView();
