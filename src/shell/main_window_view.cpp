@@ -17,6 +17,7 @@
 #include "storage/character_set.h"
 #include "world/char_map.h"
 #include "world/level.h"
+#include "world/page_memory.h"
 
 namespace trels {
 
@@ -29,6 +30,25 @@ int HalfStep(int d) {
     if (d > 0) return (d + 1) / 2;
     if (d < 0) return -((-d + 1) / 2);
     return 0;
+}
+
+// A back buffer in memory that the first full redraw faults in by huge
+// pages rather than by 4 KB ones (see world/page_memory.h).
+QImage NewBackBuffer(QSize size) {
+    struct TBlock {
+        void* memory;
+        std::size_t bytes;
+    };
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * 4 * size.height();
+    void* memory = bytes ? AllocatePageMemory(bytes) : nullptr;
+    if (!memory) return QImage();
+    const auto release = [](void* info) {
+        const auto* block = static_cast<TBlock*>(info);
+        FreePageMemory(block->memory, block->bytes);
+        delete block;
+    };
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGB32, release, new TBlock{memory, bytes});
 }
 
 } // namespace
@@ -112,7 +132,7 @@ void TMain::FormResize() {
             FGlyphScale = scale;
             FScaledGlyphs.clear();
         }
-        FMazeBitmap = QImage(bufferSize, QImage::Format_RGB32);
+        FMazeBitmap = NewBackBuffer(bufferSize);
         FMazeBitmap.setDevicePixelRatio(dpr);
         if (FMazeBitmap.isNull() && FViewWidth > 0 && FViewHeight > 0) {
             // Too big to hold: show nothing rather than fall over, and say so once.

@@ -3,10 +3,22 @@
 #include <cstring>
 
 #include "world/host.h"
+#include "world/page_memory.h"
 
 namespace trels {
 
-TMapCode CharMap[MapSize][MapSize];
+namespace {
+TCharMap& MakeCharMap() {
+    // Clearing the map is the first thing every level build does, and at
+    // start-up that first touch of fresh pages is most of the build's time;
+    // huge pages make it a handful of faults.
+    if (void* memory = AllocatePageMemory(sizeof(TCharMap))) return *static_cast<TCharMap*>(memory);
+    static TCharMap fallback;
+    return fallback;
+}
+} // namespace
+
+TCharMap& CharMap = MakeCharMap();
 
 void SetMapChar(int x, int y, std::uint32_t c) {
     CharMap[x][y] = static_cast<TMapCode>(c);

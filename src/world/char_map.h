@@ -12,8 +12,10 @@ constexpr int MapSize = 1120;
 using TMapCode = std::uint16_t;
 
 // Indexed [x][y]: a column's rows lie next to each other in memory, so passes
-// over the whole map run x outer, y inner.
-extern TMapCode CharMap[MapSize][MapSize];
+// over the whole map run x outer, y inner. Made once at program start and
+// kept for the whole run.
+using TCharMap = TMapCode[MapSize][MapSize];
+extern TCharMap& CharMap;
 
 // Glyph codes.
 namespace glyph {

@@ -110,14 +110,38 @@ bool gTrackCandidates = true;
 // The buffer of the direct scan: every candidate in scan order.
 std::array<std::uint16_t, kInnerCells> gScanBuffer;
 
+// While CarveMaze runs, the two flags that carving reads most are mirrored
+// here, a byte a cell: 26 KB stay in the first-level cache where the 7-byte
+// cells do not, and the walk reads four neighbours at every step. Whoever
+// calls the steps on their own (tests) gets the cells themselves.
+enum : std::uint8_t { kFlagVisited = 1, kFlagBlocked = 2 };
+std::uint8_t gFlags[MazeSize + 2][MazeSize + 2];
+bool gFlagsMirrored = false;
+
+void MirrorFlags() {
+    for (int x = 0; x < MazeSize + 2; ++x)
+        for (int y = 0; y < MazeSize + 2; ++y)
+            gFlags[x][y] = static_cast<std::uint8_t>((MazeCells[x][y].bVisited ? kFlagVisited : 0) |
+                                                     (MazeCells[x][y].bBlocked ? kFlagBlocked : 0));
+    gFlagsMirrored = true;
+}
+
+std::uint8_t Flags(int x, int y) {
+    if (gFlagsMirrored) return gFlags[x][y];
+    const TMazeCell& cell = MazeCells[x][y];
+    return static_cast<std::uint8_t>((cell.bVisited ? kFlagVisited : 0) |
+                                     (cell.bBlocked ? kFlagBlocked : 0));
+}
+
 bool Open(int x, int y) {
-    return !MazeCells[x][y].bBlocked && !MazeCells[x][y].bVisited;
+    return Flags(x, y) == 0;
 }
 
 void MarkVisited(int x, int y) {
     TMazeCell& cell = MazeCells[x][y];
     if (cell.bVisited) return;
     cell.bVisited = true;
+    gFlags[x][y] |= kFlagVisited;
     if (!gTrackCandidates) return;
     const int index = CellIndex(x, y);
     gCandidates.Remove(index);
@@ -150,8 +174,8 @@ TDirList Neighbours(int x, int y, bool visited) {
     unsigned mask = 0;
     for (int i = 0; i < 4; ++i) {
         const TNeighbour n = Offset(kListOrder[i]);
-        const TMazeCell& cell = MazeCells[x + n.dx][y + n.dy];
-        mask |= static_cast<unsigned>(!cell.bBlocked & (cell.bVisited == visited)) << i;
+        const unsigned wanted = visited ? kFlagVisited : 0;
+        mask |= static_cast<unsigned>(Flags(x + n.dx, y + n.dy) == wanted) << i;
     }
     return kListsByMask[mask];
 }
@@ -270,6 +294,7 @@ bool HuntNextStart(int& x, int& y) {
 
 void CarveMaze(THuntMethod method) {
     gTrackCandidates = method == THuntMethod::Incremental;
+    MirrorFlags();
     int x = 0;
     int y = 0;
     PickStartCell(x, y);
@@ -277,6 +302,7 @@ void CarveMaze(THuntMethod method) {
     while (HuntNextStart(x, y))
         CarveWalk(x, y);
     gTrackCandidates = true;
+    gFlagsMirrored = false;
 }
 
 void GenerateMaze(THuntMethod method) {

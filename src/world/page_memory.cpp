@@ -1,0 +1,42 @@
+#include "world/page_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace trels {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
+
+constexpr std::size_t RoundUp(std::size_t n, std::size_t to) {
+    return (n + to - 1) / to * to;
+}
+} // namespace
+
+void* AllocatePageMemory(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+    const std::size_t length = RoundUp(bytes, kPage);
+    // Reserve enough to find a 2 MB boundary inside, then give back the
+    // parts before and after the aligned block.
+    void* reserved = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(reserved);
+    const std::uintptr_t aligned = RoundUp(start, kHugePage);
+    if (aligned > start) munmap(reserved, aligned - start);
+    const std::uintptr_t end = start + length + kHugePage;
+    if (end > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+    void* memory = reinterpret_cast<void*>(aligned);
+    // Only a hint: where huge pages are off, the memory works the same.
+    madvise(memory, length, MADV_HUGEPAGE);
+    return memory;
+}
+
+void FreePageMemory(void* memory, std::size_t bytes) {
+    if (memory) munmap(memory, RoundUp(bytes, kPage));
+}
+
+} // namespace trels

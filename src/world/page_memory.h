@@ -1,0 +1,16 @@
+#pragma once
+// Memory for large buffers that are written whole soon after they are made:
+// the map, the view's back buffer. It is aligned to 2 MB and offered to the
+// kernel for transparent huge pages, so that its first use costs a fault per
+// 2 MB instead of one per 4 KB page, which on a virtual machine is most of
+// the time a fresh buffer takes. It comes zeroed, like any new page.
+#include <cstddef>
+
+namespace trels {
+
+// nullptr when the system has no memory to give.
+void* AllocatePageMemory(std::size_t bytes);
+// Takes back what AllocatePageMemory gave for the same number of bytes.
+void FreePageMemory(void* memory, std::size_t bytes);
+
+} // namespace trels
