@@ -309,9 +309,12 @@ void HostileFilesTest::writesRefuseToReplaceWhatIsNotAFile() {
 void HostileFilesTest::savesKeepPermissionsAndLinks_data() {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<int>("mode");
-    for (const char* writer : {"export", "seeds file"})
+    // The row names are built as strings: GCC 12 at -O3 takes a char pointer
+    // from this loop for a null %s argument (-Wformat-overflow).
+    for (const QString& writer : {QStringLiteral("export"), QStringLiteral("seeds file")})
         for (const int mode : {0600, 0444, 0640})
-            QTest::addRow("%s, mode %o", writer, mode) << writer << mode;
+            QTest::newRow(qPrintable(QStringLiteral("%1, mode %2").arg(writer).arg(mode, 0, 8)))
+                << writer << mode;
 }
 
 // Written through a link: the file it points to gets the new content and
