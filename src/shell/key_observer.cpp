@@ -1,7 +1,8 @@
 #include "shell/key_observer.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include "controls/key_bindings.h"
 
@@ -16,51 +17,18 @@ struct TKeyCode {
 
 // Keys whose code does not follow from their character.
 constexpr TKeyCode NamedKeys[] = {
-    {Qt::Key_Backspace, 8},
-    {Qt::Key_Tab, 9},
-    {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},
-    {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17},
-    {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},
-    {Qt::Key_CapsLock, 20},
-    {Qt::Key_Escape, 27},
-    {Qt::Key_Space, 32},
-    {Qt::Key_PageUp, 33},
-    {Qt::Key_PageDown, 34},
-    {Qt::Key_End, 35},
-    {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},
-    {Qt::Key_Right, 39},
-    {Qt::Key_Down, 40},
-    {Qt::Key_Print, 44},
-    {Qt::Key_Insert, 45},
-    {Qt::Key_Delete, 46},
-    {Qt::Key_NumLock, 144},
-    {Qt::Key_ScrollLock, 145},
-    {Qt::Key_Semicolon, 186},
-    {Qt::Key_Equal, 187},
-    {Qt::Key_Comma, 188},
-    {Qt::Key_Minus, 189},
-    {Qt::Key_Period, 190},
-    {Qt::Key_Slash, 191},
-    {Qt::Key_Apostrophe, 192},
-    {Qt::Key_BracketLeft, 219},
-    {Qt::Key_Backslash, 220},
-    {Qt::Key_BracketRight, 221},
-    {Qt::Key_NumberSign, 222},
-    // Shift with a digit gives a symbol; the key is still the digit's.
-    {Qt::Key_Exclam, 49},
-    {Qt::Key_At, 50},
-    {Qt::Key_Dollar, 52},
-    {Qt::Key_Percent, 53},
-    {Qt::Key_AsciiCircum, 54},
-    {Qt::Key_Ampersand, 55},
-    {Qt::Key_Asterisk, 56},
-    {Qt::Key_ParenLeft, 57},
-    {Qt::Key_ParenRight, 48},
+    {Qt::Key_Backspace, 8},      {Qt::Key_Tab, 9},           {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},         {Qt::Key_Shift, 16},        {Qt::Key_Control, 17},
+    {Qt::Key_Alt, 18},           {Qt::Key_Pause, 19},        {Qt::Key_CapsLock, 20},
+    {Qt::Key_Escape, 27},        {Qt::Key_Space, 32},        {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34},      {Qt::Key_End, 35},          {Qt::Key_Home, 36},
+    {Qt::Key_Left, 37},          {Qt::Key_Up, 38},           {Qt::Key_Right, 39},
+    {Qt::Key_Down, 40},          {Qt::Key_Print, 44},        {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46},        {Qt::Key_NumLock, 144},     {Qt::Key_ScrollLock, 145},
+    {Qt::Key_Semicolon, 186},    {Qt::Key_Equal, 187},       {Qt::Key_Comma, 188},
+    {Qt::Key_Minus, 189},        {Qt::Key_Period, 190},      {Qt::Key_Slash, 191},
+    {Qt::Key_Apostrophe, 192},   {Qt::Key_BracketLeft, 219}, {Qt::Key_Backslash, 220},
+    {Qt::Key_BracketRight, 221}, {Qt::Key_NumberSign, 222},
 };
 
 // The number pad, told apart by Qt::KeypadModifier.
@@ -96,8 +64,19 @@ TKeyObserver::~TKeyObserver() {
     Stop();
 }
 
+void TKeyObserver::ReadLayout() {
+    FLayout.reset();
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        FLayout = TKeyLayout::FromX11(x11->connection());
+    // Elsewhere the layout that xkbcommon's defaults name, which a Wayland
+    // compositor without a layout of its own uses too.
+    if (!FLayout) FLayout = TKeyLayout::FromNames({});
+}
+
 void TKeyObserver::Start() {
     if (bObserving) return;
+    ReadLayout();
     QCoreApplication::instance()->installEventFilter(this);
     bObserving = true;
 }
@@ -106,21 +85,45 @@ void TKeyObserver::Stop() {
     if (!bObserving) return;
     if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
     bObserving = false;
+    LetGoOfEverything();
+}
+
+void TKeyObserver::LetGoOfEverything() {
+    ControlFlags = {};
+    FPressedCodes.clear();
 }
 
 bool TKeyObserver::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
         Observe(*static_cast<QKeyEvent*>(event));
-    // A key let go after another window took the keyboard sends its release
-    // there, never here: let go of every key now, or the hero walks on alone.
-    if (event->type() == QEvent::WindowDeactivate) ReleaseAll();
+        break;
+    case QEvent::WindowDeactivate:
+        // A key let go after another window took the keyboard sends its
+        // release there, never here: let go of every key now, or the hero
+        // walks on alone.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            LetGoOfEverything();
+        break;
+    case QEvent::WindowActivate:
+        // The player may have switched layouts meanwhile.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) ReadLayout();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 
-void TKeyObserver::ReleaseAll() {
-    for (const auto& [physical, vk] : FPressedCodes)
-        KeyboardHookDecision(vk, true);
-    FPressedCodes.clear();
+std::optional<unsigned> TKeyObserver::CodeOf(const QKeyEvent& key) const {
+    if (key.nativeScanCode() != 0 && FLayout) {
+        // X11 carries the layout group in bits 13 and 14 of the key state.
+        const bool bX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        const std::uint32_t group = bX11 ? (key.nativeModifiers() >> 13) & 3 : 0;
+        if (auto vk = FLayout->VirtualKeyOfKey(key.nativeScanCode(), group)) return vk;
+    }
+    return VirtualKeyOf(key.key(), key.modifiers());
 }
 
 void TKeyObserver::Observe(const QKeyEvent& key) {
@@ -137,9 +140,12 @@ void TKeyObserver::Observe(const QKeyEvent& key) {
     if (bReleased) {
         if (auto it = FPressedCodes.find(physical); it != FPressedCodes.end()) vk = it->second;
     }
-    if (!vk) vk = VirtualKeyOf(key.key(), key.modifiers());
+    if (!vk) vk = CodeOf(key);
     if (!vk) return;
-    if (!bReleased) FPressedCodes[physical] = *vk;
+    if (bReleased)
+        FPressedCodes.erase(physical);
+    else
+        FPressedCodes[physical] = *vk;
     KeyboardHookDecision(*vk, bReleased);
 }
 

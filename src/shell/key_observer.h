@@ -3,15 +3,20 @@
 // the focus, and feeds them to the control flags as Windows virtual-key codes.
 // It only looks: every event goes on to its widget unchanged.
 #include <QObject>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+
+#include "shell/key_layout.h"
 
 class QKeyEvent;
 
 namespace trels {
 
 // The virtual-key code that the key-name table gives for a Qt key, or none.
-// Keypad keys carry Qt::KeypadModifier; shifted digits count as their digit.
+// Keypad keys carry Qt::KeypadModifier. For keys that type no character, and
+// for events that come without the key's scan code; every other key is named
+// by the keyboard layout (TKeyLayout), whatever Shift makes it type.
 std::optional<unsigned> VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
 class TKeyObserver : public QObject {
@@ -20,17 +25,23 @@ class TKeyObserver : public QObject {
     ~TKeyObserver() override;
 
     void Start(); // installs the application-wide filter unless it is installed
+    // Removes the filter and lets go of every control: a key released while
+    // nobody looks must not keep the player walking.
     void Stop();
     bool Observing() const { return bObserving; }
+    // The code of a key event as the observer sees it.
+    std::optional<unsigned> CodeOf(const QKeyEvent& key) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Observe(const QKeyEvent& key);
-    void ReleaseAll();
+    void ReadLayout();
+    void LetGoOfEverything();
 
     bool bObserving = false;
+    std::unique_ptr<TKeyLayout> FLayout;
     // The code each physical key's last press used, so that its release clears
     // the same flag even when Shift changed what the key means in between.
     std::unordered_map<quint64, unsigned> FPressedCodes;

@@ -84,7 +84,11 @@ void TMain::FormCreate() {
 }
 
 void TMain::StartGame(const QString& sSeed) {
-    setWindowTitle(QStringLiteral("Trels - [") + sSeed + QStringLiteral("]"));
+    // Qt reads "[*]" in a title as the place of its modified mark and shows
+    // it only doubled; the seed shows as typed, brackets around it included.
+    QString caption = QStringLiteral("Trels - [") + sSeed + QStringLiteral("]");
+    caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(caption);
     if (pcMain->currentIndex() != pgMaze) {
         const QSignalBlocker quiet(pcMain);
         pcMain->setCurrentIndex(pgMaze);

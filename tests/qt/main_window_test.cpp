@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -154,6 +155,20 @@ class MainWindowTest : public QObject {
                  QByteArray("Alpha\r\nBeta\r\nCase Nightmare Green\r\n"));
     }
 
+    // The caption shows the seed exactly as typed, marks that Qt gives a
+    // meaning included.
+    void captionShowsTheSeedAsTyped() {
+        auto w = Open();
+        QVERIFY(w);
+        for (const QString& seed :
+             {QStringLiteral("a[*]b"), QStringLiteral("[*]"), QStringLiteral("[*][*] x [*"),
+              QStringLiteral("*]"), QString()}) {
+            w->eGameSeed->setText(seed);
+            w->btnStartSetGame->click();
+            QCOMPARE(w->windowHandle()->title(), QStringLiteral("Trels - [") + seed + "]");
+        }
+    }
+
     void seedsFileKeepsItsEncoding_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
@@ -251,6 +266,89 @@ class MainWindowTest : public QObject {
         QVERIFY(!ControlFlags[TControl::Left]);
     }
 
+    // A key keeps its code whatever Shift, Caps Lock or AltGr make it type,
+    // and on other layouts it is named by what is printed on it. The layout
+    // here is the one the environment names, as without a window system.
+    void keysKeepTheirCodeWhateverTheyType_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("bound"); // the Right key list
+        QTest::addColumn<int>("qtKey");     // what the key types with the modifiers
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<uint>("scanCode");
+        const int shift = Qt::ShiftModifier;
+        const int altGr = Qt::GroupSwitchModifier;
+        QTest::newRow("us: / with Shift is ?") << "us"
+                                               << "/" << int(Qt::Key_Question) << shift << 61u;
+        QTest::newRow("us: . with Shift is >") << "us"
+                                               << "." << int(Qt::Key_Greater) << shift << 60u;
+        QTest::newRow("us: [ with Shift is {") << "us"
+                                               << "[" << int(Qt::Key_BraceLeft) << shift << 34u;
+        QTest::newRow("us: ' with Shift is \"") << "us"
+                                                << "'" << int(Qt::Key_QuoteDbl) << shift << 48u;
+        QTest::newRow("us: 7 with Shift is &") << "us"
+                                               << "7" << int(Qt::Key_Ampersand) << shift << 16u;
+        QTest::newRow("us: x with Caps Lock") << "us"
+                                              << "X" << int(Qt::Key_X) << 0 << 53u;
+        QTest::newRow("de: 7 with Shift is /") << "de"
+                                               << "7" << int(Qt::Key_Slash) << shift << 16u;
+        QTest::newRow("de: q with AltGr is @") << "de"
+                                               << "Q" << int(Qt::Key_At) << altGr << 24u;
+        QTest::newRow("fr: 2 is é without Shift") << "fr"
+                                                  << "2" << int(Qt::Key_Eacute) << 0 << 11u;
+        QTest::newRow("fr: the key printed A") << "fr"
+                                               << "A" << int(Qt::Key_A) << 0 << 24u;
+    }
+
+    void keysKeepTheirCodeWhateverTheyType() {
+        QFETCH(QString, layout);
+        QFETCH(QString, bound);
+        QFETCH(int, qtKey);
+        QFETCH(int, modifiers);
+        QFETCH(uint, scanCode);
+        qputenv("XKB_DEFAULT_LAYOUT", layout.toLatin1());
+        auto w = Open();
+        qunsetenv("XKB_DEFAULT_LAYOUT");
+        QVERIFY(w);
+        w->Timer1->stop();
+        w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(bound);
+        w->tsMazeEnter();
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        SendKey(w.get(), QEvent::KeyPress, qtKey, scanCode, mods);
+        QVERIFY(ControlFlags[TControl::Right]);
+        SendKey(w.get(), QEvent::KeyRelease, qtKey, scanCode, mods);
+        QVERIFY(!ControlFlags[TControl::Right]);
+    }
+
+    // A key still held when the game stops looking (another page, another
+    // window) would otherwise stay pressed after it was let go.
+    void heldKeysAreLetGoWhenNobodyLooks() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        QWidget* view = w->tsMaze->findChild<QWidget*>();
+        SendKey(view, QEvent::KeyPress, Qt::Key_X, 53);
+        QVERIFY(ControlFlags[TControl::Right]);
+        w->pcMain->setCurrentIndex(1); // Config; the key comes up there
+        QVERIFY(!ControlFlags[TControl::Right]);
+        SendKey(w->eGameSeed, QEvent::KeyRelease, Qt::Key_X, 53);
+        w->pcMain->setCurrentIndex(0);
+        QVERIFY(!ControlFlags[TControl::Right]);
+        const int x = Player->FposX;
+        Tick(*w, 30);
+        QCOMPARE(Player->FposX, x);
+
+        // Alt+Tab to another window with the key down.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        SendKey(view, QEvent::KeyPress, Qt::Key_X, 53);
+        QVERIFY(ControlFlags[TControl::Right]);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!ControlFlags[TControl::Right]);
+    }
+
     void pagesSwitchKeyObservationOnAndOff() {
         auto w = Open();
         QVERIFY(w);
@@ -307,7 +405,7 @@ class MainWindowTest : public QObject {
             {"A", Qt::Key_A, false, 65},
             {"Z", Qt::Key_Z, false, 90},
             {"0", Qt::Key_0, false, 48},
-            {"shifted 1", Qt::Key_Exclam, false, 49},
+            {"shifted 1: which key it was, only the layout tells", Qt::Key_Exclam, false, -1},
             {"pad 0", Qt::Key_0, true, 96},
             {"pad 9", Qt::Key_9, true, 105},
             {"pad +", Qt::Key_Plus, true, 107},
