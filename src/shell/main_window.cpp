@@ -35,6 +35,8 @@ enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3 };
 const QString SeedsFileName = QStringLiteral("trelseeds.txt");
 const QString CharSetMissingText =
     QStringLiteral("I cannot load the character set file! I foresee dark times ahead...");
+const QString NoCharSetNameText =
+    QStringLiteral("No character set file is named: type the name of a PNG file first.");
 
 } // namespace
 
@@ -135,11 +137,11 @@ void TMain::LoadSettings() {
 
 void TMain::SaveSettings() {
     IniRegistryStore store;
-    // The seeds file is written between the file names and the seed; a
-    // failure there keeps the later values as they were stored. The
-    // placement is the window's as last seen in its normal state, so a game
-    // closed full screen starts in its window next time.
-    if (!trels::SaveSettings(this, store, [this] { return SaveSeedsFile(); })) return;
+    // The seeds file is written between the file names and the seed; one
+    // that cannot be written is reported and keeps no setting from being
+    // saved. The placement is the window's as last seen in its normal state,
+    // so a game closed full screen starts in its window next time.
+    trels::SaveSettings(this, store, [this] { return SaveSeedsFile(); });
     if (!store.Sync())
         ShowMessage(
             this, QMessageBox::Critical,
@@ -267,27 +269,30 @@ void TMain::btnNewRandomGameClick() {
 // Character set
 
 void TMain::LoadCharacterSet(const QString& fileName) {
-    TCharSetLoadResult result = LoadGlyphStrip(fileName, FCharBitmap);
-    if (result.status == TCharSetLoad::Unreadable && bCreating) {
+    QImage strip = FCharBitmap;
+    TCharSetLoadResult result = LoadGlyphStrip(fileName, strip);
+    if (result.status != TCharSetLoad::Loaded && !bCreating) {
+        // From the button, a name mistyped or left empty, or a file that is
+        // gone or broken, leaves the glyphs and the game as they were: the
+        // player only has to put the name right.
+        ShowMessage(this, QMessageBox::Critical,
+                    fileName.isEmpty() ? NoCharSetNameText : result.message);
+        return;
+    }
+    if (result.status == TCharSetLoad::Unreadable) {
         // At start-up a broken file is as good as none.
-        FCharBitmap = NewGlyphStrip();
+        strip = NewGlyphStrip();
         result.status = TCharSetLoad::Missing;
     }
-    if (FCharBitmap.format() != QImage::Format_RGB32)
-        FCharBitmap = FCharBitmap.convertToFormat(QImage::Format_RGB32);
+    FCharBitmap = strip.format() == QImage::Format_RGB32
+                      ? strip
+                      : strip.convertToFormat(QImage::Format_RGB32);
     ForgetDrawnGlyphs();
     FScaledGlyphs.clear();
-    switch (result.status) {
-    case TCharSetLoad::Loaded:
-        break;
-    case TCharSetLoad::Missing:
+    if (result.status == TCharSetLoad::Missing) {
         Timer1->stop();
         ShowMessage(this, QMessageBox::Critical, CharSetMissingText,
                     QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case TCharSetLoad::Unreadable:
-        ShowMessage(this, QMessageBox::Critical, result.message);
-        break;
     }
 }
 

@@ -9,6 +9,9 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
+
 namespace trels {
 namespace {
 
@@ -57,7 +60,14 @@ void LoadSettings(QWidget* window, RegistryStore& store) {
         case SettingKind::Text:
             if (auto* edit = window->findChild<QLineEdit*>(QLatin1String(setting.name))) {
                 const std::string text = ReadSettingString(store, name, edit->text().toStdString());
-                edit->setText(QString::fromStdString(text));
+                const QString value = QString::fromStdString(text);
+                // An edit box cuts its text at its length limit, halfway
+                // through a character if need be; a stored value must come
+                // back whole, or the next save would change it.
+                if (value.size() > edit->maxLength())
+                    edit->setMaxLength(
+                        static_cast<int>(std::min<qsizetype>(value.size(), INT_MAX)));
+                edit->setText(value);
             }
             break;
         case SettingKind::Bool:
@@ -82,16 +92,16 @@ bool SaveSettings(QWidget* window, RegistryStore& store,
         SaveText(window, store, kSettingsTable[static_cast<std::size_t>(i)].name);
     SaveText(window, store, "eCharacterSet_FN");
     SaveText(window, store, "eExportCS_FN");
-    // A seeds file that could not be written ends the save here, as a failed
-    // store would: the seed and the options keep their earlier values.
-    if (saveSeedsFile && !saveSeedsFile()) return false;
+    // A seeds file that cannot be written (a read-only file or folder) is
+    // reported by saveSeedsFile; the settings are saved all the same.
+    const bool bSeedsSaved = !saveSeedsFile || saveSeedsFile();
     SaveText(window, store, "eGameSeed");
     SaveCheck(window, store, "cbMazeRooms");
     SaveCheck(window, store, "cbBlitzMode");
     SaveCheck(window, store, "cbGhostMode");
     if (auto* zoom = window->findChild<QSpinBox*>(QLatin1String(kViewZoomSetting)))
         WriteSettingInt64(store, kViewZoomSetting, zoom->value());
-    return true;
+    return bSeedsSaved;
 }
 
 } // namespace trels

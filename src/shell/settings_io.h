@@ -18,8 +18,9 @@ namespace trels {
 void LoadSettings(QWidget* window, RegistryStore& store);
 
 // Writes the placement, the 14 key lists, the two file names, then calls
-// saveSeedsFile; when that returns false the save stops there and this
-// returns false. Otherwise writes the seed, the three options and the zoom.
+// saveSeedsFile, then writes the seed, the three options and the zoom. False
+// when saveSeedsFile returned false (it reports why); everything else is
+// written all the same.
 // The placement is the frame as last recorded while the window showed in its
 // normal state (TWindowPlacement), never a full-screen one.
 bool SaveSettings(QWidget* window, RegistryStore& store,

@@ -33,6 +33,30 @@ bool ParsesAsIni(const QByteArray& content) {
     return check.status() != QSettings::FormatError;
 }
 
+// Whether QSettings, having read this file, writes it back in a form that it
+// can read again. A key written by hand that ends in an odd run of slashes
+// (".../App/Form/") comes out ending in a backslash, which the reader takes
+// as escaping the "=" after it, and then the whole file fails. Tried on a
+// copy under a fresh name, with the suspect keys left out when leaveOut.
+bool WritesBackReadably(const QByteArray& content, bool leaveOut) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return true;
+    const QString path = scratch.filePath(QStringLiteral("again.ini"));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size()) return true;
+    copy.close();
+    {
+        QSettings again(path, QSettings::IniFormat);
+        if (leaveOut)
+            for (const QString& key : again.allKeys())
+                if (key.endsWith(QLatin1Char('/'))) again.remove(key);
+        again.setValue(QStringLiteral("trels-check"), QStringLiteral("1")); // forces a write
+        again.sync();
+    }
+    QFile written(path);
+    return written.open(QIODevice::ReadOnly) && ParsesAsIni(written.readAll());
+}
+
 } // namespace
 
 IniRegistryStore::IniRegistryStore() : IniRegistryStore(DefaultFilePath()) {}
@@ -57,8 +81,8 @@ QSettings* IniRegistryStore::Open() {
     // a sane size.
     std::string bytes;
     std::string reason;
-    switch (ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes,
-                            reason)) {
+    switch (
+        ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes, reason)) {
     case TFileRead::Read:
         unparsable_ = !ParsesAsIni(QByteArray::fromStdString(bytes));
         break;
@@ -103,6 +127,10 @@ bool IniRegistryStore::WriteString(const std::string& keyPath, const std::string
     }
     if (writable_ < 0) writable_ = settings_->isWritable() ? 1 : 0;
     if (!writable_) return false;
+    if (!keysChecked_) {
+        keysChecked_ = true;
+        LeaveOutKeysThatCannotBeWritten();
+    }
     settings_->setValue(SettingsKey(keyPath, name), QString::fromStdString(value));
     return true;
 }
@@ -111,6 +139,24 @@ bool IniRegistryStore::Sync() {
     if (!settings_) return !failedWrites_;
     settings_->sync();
     return settings_->status() == QSettings::NoError;
+}
+
+void IniRegistryStore::LeaveOutKeysThatCannotBeWritten() {
+    QFile file(filePath_);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray content = file.readAll();
+    file.close();
+    bool suspects = false;
+    for (const QString& key : settings_->allKeys())
+        suspects = suspects || key.endsWith(QLatin1Char('/'));
+    if (!suspects || WritesBackReadably(content, false)) return;
+    // Saved with them, the file would be one that no later start can read.
+    // They go, and the file as the player wrote it is kept aside first.
+    const QString aside = filePath_ + QStringLiteral(".bad");
+    QFile::remove(aside);
+    QFile::copy(filePath_, aside);
+    for (const QString& key : settings_->allKeys())
+        if (key.endsWith(QLatin1Char('/'))) settings_->remove(key);
 }
 
 bool IniRegistryStore::KeepUnparsableFileAside() {

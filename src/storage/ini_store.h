@@ -13,7 +13,10 @@
 //
 // A file that the INI reader cannot take whole reads as empty, and the first
 // write renames it to "<file>.bad" (replacing an older one) before a new file
-// is started, so nothing written into it by hand is lost.
+// is started, so nothing written into it by hand is lost. Keys written by hand
+// that QSettings reads but cannot write back readably (such as one ending in
+// a slash) are left out of the first write; the file as it was is copied to
+// "<file>.bad" first.
 //
 // A file larger than IniMaxBytes is treated as one that cannot be parsed. A
 // pipe, a device or a socket at the path is never opened for reading or
@@ -67,13 +70,15 @@ class IniRegistryStore : public RegistryStore {
   private:
     QSettings* Open();
     bool KeepUnparsableFileAside();
+    void LeaveOutKeysThatCannotBeWritten();
 
     QString filePath_;
     std::unique_ptr<QSettings> settings_;
-    bool unparsable_ = false;  // the file on disk is not valid INI, or far too large
-    bool notRegular_ = false;  // a pipe, a device or a socket is in the file's place
+    bool unparsable_ = false;   // the file on disk is not valid INI, or far too large
+    bool notRegular_ = false;   // a pipe, a device or a socket is in the file's place
     bool failedWrites_ = false; // writes skipped because of it
-    int writable_ = -1;       // unknown until the first write
+    int writable_ = -1;         // unknown until the first write
+    bool keysChecked_ = false;  // for keys that cannot be written back
 };
 
 } // namespace trels

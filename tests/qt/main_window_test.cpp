@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
+#include "storage/ini_store.h"
 #include "test_files.h"
 #include "world/char_map.h"
 #include "world/level.h"
@@ -204,9 +205,30 @@ class MainWindowTest : public QObject {
             w.reset();
         }
         const QStringList messages = TakeRecordedMessages();
-        QCOMPARE(messages.size(), 1);
+        QVERIFY(!messages.isEmpty());
         QVERIFY2(messages[0].contains(QStringLiteral("trelseeds.txt")), qPrintable(messages[0]));
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), QByteArray("old\r\n"));
+    }
+
+    // A seeds file that cannot be written (here its folder is gone) is
+    // reported, and the settings are saved all the same.
+    void settingsAreSavedWhenTheSeedsFileCannotBe() {
+        QVERIFY(QDir().mkdir(QStringLiteral("play")));
+        QVERIFY(QDir::setCurrent(QStringLiteral("play")));
+        WriteSheet(QStringLiteral("trelscs.png"));
+        auto w = Open();
+        QVERIFY(w);
+        w->eGameSeed->setText(QStringLiteral("New Seed"));
+        w->cbBlitzMode->setChecked(true);
+        QVERIFY(QFile::remove(QStringLiteral("trelscs.png")));
+        QVERIFY(QDir(FFolder->path()).rmdir(QStringLiteral("play")));
+        w.reset();
+        const QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("trelseeds.txt")), qPrintable(messages[0]));
+        IniRegistryStore store;
+        QCOMPARE(ReadSettingString(store, "eGameSeed", ""), std::string("New Seed"));
+        QVERIFY(ReadSettingBool(store, "cbBlitzMode", false));
     }
 
     void heldKeysMoveThePlayerAndReleasesStopIt() {
@@ -575,15 +597,36 @@ class MainWindowTest : public QObject {
         QVERIFY(w);
         const QImage glyphs = w->CharBitmap();
 
-        // Not a PNG, from the button: the old glyphs stay, the tick goes on.
+        // From the button, a broken file, a mistyped, missing or empty name:
+        // the old glyphs stay, the tick goes on, and the message names the
+        // file.
         WriteBytes(QStringLiteral("broken.png"), "this is no picture");
-        w->eCharacterSet_FN->setText(QStringLiteral("broken.png"));
+        QDir().mkdir(QStringLiteral("folder.png"));
+        const struct {
+            const char* name;
+            const char* named; // in the message
+        } loads[] = {{"broken.png", "broken.png"},
+                     {"trelscs.pgn", "trelscs.pgn"},
+                     {"gone.png", "gone.png"},
+                     {"folder.png", "folder.png"},
+                     {"", "No character set file is named"}};
+        QStringList messages;
+        for (const auto& load : loads) {
+            w->eCharacterSet_FN->setText(QString::fromLatin1(load.name));
+            w->Button1->click();
+            QCOMPARE(w->CharBitmap(), glyphs);
+            QVERIFY2(w->Timer1->isActive(), load.name);
+            messages = TakeRecordedMessages();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains(QString::fromLatin1(load.named)),
+                     qPrintable(messages[0]));
+        }
+        // A good load afterwards still takes.
+        WriteSheet(QStringLiteral("other.png"), 1);
+        w->eCharacterSet_FN->setText(QStringLiteral("other.png"));
         w->Button1->click();
-        QCOMPARE(w->CharBitmap(), glyphs);
+        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
         QVERIFY(w->Timer1->isActive());
-        QStringList messages = TakeRecordedMessages();
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].contains(QStringLiteral("broken.png")), qPrintable(messages[0]));
 
         // An export that cannot be written names its file.
         w->eExportCS_FN->setText(QStringLiteral("no/such/folder/out.png"));
@@ -591,16 +634,6 @@ class MainWindowTest : public QObject {
         messages = TakeRecordedMessages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("out.png")), qPrintable(messages[0]));
-
-        // A missing file: black glyphs and the tick stops for good.
-        w->eCharacterSet_FN->setText(QStringLiteral("gone.png"));
-        w->Button1->click();
-        QCOMPARE(TakeRecordedMessages(), QStringList{MissingText});
-        QVERIFY(!w->Timer1->isActive());
-        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), qRgb(0, 0, 0));
-        w->eCharacterSet_FN->setText(QStringLiteral("trelscs.png"));
-        w->Button1->click();
-        QVERIFY(!w->Timer1->isActive());
     }
 
     void characterSetMissingOrBrokenAtStartUp_data() {

@@ -374,7 +374,7 @@ class SettingsStoreTest : public QObject {
         QVERIFY(!QFileInfo(dir_->filePath(file)).isFile());
     }
 
-    void failedSeedsFileStopsTheSave() {
+    void failedSeedsFileKeepsNoSettingFromBeingSaved() {
         auto window = MakeWindow();
         Edit(window.get(), "eGameSeed")->setText("Old Seed");
         QVERIFY(SaveAll(window.get(), IniPath()));
@@ -396,7 +396,7 @@ class SettingsStoreTest : public QObject {
                 store.TryReadString(full, "eGameSeed", seenSeed);
                 return false;
             });
-            QVERIFY(!saved);
+            QVERIFY(!saved); // the seeds file failed
             QCOMPARE(seenExport, std::string("new.png"));
             QCOMPARE(seenSeed, std::string("Old Seed"));
         }
@@ -404,9 +404,61 @@ class SettingsStoreTest : public QObject {
         LoadAll(restarted.get(), IniPath());
         QCOMPARE(Edit(restarted.get(), "eControlDrop")->text(), "DEL");
         QCOMPARE(Edit(restarted.get(), "eExportCS_FN")->text(), "new.png");
-        QCOMPARE(Edit(restarted.get(), "eGameSeed")->text(), "Old Seed");
-        QVERIFY(Check(restarted.get(), "cbMazeRooms")->isChecked());
-        QVERIFY(!Check(restarted.get(), "cbGhostMode")->isChecked());
+        QCOMPARE(Edit(restarted.get(), "eGameSeed")->text(), "New Seed");
+        QVERIFY(!Check(restarted.get(), "cbMazeRooms")->isChecked());
+        QVERIFY(Check(restarted.get(), "cbGhostMode")->isChecked());
+    }
+
+    // Values longer than an edit box holds by default come back whole, a
+    // character of two UTF-16 units at the box's old limit included.
+    void longValuesSurviveLoadAndSave() {
+        const QString seed = QString(32766, QLatin1Char('s')) +
+                             QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" and more");
+        const QString keys = QString(40000, QLatin1Char('Z'));
+        {
+            QSettings raw(IniPath(), QSettings::IniFormat);
+            raw.setValue(kFullGroup + QString("eGameSeed"), seed);
+            raw.setValue(kFullGroup + QString("eControlLeft"), keys);
+        }
+        auto window = MakeWindow();
+        LoadAll(window.get(), IniPath());
+        QCOMPARE(Edit(window.get(), "eGameSeed")->text(), seed);
+        QVERIFY(SaveAll(window.get(), IniPath()));
+        QSettings raw(IniPath(), QSettings::IniFormat);
+        QCOMPARE(raw.value(kFullGroup + QString("eGameSeed")).toString(), seed);
+        QCOMPARE(raw.value(kFullGroup + QString("eControlLeft")).toString(), keys);
+    }
+
+    // A key that QSettings reads but cannot write back (one ending in a
+    // slash) must not make the saved file one that no later start can read.
+    void handWrittenKeysNeverBreakTheSavedFile_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("a key ending in a slash")
+            << QByteArray("Quorvane\\Trels\\_v1.00\\_users\\App\\Form/=1");
+        QTest::newRow("a lone slash") << QByteArray("/=1");
+        QTest::newRow("two slashes") << QByteArray("Quorvane//=x");
+    }
+
+    void handWrittenKeysNeverBreakTheSavedFile() {
+        QFETCH(QByteArray, line);
+        const QByteArray content =
+            "[software]\n" + line + "\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n";
+        WriteFile(IniPath(), content);
+        auto window = MakeWindow();
+        LoadAll(window.get(), IniPath());
+        QCOMPARE(Edit(window.get(), "eGameSeed")->text(), "Mine");
+        QVERIFY(SaveAll(window.get(), IniPath()));
+        // The next start reads every setting back.
+        auto restarted = MakeWindow();
+        Edit(restarted.get(), "eGameSeed")->clear();
+        LoadAll(restarted.get(), IniPath());
+        QCOMPARE(Edit(restarted.get(), "eGameSeed")->text(), "Mine");
+        QSettings raw(IniPath(), QSettings::IniFormat);
+        for (const auto& setting : kSettingsTable)
+            QVERIFY2(raw.contains(kFullGroup + QString(setting.name)), setting.name);
+        QCOMPARE(raw.status(), QSettings::NoError);
+        // Whatever had to be left out is kept in the file set aside.
+        if (QFile::exists(IniPath() + ".bad")) QCOMPARE(ReadFile(IniPath() + ".bad"), content);
     }
 
     void lastCopyToCloseWins() {

@@ -10,6 +10,9 @@ sheet="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The game runs on the X server below, whatever platform the caller's
+# environment names.
+export QT_QPA_PLATFORM=xcb
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
@@ -20,6 +23,8 @@ cp "$sheet" "$game/trelscs.png"
 cd "$game"
 XDG_CONFIG_HOME="$work/config" "$binary" &
 pid=$!
+# Whichever way this session ends, the game does not outlive it.
+trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)"
 [ -n "$window" ] || { echo "no game window appeared"; exit 1; }
 sleep 1 # a few dozen ticks
