@@ -16,18 +16,24 @@ QString SettingsKey(const std::string& keyPath, const std::string& name) {
     return key + QLatin1Char('/') + QString::fromStdString(name);
 }
 
+// The content as a file of its own in scratch; empty when it cannot be made.
+QString ScratchCopy(const QTemporaryDir& scratch, const QByteArray& content) {
+    if (!scratch.isValid()) return {};
+    const QString path = scratch.filePath(QStringLiteral("copy.ini"));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size()) return {};
+    return path;
+}
+
 // Whether the INI reader takes the whole file. QSettings keeps what it read
 // of a file for the whole process and parses sections only when they are
 // asked for, so a second look at the same path may not report an error that
 // the first one did. A copy under a fresh name is read from scratch.
 bool ParsesAsIni(const QByteArray& content) {
     if (content.isEmpty()) return true;
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return true;
-    const QString copyPath = scratch.filePath(QStringLiteral("check.ini"));
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size()) return true;
-    copy.close();
+    const QTemporaryDir scratch;
+    const QString copyPath = ScratchCopy(scratch, content);
+    if (copyPath.isEmpty()) return true;
     QSettings check(copyPath, QSettings::IniFormat);
     check.allKeys(); // parses every section
     return check.status() != QSettings::FormatError;
@@ -37,19 +43,13 @@ bool ParsesAsIni(const QByteArray& content) {
 // can read again. A key written by hand that ends in an odd run of slashes
 // (".../App/Form/") comes out ending in a backslash, which the reader takes
 // as escaping the "=" after it, and then the whole file fails. Tried on a
-// copy under a fresh name, with the suspect keys left out when leaveOut.
-bool WritesBackReadably(const QByteArray& content, bool leaveOut) {
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return true;
-    const QString path = scratch.filePath(QStringLiteral("again.ini"));
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size()) return true;
-    copy.close();
+// copy under a fresh name.
+bool WritesBackReadably(const QByteArray& content) {
+    const QTemporaryDir scratch;
+    const QString path = ScratchCopy(scratch, content);
+    if (path.isEmpty()) return true;
     {
         QSettings again(path, QSettings::IniFormat);
-        if (leaveOut)
-            for (const QString& key : again.allKeys())
-                if (key.endsWith(QLatin1Char('/'))) again.remove(key);
         again.setValue(QStringLiteral("trels-check"), QStringLiteral("1")); // forces a write
         again.sync();
     }
@@ -149,7 +149,7 @@ void IniRegistryStore::LeaveOutKeysThatCannotBeWritten() {
     bool suspects = false;
     for (const QString& key : settings_->allKeys())
         suspects = suspects || key.endsWith(QLatin1Char('/'));
-    if (!suspects || WritesBackReadably(content, false)) return;
+    if (!suspects || WritesBackReadably(content)) return;
     // Saved with them, the file would be one that no later start can read.
     // They go, and the file as the player wrote it is kept aside first.
     const QString aside = filePath_ + QStringLiteral(".bad");
