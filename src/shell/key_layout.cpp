@@ -174,6 +174,20 @@ const TKeyLayout::TCodes& TKeyLayout::CodesOf(std::uint32_t group) const {
     return codes;
 }
 
+bool TKeyLayout::KeyTypes(std::uint32_t keycode, std::uint32_t group, std::uint32_t keysym) const {
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(FKeymap, keycode);
+    if (groups == 0) return false;
+    if (group >= groups) group = 0;
+    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(FKeymap, keycode, group);
+    for (xkb_level_index_t level = 0; level < levels; ++level) {
+        const xkb_keysym_t* syms = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(FKeymap, keycode, group, level, &syms);
+        for (int i = 0; i < count; ++i)
+            if (syms[i] == keysym) return true;
+    }
+    return false;
+}
+
 std::optional<unsigned> TKeyLayout::VirtualKeyOfKey(std::uint32_t keycode,
                                                     std::uint32_t group) const {
     const TCodes& codes = CodesOf(group < 4 ? group : 0);

@@ -52,6 +52,10 @@ class TKeyLayout {
     // layout group `group`; none for keys that type no character.
     std::optional<unsigned> VirtualKeyOfKey(std::uint32_t keycode, std::uint32_t group = 0) const;
 
+    // Whether the key with this keycode types the keysym on some level of the
+    // group: a check that this layout is the one the keyboard really has.
+    bool KeyTypes(std::uint32_t keycode, std::uint32_t group, std::uint32_t keysym) const;
+
   private:
     using TCodes = std::unordered_map<std::uint32_t, unsigned>; // keycode to code
     TKeyLayout(xkb_context* context, xkb_keymap* keymap);

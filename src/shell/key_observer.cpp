@@ -121,7 +121,13 @@ std::optional<unsigned> TKeyObserver::CodeOf(const QKeyEvent& key) const {
         // X11 carries the layout group in bits 13 and 14 of the key state.
         const bool bX11 = QGuiApplication::platformName() == QLatin1String("xcb");
         const std::uint32_t group = bX11 ? (key.nativeModifiers() >> 13) & 3 : 0;
-        if (auto vk = FLayout->VirtualKeyOfKey(key.nativeScanCode(), group)) return vk;
+        // Elsewhere the layout is the one the environment names, which the
+        // compositor may not use: it counts only where the key types what
+        // that layout says it types (the native virtual key is its keysym).
+        const bool bFits = bX11 || key.nativeVirtualKey() == 0 ||
+                           FLayout->KeyTypes(key.nativeScanCode(), group, key.nativeVirtualKey());
+        if (bFits)
+            if (auto vk = FLayout->VirtualKeyOfKey(key.nativeScanCode(), group)) return vk;
     }
     return VirtualKeyOf(key.key(), key.modifiers());
 }

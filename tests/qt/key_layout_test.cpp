@@ -146,6 +146,20 @@ class KeyLayoutTest : public QObject {
         }
     }
 
+    // Where the keymap is not known for sure, a key event is checked against
+    // the layout: does the key type, on some level, what the event says?
+    void aKeyTypesWhatItsLevelsHold() {
+        const auto us = TKeyLayout::FromNames("us");
+        QVERIFY(us);
+        QVERIFY(us->KeyTypes(kSlash, 0, 0x2f));  // slash
+        QVERIFY(us->KeyTypes(kSlash, 0, 0x3f));  // question, with Shift
+        QVERIFY(!us->KeyTypes(kSlash, 0, 0x61)); // a
+        const auto fr = TKeyLayout::FromNames("fr");
+        QVERIFY(fr);
+        QVERIFY(fr->KeyTypes(k1, 0, 0x26));  // ampersand
+        QVERIFY(!fr->KeyTypes(kQ, 0, 0x71)); // q: on a French keyboard it types a
+    }
+
     // The second group of a two-layout keymap is the layout switched to.
     void layoutGroupsAreTheirOwnLayouts() {
         const auto keys = TKeyLayout::FromNames("us,fr");
