@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
@@ -92,8 +93,7 @@ void TMain::StartGame(const QString& sSeed) {
     caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(caption);
     if (pcMain->currentIndex() != pgMaze) {
-        const QSignalBlocker quiet(pcMain);
-        pcMain->setCurrentIndex(pgMaze);
+        ShowMazePageInPlace();
         FPreviousPage = pgMaze;
     }
     tsMazeEnter();
@@ -104,6 +104,24 @@ void TMain::StartGame(const QString& sSeed) {
     BuildLevel();
     RedrawView();
     FormResize();
+}
+
+// Every page lies in the same stack at the same size, so switching pages
+// changes no geometry. Qt still lays the tab control out again afterwards,
+// which repaints its whole frame and the window behind it; here the stack
+// settles its own layout at once, and the tab control's relayout that this
+// passes up is dropped. Layout work that was already waiting is done first,
+// so only what the switch itself asked for is left out.
+void TMain::ShowMazePageInPlace() {
+    QWidget* stack = pcMain->widget(pgMaze)->parentWidget();
+    QCoreApplication::sendPostedEvents(stack, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(pcMain, QEvent::LayoutRequest);
+    {
+        const QSignalBlocker quiet(pcMain);
+        pcMain->setCurrentIndex(pgMaze);
+    }
+    QCoreApplication::sendPostedEvents(stack, QEvent::LayoutRequest);
+    QCoreApplication::removePostedEvents(pcMain, QEvent::LayoutRequest);
 }
 
 void TMain::Timer1Timer() {

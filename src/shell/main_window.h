@@ -156,6 +156,7 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     void FollowScreenScale();
     const QRgb* ScaledGlyph(unsigned c);
     void OnPageChanged(int index);
+    void ShowMazePageInPlace();
 
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;

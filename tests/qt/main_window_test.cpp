@@ -563,6 +563,30 @@ class MainWindowTest : public QObject {
         QVERIFY(BufferShowsMap(*w));
     }
 
+    void gameStartFromTheConfigPageFillsThePage() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        const QSize chrome = w->Chrome();
+        // The window changes size while the Config page shows; the game
+        // started from there shows the maze on the whole page at its new size.
+        w->pcMain->setCurrentIndex(1);
+        w->resize(chrome + QSize(16 * 45, 16 * 33));
+        QTest::mouseClick(w->btnStartSetGame, Qt::LeftButton);
+        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QTRY_COMPARE(w->FViewWidth, 45);
+        QCOMPARE(w->FViewHeight, 33);
+        QWidget* page = w->pcMain->currentWidget();
+        QCOMPARE(page->size(), w->size() - chrome);
+        QCOMPARE(page->findChild<QWidget*>()->geometry(), page->rect());
+        QVERIFY(BufferShowsMap(*w));
+        // The pages still follow the window afterwards.
+        w->resize(chrome + QSize(16 * 52, 16 * 36));
+        QTRY_COMPARE(w->FViewWidth, 52);
+        QCOMPARE(w->FViewHeight, 36);
+        QCOMPARE(page->findChild<QWidget*>()->geometry(), page->rect());
+    }
+
     void characterSetLoadsAndExports() {
         auto w = Open();
         QVERIFY(w);
