@@ -6,6 +6,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <png.h>
+#include <vector>
+
 #include "storage/character_set.h"
 #include "test_files.h"
 
@@ -38,6 +41,39 @@ QByteArray EncodePng(const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "png");
+    return bytes;
+}
+
+// The image as an interlaced (Adam7) 8-bit RGB PNG, written by libpng, since
+// Qt writes no interlaced files.
+QByteArray EncodeInterlacedPng(const QImage& image) {
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::vector<png_byte>> rows(std::size_t(image.height()));
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            rows[std::size_t(y)].insert(rows[std::size_t(y)].end(),
+                                        {png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
+        }
+        pointers.push_back(rows[std::size_t(y)].data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return bytes;
 }
 
@@ -103,6 +139,8 @@ class CharacterSetTest : public QObject {
     void exportThenLoadRestoresTheLoadableGlyphs();
     void loadsEveryCellInsideTheSheet_data();
     void loadsEveryCellInsideTheSheet();
+    void loadsAnInterlacedSheet_data();
+    void loadsAnInterlacedSheet();
     void missingAndUnreadableFiles_data();
     void missingAndUnreadableFiles();
     void failedExportNamesTheFileAndKeepsTheOldOne_data();
@@ -236,6 +274,31 @@ void CharacterSetTest::loadsEveryCellInsideTheSheet() {
     QImage strip = PatternStrip();
     const TCharSetLoadResult result = LoadGlyphStrip(path, strip);
     QCOMPARE(result.status, TCharSetLoad::Loaded);
+    CompareStripWithSheet(strip, sheet);
+}
+
+void CharacterSetTest::loadsAnInterlacedSheet_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("273 x 273") << QSize(273, 273);
+    QTest::newRow("larger than the grid") << QSize(300, 700);
+    QTest::newRow("smaller than the grid") << QSize(90, 41);
+}
+
+// Each pass of an interlaced file fills other pixels of the same rows, so
+// the rows that the loader keeps must collect all seven passes.
+void CharacterSetTest::loadsAnInterlacedSheet() {
+    QFETCH(QSize, size);
+    QImage sheet(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            sheet.setPixel(x, y, SheetColour(x, y));
+    const QByteArray png = EncodeInterlacedPng(sheet);
+    QCOMPARE(ReadPngHeader(png).interlace, 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trelscs.png");
+    WriteAll(path, png);
+    QImage strip = PatternStrip();
+    QCOMPARE(LoadGlyphStrip(path, strip).status, TCharSetLoad::Loaded);
     CompareStripWithSheet(strip, sheet);
 }
 

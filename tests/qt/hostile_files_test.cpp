@@ -46,15 +46,20 @@ QByteArray Chunk(const QByteArray& type, const QByteArray& data) {
     return chunk + crc;
 }
 
-// A 1 x 1 RGB PNG with a text chunk before its pixels that declares
-// 0x7FFFFFFF bytes of text and then ends.
-QByteArray PngClaimingAHugeTextChunk() {
+// The signature and the header of an 8-bit RGB PNG of the given size.
+QByteArray PngStart(quint32 width, quint32 height) {
     QByteArray header(13, '\0');
-    qToBigEndian<quint32>(1, header.data());
-    qToBigEndian<quint32>(1, header.data() + 4);
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
     header[8] = 8; // bit depth
     header[9] = 2; // RGB
-    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header);
+}
+
+// A 1 x 1 PNG with a text chunk before its pixels that declares 0x7FFFFFFF
+// bytes of text and then ends.
+QByteArray PngClaimingAHugeTextChunk() {
+    const QByteArray png = PngStart(1, 1);
     QByteArray length(4, '\0');
     qToBigEndian<quint32>(0x7FFFFFFF, length.data());
     return png + length + "tEXtComment" + QByteArray(100, 'x');
@@ -98,9 +103,12 @@ bool Make(const QString& kind, const QString& path) {
         return file.open(QIODevice::WriteOnly) &&
                file.resize(kind.section(' ', 3, 3).toLongLong() << 20);
     }
-    if (kind == "PNG claiming a 2 GiB text chunk") {
+    if (kind.startsWith("PNG ")) {
         QFile file(path);
-        const QByteArray png = PngClaimingAHugeTextChunk();
+        // Far wider and taller than any sheet: its rows alone would take 243 MB.
+        const QByteArray png = kind == "PNG claiming a 2 GiB text chunk"
+                                   ? PngClaimingAHugeTextChunk()
+                                   : PngStart(9000, 9000) + Chunk("IEND", {});
         return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
     }
     return false;
@@ -163,6 +171,8 @@ void HostileFilesTest::readsReturnAtOnceWithLittleMemory_data() {
     QTest::newRow("character set: PNG claiming a 2 GiB text chunk")
         << "character set"
         << "PNG claiming a 2 GiB text chunk";
+    QTest::newRow("character set: PNG of 9000 x 9000 pixels") << "character set"
+                                                               << "PNG of 9000 x 9000 pixels";
     QTest::newRow("character set: 40 MiB file") << "character set"
                                                 << "sparse file of 40 MiB";
     QTest::newRow("seeds file: 3 MiB file") << "seeds file"
