@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -66,6 +67,17 @@ QString UnifyBreaks(const QString& text) {
     return result;
 }
 
+qsizetype LongestLine(const QString& text) {
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0) end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
 } // namespace
 
 TSeedsFileText DecodeSeedsFile(const QByteArray& bytes) {
@@ -121,8 +133,13 @@ std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorT
                             reason)) {
     case TFileRead::Read: {
         TSeedsFileText file = DecodeSeedsFile(QByteArray::fromStdString(bytes));
-        if (SeedLineCount(file.text) <= SeedsFileMaxLines) return file;
-        reason = "it holds more than " + std::to_string(SeedsFileMaxLines) + " lines";
+        if (SeedLineCount(file.text) > SeedsFileMaxLines)
+            reason = "it holds more than " + std::to_string(SeedsFileMaxLines) + " lines";
+        else if (LongestLine(file.text) > SeedsFileMaxLineLength)
+            reason = "a line in it is longer than " + std::to_string(SeedsFileMaxLineLength) +
+                     " characters";
+        else
+            return file;
         if (tooLarge) *tooLarge = true;
         break;
     }

@@ -13,12 +13,15 @@ struct TSeedsFileText {
     TSeedsEncoding encoding;
 };
 
-// The game keeps 100 seeds; a list a hundred times longer is still read, but
-// a file beyond either limit is no list that the game wrote or that a player
-// keeps by hand, and is refused: showing it would hold up the start for many
-// seconds (the memo lays out every line).
+// The game keeps 100 seeds, and a seed is at most as long as the seed box
+// takes (32767 characters, the line edit's own limit). A list a hundred times
+// longer is still read, but a file beyond any of these limits is no list that
+// the game wrote or that a player keeps by hand, and is refused: showing it
+// would hold up the start for many seconds (the memo lays out every line, and
+// one very long line costs more than many short ones).
 constexpr qint64 SeedsFileMaxBytes = 1 << 20;
 constexpr int SeedsFileMaxLines = 10000;
+constexpr int SeedsFileMaxLineLength = 32767;
 
 // The text and encoding of a file's bytes: the first bytes choose the
 // encoding (see ReadSeedsFile), and only that first mark is dropped.
@@ -30,8 +33,9 @@ QByteArray EncodeSeedsFile(const QString& text, TSeedsEncoding encoding);
 // Reads the file. The first bytes choose the encoding (EF BB BF UTF-8, FF FE
 // UTF-16 LE, FE FF UTF-16 BE, tested in that order); without a mark the bytes
 // are Windows-1252. CR, LF and CR LF each become one '\n'.
-// Only a regular file (or a link to one) of at most SeedsFileMaxBytes and
-// SeedsFileMaxLines is read; a pipe or a device is never waited on.
+// Only a regular file (or a link to one) within SeedsFileMaxBytes,
+// SeedsFileMaxLines and SeedsFileMaxLineLength is read; a pipe or a device
+// is never waited on.
 // std::nullopt when the file does not exist or cannot be read (errorText says
 // why when it exists; tooLarge, if given, is set when it was too large).
 std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorText = nullptr,

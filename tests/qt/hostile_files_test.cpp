@@ -258,10 +258,11 @@ void HostileFilesTest::tooLargeSeedsFileIsSetAsideWhole() {
     QByteArray tooManyLines;
     for (int i = 0; i <= SeedsFileMaxLines; ++i)
         tooManyLines += "s\r\n";
+    const QByteArray tooLongALine = "a\r\n" + QByteArray(SeedsFileMaxLineLength + 1, 'x');
     WriteAll(path + ".too-big", "an older one");
 
     int n = 1;
-    for (const QByteArray& big : {tooManyBytes, tooManyLines}) {
+    for (const QByteArray& big : {tooManyBytes, tooManyLines, tooLongALine}) {
         WriteAll(path, big);
         bool bTooLarge = false;
         QString error;
@@ -276,15 +277,17 @@ void HostileFilesTest::tooLargeSeedsFileIsSetAsideWhole() {
     }
     QCOMPARE(ReadAll(path + ".too-big"), QByteArray("an older one"));
 
-    const QByteArray fits = LongSeeds(SeedsFileMaxLines);
-    QVERIFY(fits.size() <= SeedsFileMaxBytes);
-    WriteAll(path, fits);
-    QString error;
-    bool bTooLarge = true;
-    const auto read = ReadSeedsFile(path, &error, &bTooLarge);
-    QVERIFY2(read.has_value(), qPrintable(error));
-    QVERIFY(!bTooLarge);
-    QCOMPARE(read->text.toUtf8(), QByteArray(fits).replace("\r\n", "\n"));
+    const QByteArray longestSeed = QByteArray(SeedsFileMaxLineLength, 'x');
+    for (const QByteArray& fits : {LongSeeds(SeedsFileMaxLines), "a\r\n" + longestSeed + "\r\n"}) {
+        QVERIFY(fits.size() <= SeedsFileMaxBytes);
+        WriteAll(path, fits);
+        QString error;
+        bool bTooLarge = true;
+        const auto read = ReadSeedsFile(path, &error, &bTooLarge);
+        QVERIFY2(read.has_value(), qPrintable(error));
+        QVERIFY(!bTooLarge);
+        QCOMPARE(read->text.toUtf8(), QByteArray(fits).replace("\r\n", "\n"));
+    }
 }
 
 void HostileFilesTest::writesRefuseToReplaceWhatIsNotAFile_data() {

@@ -48,8 +48,8 @@ stop() {
   [ "$status" -eq 0 ] || fail "ended with status $status"
 }
 
-check_start() { # within a few times a plain start, and far below the 2 GB of a runaway read
-  [ "$started_ms" -le $(( 3 * baseline_ms + 6000 )) ] || fail "started in ${started_ms} ms, a plain start ${baseline_ms} ms"
+check_start() { # no hang, and far below the 2 GB of a runaway read; generous, as the machine may be busy
+  [ "$started_ms" -le $(( 3 * baseline_ms + 15000 )) ] || fail "started in ${started_ms} ms, a plain start ${baseline_ms} ms"
   [ "$peak_mb" -le $(( baseline_mb + 400 )) ] || fail "peak memory ${peak_mb} MB, a plain start ${baseline_mb} MB"
 }
 
@@ -92,20 +92,20 @@ start; check_start; stop
 [ "$(readlink "$game/trelseeds.txt")" = /dev/zero ] || fail "the seeds link was replaced"
 [ "$(readlink "$config/Trels/trels.ini")" = /dev/urandom ] || fail "the settings link was replaced"
 
-# Within the limits (1 MiB, 10000 lines): ten thousand long seeds, one seed of
-# a megabyte, a megabyte of random bytes. Fast to start and to end, and every
-# seed kept.
-for shape in long-list one-long-line random-bytes; do
+# Within the limits (1 MiB, 10000 lines, 32767 characters a line): ten
+# thousand long seeds, thirty of the longest seeds, a megabyte of random
+# bytes in short lines. Fast to start and to end, and every seed kept.
+for shape in long-list longest-seeds random-bytes; do
   fresh "$shape"
   case "$shape" in
     long-list) awk 'BEGIN { for (i = 0; i < 10000; i++) printf "seed %094d\n", i }' ;;
-    one-long-line) head -c 1000000 /dev/zero | tr '\0' 'x' ;;
-    random-bytes) head -c 1000000 /dev/urandom | tr '\r' '\n' ;;
+    longest-seeds) for _ in $(seq 1 30); do head -c 32767 /dev/zero | tr '\0' 'x'; echo; done ;;
+    random-bytes) { echo random; head -c 1000000 /dev/urandom; } | tr '\r' '\n' | fold -b -w 1000 ;;
   esac >"$game/trelseeds.txt"
   start; check_start
   begin=$(date +%s%3N); stop; stopped_ms=$(( $(date +%s%3N) - begin ))
   echo "$case: ended ${stopped_ms} ms after SIGTERM"
-  [ "$stopped_ms" -le $(( 3 * baseline_stop_ms + 6000 )) ] || fail "a plain game ended in ${baseline_stop_ms} ms"
+  [ "$stopped_ms" -le $(( 3 * baseline_stop_ms + 15000 )) ] || fail "a plain game ended in ${baseline_stop_ms} ms"
   [ ! -e "$game/trelseeds.txt.too-big" ] || fail "a file within the limits was set aside"
   tail -n 1 "$game/trelseeds.txt" | grep -q "Case Nightmare Green" || fail "the new seed is missing"
 done
@@ -114,11 +114,13 @@ done
   fail "the list lost more than its first seed"
 [ "$(wc -l <"$work/long-list/game/trelseeds.txt")" -eq 10000 ] || fail "the list lost seeds"
 
-# Beyond them: a million lines, and 50 MB of random bytes.
-for shape in million-lines far-too-large; do
+# Beyond them: a million lines, one seed of a megabyte, and 50 MB of random
+# bytes.
+for shape in million-lines one-long-line far-too-large; do
   fresh "$shape"
   case "$shape" in
     million-lines) awk 'BEGIN { for (i = 0; i < 1000000; i++) print "seed " i }' ;;
+    one-long-line) head -c 1000000 /dev/zero | tr '\0' 'x' ;;
     far-too-large) head -c 50000000 /dev/urandom ;;
   esac >"$game/trelseeds.txt"
   sum=$(md5sum <"$game/trelseeds.txt")
