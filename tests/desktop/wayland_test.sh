@@ -54,6 +54,10 @@ CONF
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work"
 
 base_env=(env -i PATH="/usr/local/bin:/usr/bin:/bin" HOME="$work" XDG_RUNTIME_DIR="$work/run")
+# The sanitizer settings of the asan preset's tests reach the game too.
+for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  if [ -n "${!var:-}" ]; then base_env+=("$var=${!var}"); fi
+done
 "${base_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   "${as_user[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
 sway_pid=$!
