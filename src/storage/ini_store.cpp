@@ -142,10 +142,12 @@ bool IniRegistryStore::Sync() {
 }
 
 void IniRegistryStore::LeaveOutKeysThatCannotBeWritten() {
-    QFile file(filePath_);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray content = file.readAll();
-    file.close();
+    std::string bytes;
+    std::string reason;
+    if (ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes, reason) !=
+        TFileRead::Read)
+        return;
+    const QByteArray content = QByteArray::fromStdString(bytes);
     bool suspects = false;
     for (const QString& key : settings_->allKeys())
         suspects = suspects || key.endsWith(QLatin1Char('/'));
