@@ -157,8 +157,13 @@ void IniRegistryStore::LeaveOutKeysThatCannotBeWritten() {
     const QString aside = filePath_ + QStringLiteral(".bad");
     QFile::remove(aside);
     QFile::copy(filePath_, aside);
-    for (const QString& key : settings_->allKeys())
-        if (key.endsWith(QLatin1Char('/'))) settings_->remove(key);
+    for (const QString& key : settings_->allKeys()) {
+        if (!key.endsWith(QLatin1Char('/'))) continue;
+        settings_->remove(key);
+        // remove() tidies a name first, so a key with doubled slashes
+        // ("a//b/") is not found under its own; its first group goes instead.
+        if (settings_->allKeys().contains(key)) settings_->remove(key.section(QLatin1Char('/'), 0, 0));
+    }
 }
 
 bool IniRegistryStore::KeepUnparsableFileAside() {

@@ -437,6 +437,9 @@ class SettingsStoreTest : public QObject {
             << QByteArray("Quorvane\\Trels\\_v1.00\\_users\\App\\Form/=1");
         QTest::newRow("a lone slash") << QByteArray("/=1");
         QTest::newRow("two slashes") << QByteArray("Quorvane//=x");
+        // Read as "odd//name//x/": remove() tidies the name and misses it.
+        QTest::newRow("doubled slashes and a key without a name")
+            << QByteArray("[odd\\\\name\\\\x]\n=1\n[software]");
     }
 
     void handWrittenKeysNeverBreakTheSavedFile() {
