@@ -84,7 +84,7 @@ std::unique_ptr<TKeyLayout> TKeyLayout::FromNames(const std::string& layout,
         return nullptr;
     }
     std::unique_ptr<TKeyLayout> result(new TKeyLayout(context, keymap));
-    if (!bUs) result->FUsTwin = FromNames("us");
+    if (!bUs) result->FUsTwin = UsTwin();
     return result;
 }
 
@@ -105,8 +105,13 @@ std::unique_ptr<TKeyLayout> TKeyLayout::FromX11(xcb_connection_t* connection) {
         return nullptr;
     }
     std::unique_ptr<TKeyLayout> result(new TKeyLayout(context, keymap));
-    result->FUsTwin = FromNames("us");
+    result->FUsTwin = UsTwin();
     return result;
+}
+
+std::shared_ptr<const TKeyLayout> TKeyLayout::UsTwin() {
+    static const std::shared_ptr<const TKeyLayout> us = FromNames("us");
+    return us;
 }
 
 // The code that this layout gives the key by its own characters; bTypes

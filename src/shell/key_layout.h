@@ -65,7 +65,10 @@ class TKeyLayout {
     xkb_context* FContext;
     xkb_keymap* FKeymap;
     mutable std::vector<std::optional<TCodes>> FGroups; // worked out when first asked
-    std::unique_ptr<TKeyLayout> FUsTwin;                // the US layout, for keys named by place
+    // The US layout, for keys named by place: compiled once and shared, since
+    // the layout is read again every time the maze page is entered.
+    std::shared_ptr<const TKeyLayout> FUsTwin;
+    static std::shared_ptr<const TKeyLayout> UsTwin();
 };
 
 } // namespace trels
