@@ -25,6 +25,23 @@ constexpr TPunctuation NamedPunctuation[] = {
     {XKB_KEY_equal, 187},       {XKB_KEY_comma, 188},        {XKB_KEY_space, 32},
 };
 
+struct TPlace {
+    std::uint32_t keycode;
+    unsigned vk;
+};
+
+// The keys of a US keyboard that its characters name, by keycode (the evdev
+// code plus 8): what compiling layout "us" gives them, without reading the
+// layout files at all. The key layout test compares the two.
+constexpr TPlace UsPlaces[] = {
+    {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'},
+    {18, '9'}, {19, '0'}, {20, 189}, {21, 187}, {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'},
+    {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'}, {32, 'O'}, {33, 'P'}, {34, 219}, {35, 221},
+    {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'},
+    {46, 'L'}, {47, 186}, {48, 192}, {51, 220}, {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'},
+    {56, 'B'}, {57, 'N'}, {58, 'M'}, {59, 188}, {60, 190}, {61, 191}, {65, 32},
+};
+
 std::optional<unsigned> LetterOrDigit(xkb_keysym_t sym) {
     if (sym >= XKB_KEY_a && sym <= XKB_KEY_z) return 'A' + (sym - XKB_KEY_a);
     if (sym >= XKB_KEY_A && sym <= XKB_KEY_Z) return 'A' + (sym - XKB_KEY_A);
@@ -74,8 +91,8 @@ std::unique_ptr<TKeyLayout> TKeyLayout::FromNames(const std::string& layout,
                                                   const std::string& variant) {
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!context) return nullptr;
-    // The US twin is named in full, so that no XKB_DEFAULT_* setting turns
-    // it into another layout.
+    // Plain "us" is named in full, so that no XKB_DEFAULT_* setting turns it
+    // into another layout.
     const bool bUs = layout == "us" && variant.empty();
     xkb_keymap* keymap = bUs ? CompileNames(context, "evdev", "pc105", layout, variant)
                              : CompileNames(context, nullptr, nullptr, layout, variant);
@@ -83,9 +100,7 @@ std::unique_ptr<TKeyLayout> TKeyLayout::FromNames(const std::string& layout,
         xkb_context_unref(context);
         return nullptr;
     }
-    std::unique_ptr<TKeyLayout> result(new TKeyLayout(context, keymap));
-    if (!bUs) result->FUsTwin = UsTwin();
-    return result;
+    return std::unique_ptr<TKeyLayout>(new TKeyLayout(context, keymap));
 }
 
 std::unique_ptr<TKeyLayout> TKeyLayout::FromX11(xcb_connection_t* connection) {
@@ -104,14 +119,18 @@ std::unique_ptr<TKeyLayout> TKeyLayout::FromX11(xcb_connection_t* connection) {
         xkb_context_unref(context);
         return nullptr;
     }
-    std::unique_ptr<TKeyLayout> result(new TKeyLayout(context, keymap));
-    result->FUsTwin = UsTwin();
-    return result;
+    return std::unique_ptr<TKeyLayout>(new TKeyLayout(context, keymap));
 }
 
-std::shared_ptr<const TKeyLayout> TKeyLayout::UsTwin() {
-    static const std::shared_ptr<const TKeyLayout> us = FromNames("us");
-    return us;
+std::optional<unsigned> TKeyLayout::UsCodeOfPlace(std::uint32_t keycode) {
+    for (const TPlace& place : UsPlaces)
+        if (place.keycode == keycode) return place.vk;
+    return std::nullopt;
+}
+
+std::optional<unsigned> TKeyLayout::OwnCodeOfKey(std::uint32_t keycode, std::uint32_t group) const {
+    bool bTypes = false;
+    return OwnCode(keycode, group, bTypes);
 }
 
 // The code that this layout gives the key by its own characters; bTypes
@@ -170,10 +189,7 @@ const TKeyLayout::TCodes& TKeyLayout::CodesOf(std::uint32_t group) const {
         // A letter such as ü as its one-character name codes it; anything
         // else by the key in its place on a US keyboard.
         std::optional<unsigned> code = AnsiCode(syms[0]);
-        if (!code && FUsTwin) {
-            bool bTypes = false;
-            code = FUsTwin->OwnCode(key, 0, bTypes);
-        }
+        if (!code) code = UsCodeOfPlace(key);
         if (code && taken.insert(*code).second) codes[key] = *code;
     }
     return codes;

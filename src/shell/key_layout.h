@@ -16,6 +16,8 @@
 //   for characters without one (a dead accent, $ or < on some layouts, any
 //   Cyrillic letter), the code of the key in the same place on a US keyboard.
 //   A code that a key of the first kinds has already is not given twice.
+//   The US keys by place are a table of our own (UsCodeOfPlace), so that no
+//   second layout is compiled from the layout files for them.
 // - Keys that type no character (arrows, F-keys, the number pad, Shift ...)
 //   are left to the caller: their codes do not depend on the layout.
 #include <cstdint>
@@ -56,6 +58,15 @@ class TKeyLayout {
     // group: a check that this layout is the one the keyboard really has.
     bool KeyTypes(std::uint32_t keycode, std::uint32_t group, std::uint32_t keysym) const;
 
+    // The code that the key's own characters give it in the group: a letter
+    // or digit on it, or the named punctuation of its base level; none for
+    // other keys.
+    std::optional<unsigned> OwnCodeOfKey(std::uint32_t keycode, std::uint32_t group = 0) const;
+
+    // OwnCodeOfKey of the key with this keycode on a US keyboard (layout "us"
+    // of the evdev rules): the name of the key by its place.
+    static std::optional<unsigned> UsCodeOfPlace(std::uint32_t keycode);
+
   private:
     using TCodes = std::unordered_map<std::uint32_t, unsigned>; // keycode to code
     TKeyLayout(xkb_context* context, xkb_keymap* keymap);
@@ -65,10 +76,6 @@ class TKeyLayout {
     xkb_context* FContext;
     xkb_keymap* FKeymap;
     mutable std::vector<std::optional<TCodes>> FGroups; // worked out when first asked
-    // The US layout, for keys named by place: compiled once and shared, since
-    // the layout is read again every time the maze page is entered.
-    std::shared_ptr<const TKeyLayout> FUsTwin;
-    static std::shared_ptr<const TKeyLayout> UsTwin();
 };
 
 } // namespace trels

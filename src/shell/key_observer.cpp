@@ -64,19 +64,29 @@ TKeyObserver::~TKeyObserver() {
     Stop();
 }
 
-void TKeyObserver::ReadLayout() {
+void TKeyObserver::ForgetLayout() {
     FLayout.reset();
+    bLayoutRead = false;
+}
+
+// Fetching the keymap from the X server takes a few round trips, and
+// compiling one from the layout files far more: neither holds up a start-up
+// or a game start that no key has asked for yet.
+const TKeyLayout* TKeyObserver::Layout() const {
+    if (bLayoutRead) return FLayout.get();
+    bLayoutRead = true;
     if (auto* x11 =
             qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         FLayout = TKeyLayout::FromX11(x11->connection());
     // Elsewhere the layout that xkbcommon's defaults name, which a Wayland
     // compositor without a layout of its own uses too.
     if (!FLayout) FLayout = TKeyLayout::FromNames({});
+    return FLayout.get();
 }
 
 void TKeyObserver::Start() {
     if (bObserving) return;
-    ReadLayout();
+    ForgetLayout();
     QCoreApplication::instance()->installEventFilter(this);
     bObserving = true;
 }
@@ -108,7 +118,7 @@ bool TKeyObserver::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::WindowActivate:
         // The player may have switched layouts meanwhile.
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) ReadLayout();
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) ForgetLayout();
         break;
     default:
         break;
@@ -117,7 +127,8 @@ bool TKeyObserver::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<unsigned> TKeyObserver::CodeOf(const QKeyEvent& key) const {
-    if (key.nativeScanCode() != 0 && FLayout) {
+    const TKeyLayout* layout = key.nativeScanCode() != 0 ? Layout() : nullptr;
+    if (layout) {
         // X11 carries the layout group in bits 13 and 14 of the key state.
         const bool bX11 = QGuiApplication::platformName() == QLatin1String("xcb");
         const std::uint32_t group = bX11 ? (key.nativeModifiers() >> 13) & 3 : 0;
@@ -125,9 +136,9 @@ std::optional<unsigned> TKeyObserver::CodeOf(const QKeyEvent& key) const {
         // compositor may not use: it counts only where the key types what
         // that layout says it types (the native virtual key is its keysym).
         const bool bFits = bX11 || key.nativeVirtualKey() == 0 ||
-                           FLayout->KeyTypes(key.nativeScanCode(), group, key.nativeVirtualKey());
+                           layout->KeyTypes(key.nativeScanCode(), group, key.nativeVirtualKey());
         if (bFits)
-            if (auto vk = FLayout->VirtualKeyOfKey(key.nativeScanCode(), group)) return vk;
+            if (auto vk = layout->VirtualKeyOfKey(key.nativeScanCode(), group)) return vk;
     }
     return VirtualKeyOf(key.key(), key.modifiers());
 }

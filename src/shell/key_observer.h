@@ -37,11 +37,15 @@ class TKeyObserver : public QObject {
 
   private:
     void Observe(const QKeyEvent& key);
-    void ReadLayout();
+    void ForgetLayout();
+    const TKeyLayout* Layout() const;
     void LetGoOfEverything();
 
     bool bObserving = false;
-    std::unique_ptr<TKeyLayout> FLayout;
+    // Read when a key first needs it after the page was entered or the window
+    // activated, so that a layout switched meanwhile counts.
+    mutable std::unique_ptr<TKeyLayout> FLayout;
+    mutable bool bLayoutRead = false;
     // The code each physical key's last press used, so that its release clears
     // the same flag even when Shift changed what the key means in between.
     std::unordered_map<quint64, unsigned> FPressedCodes;

@@ -160,6 +160,21 @@ class KeyLayoutTest : public QObject {
         QVERIFY(!fr->KeyTypes(kQ, 0, 0x71)); // q: on a French keyboard it types a
     }
 
+    // Keys named by their place take the codes from a table of our own; it
+    // must say what the US layout itself says of every key.
+    void usPlacesAreTheUsLayoutsOwnCodes() {
+        const auto us = TKeyLayout::FromNames("us");
+        QVERIFY(us);
+        for (std::uint32_t key = 0; key < 256; ++key) {
+            const auto place = TKeyLayout::UsCodeOfPlace(key);
+            const auto own = us->OwnCodeOfKey(key);
+            QVERIFY2(place == own, qPrintable(QString("key %1: table %2, layout %3")
+                                                  .arg(key)
+                                                  .arg(place ? int(*place) : None)
+                                                  .arg(own ? int(*own) : None)));
+        }
+    }
+
     // The second group of a two-layout keymap is the layout switched to.
     void layoutGroupsAreTheirOwnLayouts() {
         const auto keys = TKeyLayout::FromNames("us,fr");

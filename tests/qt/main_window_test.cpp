@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -327,9 +328,10 @@ class MainWindowTest : public QObject {
         QFETCH(int, qtKey);
         QFETCH(int, modifiers);
         QFETCH(uint, scanCode);
+        // The layout is read when the first key needs it.
         qputenv("XKB_DEFAULT_LAYOUT", layout.toLatin1());
+        const auto unset = qScopeGuard([] { qunsetenv("XKB_DEFAULT_LAYOUT"); });
         auto w = Open();
-        qunsetenv("XKB_DEFAULT_LAYOUT");
         QVERIFY(w);
         w->Timer1->stop();
         w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(bound);
