@@ -56,7 +56,7 @@ void ScatterItems(int count, unsigned base, unsigned range) {
 
 void BuildLevel(THuntMethod method) {
     // The old level's objects go without being undrawn: their cells belong to
-    // the map that is about to be cleared.
+    // the map that is about to be drawn anew.
     Player.reset();
     for (int i = 0; i < ThingCount; ++i) {
         gThingPool[i].reset();
@@ -64,9 +64,8 @@ void BuildLevel(THuntMethod method) {
     }
     ThingCount = 0;
 
-    ClearCharMap();
     GenerateMaze(method);
-    DrawJoinedMaze();
+    DrawJoinedMaze(); // clears the map as it draws
     CreatePlayer();
     CreateThings(MaxThings);
     ScatterItems(TreasureCount, glyph::TreasureFirst, 15);

@@ -292,15 +292,103 @@ bool HuntNextStart(int& x, int& y) {
     return gTrackCandidates ? HuntIncremental(x, y) : HuntDirect(x, y);
 }
 
+namespace {
+
+// The carving of a whole maze with the incremental hunt, in one piece: the
+// same steps and draws as CarveWalk and HuntNextStart, kept in one loop so
+// that the walk's state stays in registers. A cell is one position in the
+// flag mirror and in MazeCells (both [x][y], 162 a column) and one index in
+// scan order for the hunt.
+class TFastCarver {
+  public:
+    void Run() {
+        int x = 0;
+        int y = 0;
+        PickStartCell(x, y);
+        do
+            Walk(x, y);
+        while (HuntIncremental(x, y));
+    }
+
+  private:
+    static constexpr int kStride = MazeSize + 2;
+    // By position in kListOrder (west, east, north, south).
+    static constexpr int kStep[4] = {-kStride, kStride, -1, 1};
+    static constexpr int kIndexStep[4] = {-1, 1, -MazeSize, MazeSize};
+    static constexpr int kOrderOf[5] = {0, 2, 3, 0, 1};          // by TCarveDir
+
+    std::uint8_t* const flags_ = &gFlags[0][0];
+    TMazeCell* const cells_ = &MazeCells[0][0];
+
+    // A mask (bit i for kListOrder[i]) of the neighbours whose flags equal wanted.
+    unsigned Mask(int at, std::uint8_t wanted) const {
+        unsigned mask = 0;
+        for (int i = 0; i < 4; ++i)
+            mask |= static_cast<unsigned>(flags_[at + kStep[i]] == wanted) << i;
+        return mask;
+    }
+
+    // MarkVisited, given the mask of the cell's open neighbours.
+    void Visit(int at, int index, unsigned openMask) {
+        if (flags_[at] & kFlagVisited) return;
+        flags_[at] |= kFlagVisited;
+        cells_[at].bVisited = true;
+        gCandidates.Remove(index);
+        for (int i = 0; i < 4; ++i) {
+            const bool bOpen = (openMask >> i) & 1;
+            gCandidates.AddIf(bOpen ? index + kIndexStep[i] : index, bOpen);
+        }
+    }
+
+    // CarvePassage without the visit: the side kind, stored on both sides.
+    void Open(int at, TCarveDir d) {
+        const TSideKind k = PickSideKind();
+        cells_[at].*kSideTowards[d] = k;
+        cells_[at + kStep[kOrderOf[d]]].*kSideBack[d] = k;
+    }
+
+    void Walk(int x, int y) {
+        int at = x * kStride + y;
+        int index = CellIndex(x, y);
+        // Join the start to what is carved already.
+        TCarveDir d = PickDirection(kListsByMask[Mask(at, kFlagVisited)]);
+        if (d != cdNone) Open(at, d);
+        Visit(at, index, Mask(at, 0));
+        // Walk until a dead end.
+        for (;;) {
+            const unsigned open = Mask(at, 0);
+            d = PickDirection(kListsByMask[open]);
+            if (d == cdNone) {
+                Visit(at, index, 0);
+                break;
+            }
+            Open(at, d);
+            Visit(at, index, open);
+            const int i = kOrderOf[d];
+            at += kStep[i];
+            index += kIndexStep[i];
+        }
+        // A second opening at the dead end gives the maze its loops.
+        d = PickDirection(kListsByMask[Mask(at, kFlagVisited)]);
+        if (d != cdNone) Open(at, d);
+    }
+};
+
+} // namespace
+
 void CarveMaze(THuntMethod method) {
     gTrackCandidates = method == THuntMethod::Incremental;
     MirrorFlags();
-    int x = 0;
-    int y = 0;
-    PickStartCell(x, y);
-    CarveWalk(x, y);
-    while (HuntNextStart(x, y))
+    if (gTrackCandidates) {
+        TFastCarver().Run();
+    } else {
+        int x = 0;
+        int y = 0;
+        PickStartCell(x, y);
         CarveWalk(x, y);
+        while (HuntNextStart(x, y))
+            CarveWalk(x, y);
+    }
     gTrackCandidates = true;
     gFlagsMirrored = false;
 }

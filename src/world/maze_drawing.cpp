@@ -158,54 +158,66 @@ constexpr auto kLastRowPatterns = [] {
     return patterns;
 }();
 
-void JoinedBorder() {
-    for (int p = 0; p <= kLast; ++p) {
-        const TMapCode along = TMapCode(glyph::Door | (p > 0 ? glyph::JoinNorth : 0) |
-                                        (p < kLast ? glyph::JoinSouth : 0));
-        const TMapCode across = TMapCode(glyph::Door | (p > 0 ? glyph::JoinWest : 0) |
-                                         (p < kLast ? glyph::JoinEast : 0));
-        CharMap[0][p] |= along;
-        CharMap[kLast][p] |= along;
-        CharMap[p][0] |= across;
-        CharMap[p][kLast] |= across;
+// The border's code at position p of a line along it: joined to the previous
+// and the next position, where there is one.
+constexpr TMapCode BorderCode(int p, TMapCode previous, TMapCode next) {
+    return TMapCode(glyph::Door | (p > 0 ? previous : 0) | (p < kLast ? next : 0));
+}
+
+// East sides of cell column x down its map column: a run of eight positions
+// per cell; the last run stops at the map's edge.
+void OrEastSides(TMapCode* column, const TMazeCell* cells) {
+    for (int y = 1; y < MazeSize; ++y) {
+        const TSidePattern& side = kColumnPatterns[KnownKind(cells[y].SideE)];
+        TMapCode* at = column + CellPitch * (y - 1);
+        for (int i = 0; i < kSideLength; ++i)
+            at[i] |= side[i];
     }
+    TSidePattern last = kColumnPatterns[KnownKind(cells[MazeSize].SideE)];
+    last[kCutAt] &= TMapCode(~glyph::JoinSouth);
+    TMapCode* at = column + CellPitch * (MazeSize - 1);
+    for (int i = 0; i <= kCutAt; ++i)
+        at[i] |= last[i];
 }
 
 } // namespace
 
 void DrawJoinedMaze() {
+    // Column by column, each written whole while it sits in the first-level
+    // cache: cleared, crossed by the south sides' lines (rows 7y), run down
+    // by the east sides' line where there is one, and given its border.
+    // Cell column x owns map columns 7(x - 1) .. 7(x - 1) + 6; the first of
+    // them also takes the eighth position of column x - 1's south sides and
+    // column x - 1's east sides.
+    const TSidePattern* south[MazeSize];
+    const TSidePattern* previousSouth[MazeSize];
     for (int x = 1; x <= MazeSize; ++x) {
         const TMazeCell* cells = MazeCells[x];
-        const int west = CellPitch * (x - 1);
-        // East sides: down column 7x, a run of eight positions per cell.
-        if (x < MazeSize) {
-            TMapCode* column = CharMap[west + CellPitch];
-            for (int y = 1; y < MazeSize; ++y) {
-                const TSidePattern& side = kColumnPatterns[KnownKind(cells[y].SideE)];
-                TMapCode* at = column + CellPitch * (y - 1);
-                for (int i = 0; i < kSideLength; ++i)
-                    at[i] |= side[i];
-            }
-            TSidePattern last = kColumnPatterns[KnownKind(cells[MazeSize].SideE)];
-            last[kCutAt] &= TMapCode(~glyph::JoinSouth);
-            TMapCode* at = column + CellPitch * (MazeSize - 1);
-            for (int i = 0; i <= kCutAt; ++i)
-                at[i] |= last[i];
-        }
-        // South sides: along rows 7y, one position in each of the cell's
-        // eight columns. The last cell column stops at the map's edge.
         const auto& patterns = x < MazeSize ? kRowPatterns : kLastRowPatterns;
-        const TSidePattern* south[MazeSize];
         for (int y = 1; y < MazeSize; ++y)
             south[y] = &patterns[KnownKind(cells[y].SideS)];
-        const int width = x < MazeSize ? kSideLength : kCutAt + 1;
-        for (int i = 0; i < width; ++i) {
-            TMapCode* column = CharMap[west + i];
-            for (int y = 1; y < MazeSize; ++y)
-                column[CellPitch * y] |= (*south[y])[i];
+        const int west = CellPitch * (x - 1);
+        for (int i = 0; i < CellPitch && west + i < MapSize; ++i) {
+            const int mapX = west + i;
+            TMapCode* column = CharMap[mapX];
+            std::fill_n(column, MapSize, TMapCode{0});
+            if (i == 0 && x > 1) {
+                for (int y = 1; y < MazeSize; ++y)
+                    column[CellPitch * y] = TMapCode((*south[y])[0] | (*previousSouth[y])[CellPitch]);
+                OrEastSides(column, MazeCells[x - 1]);
+            } else {
+                for (int y = 1; y < MazeSize; ++y)
+                    column[CellPitch * y] = (*south[y])[i];
+            }
+            if (mapX == 0 || mapX == kLast)
+                for (int p = 0; p <= kLast; ++p)
+                    column[p] |= BorderCode(p, glyph::JoinNorth, glyph::JoinSouth);
+            const TMapCode across = BorderCode(mapX, glyph::JoinWest, glyph::JoinEast);
+            column[0] |= across;
+            column[kLast] |= across;
         }
+        std::copy(south, south + MazeSize, previousSouth);
     }
-    JoinedBorder();
 }
 
 } // namespace trels

@@ -16,8 +16,9 @@ void DrawBorder();
 bool IsWallAt(int x, int y);
 void JoinWallGlyph(int x, int y);
 void JoinWalls();
-// DrawMazeCells, DrawBorder and JoinWalls in one go on a cleared map: the
-// same map, with each wall's joined code worked out as its lines are drawn.
+// ClearCharMap, DrawMazeCells, DrawBorder and JoinWalls in one go: every
+// position of the map is written, with each wall's joined code worked out as
+// its lines are drawn.
 void DrawJoinedMaze();
 
 } // namespace trels
