@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "random/mt19937.h"
@@ -63,9 +64,15 @@ class THuntCandidates {
     void Reset() {
         std::memset(bits_, 0, sizeof(bits_));
         std::memset(groupCounts_, 0, sizeof(groupCounts_));
-        count_ = 0;
     }
-    int Count() const { return count_; }
+    // Summed when asked (once a walk) rather than kept on every update,
+    // which would chain every step of the walk through one counter.
+    int Count() const {
+        int count = 0;
+        for (int group : groupCounts_)
+            count += group;
+        return count;
+    }
     void Add(int index) { AddIf(index, true); }
     // Add when bAdd holds, without a branch: the walk's neighbours are open
     // or not at random, and a mispredicted branch costs more than the update.
@@ -76,7 +83,6 @@ class THuntCandidates {
         const int added = (word & bit) == 0 && bAdd;
         word |= bit;
         groupCounts_[index >> kGroupShift] += added;
-        count_ += added;
     }
     void Remove(int index) {
         const std::uint64_t bit = std::uint64_t{1} << (index & 63);
@@ -84,7 +90,6 @@ class THuntCandidates {
         if (!(word & bit)) return;
         word &= ~bit;
         --groupCounts_[index >> kGroupShift];
-        --count_;
     }
     // The index of the k-th candidate (from 0) in scan order; k < Count().
     int Nth(int k) const {
@@ -101,7 +106,6 @@ class THuntCandidates {
     static constexpr int kGroups = (kWords + kWordsPerGroup - 1) / kWordsPerGroup;
     std::uint64_t bits_[kGroups * kWordsPerGroup];
     int groupCounts_[kGroups];
-    int count_ = 0;
 };
 
 THuntCandidates gCandidates;
@@ -299,6 +303,46 @@ namespace {
 // that the walk's state stays in registers. A cell is one position in the
 // flag mirror and in MazeCells (both [x][y], 162 a column) and one index in
 // scan order for the hunt.
+// Flag mirror and MazeCells positions are [x][y], 162 to a column.
+constexpr int kCarveStride = MazeSize + 2;
+
+// One step in a direction: where the neighbour lies in the flag mirror and
+// MazeCells, where in scan order, and which byte of each cell holds the
+// side between them.
+struct TMove {
+    std::int16_t step;
+    std::int16_t indexStep;
+    std::uint8_t towards;
+    std::uint8_t back;
+};
+constexpr TMove MoveOf(TCarveDir d) {
+    switch (d) {
+    case cdNorth:
+        return {-1, -MazeSize, offsetof(TMazeCell, SideN), offsetof(TMazeCell, SideS)};
+    case cdSouth:
+        return {1, MazeSize, offsetof(TMazeCell, SideS), offsetof(TMazeCell, SideN)};
+    case cdWest:
+        return {-kCarveStride, -1, offsetof(TMazeCell, SideW), offsetof(TMazeCell, SideE)};
+    default:
+        return {kCarveStride, 1, offsetof(TMazeCell, SideE), offsetof(TMazeCell, SideW)};
+    }
+}
+// The r-th move of every neighbour list, by the list's mask: the draw
+// goes straight to the step it picks.
+struct TMoveList {
+    int count = 0;
+    TMove move[4] = {};
+};
+constexpr std::array<TMoveList, 16> kMoves = [] {
+    std::array<TMoveList, 16> moves{};
+    for (int mask = 0; mask < 16; ++mask) {
+        moves[mask].count = kListsByMask[mask].count;
+        for (int r = 0; r < kListsByMask[mask].count; ++r)
+            moves[mask].move[r] = MoveOf(kListsByMask[mask].dir[r]);
+    }
+    return moves;
+}();
+
 class TFastCarver {
   public:
     void Run() {
@@ -312,24 +356,30 @@ class TFastCarver {
 
   private:
     static constexpr int kStride = MazeSize + 2;
-    // By position in kListOrder (west, east, north, south).
-    static constexpr int kStep[4] = {-kStride, kStride, -1, 1};
-    static constexpr int kIndexStep[4] = {-1, 1, -MazeSize, MazeSize};
-    static constexpr int kOrderOf[5] = {0, 2, 3, 0, 1};          // by TCarveDir
 
     std::uint8_t* const flags_ = &gFlags[0][0];
     TMazeCell* const cells_ = &MazeCells[0][0];
+    std::uint8_t* const cellBytes_ = reinterpret_cast<std::uint8_t*>(&MazeCells[0][0]);
 
     // A mask (bit i for kListOrder[i]) of the neighbours whose flags equal wanted.
     unsigned Mask(int at, std::uint8_t wanted) const {
+        constexpr int kStep[4] = {-kStride, kStride, -1, 1}; // west, east, north, south
         unsigned mask = 0;
         for (int i = 0; i < 4; ++i)
             mask |= static_cast<unsigned>(flags_[at + kStep[i]] == wanted) << i;
         return mask;
     }
 
+    // PickDirection over the list of a mask: no draw for an empty list.
+    static const TMove* Pick(unsigned mask) {
+        const TMoveList& list = kMoves[mask];
+        if (list.count == 0) return nullptr;
+        return &list.move[GameRandomRange(static_cast<std::uint32_t>(list.count))];
+    }
+
     // MarkVisited, given the mask of the cell's open neighbours.
     void Visit(int at, int index, unsigned openMask) {
+        constexpr int kIndexStep[4] = {-1, 1, -MazeSize, MazeSize};
         if (flags_[at] & kFlagVisited) return;
         flags_[at] |= kFlagVisited;
         cells_[at].bVisited = true;
@@ -341,36 +391,33 @@ class TFastCarver {
     }
 
     // CarvePassage without the visit: the side kind, stored on both sides.
-    void Open(int at, TCarveDir d) {
+    void Open(int at, const TMove& move) {
         const TSideKind k = PickSideKind();
-        cells_[at].*kSideTowards[d] = k;
-        cells_[at + kStep[kOrderOf[d]]].*kSideBack[d] = k;
+        cellBytes_[at * sizeof(TMazeCell) + move.towards] = k;
+        cellBytes_[(at + move.step) * sizeof(TMazeCell) + move.back] = k;
     }
 
     void Walk(int x, int y) {
         int at = x * kStride + y;
         int index = CellIndex(x, y);
         // Join the start to what is carved already.
-        TCarveDir d = PickDirection(kListsByMask[Mask(at, kFlagVisited)]);
-        if (d != cdNone) Open(at, d);
+        if (const TMove* move = Pick(Mask(at, kFlagVisited))) Open(at, *move);
         Visit(at, index, Mask(at, 0));
         // Walk until a dead end.
         for (;;) {
             const unsigned open = Mask(at, 0);
-            d = PickDirection(kListsByMask[open]);
-            if (d == cdNone) {
+            const TMove* move = Pick(open);
+            if (!move) {
                 Visit(at, index, 0);
                 break;
             }
-            Open(at, d);
+            Open(at, *move);
             Visit(at, index, open);
-            const int i = kOrderOf[d];
-            at += kStep[i];
-            index += kIndexStep[i];
+            at += move->step;
+            index += move->indexStep;
         }
         // A second opening at the dead end gives the maze its loops.
-        d = PickDirection(kListsByMask[Mask(at, kFlagVisited)]);
-        if (d != cdNone) Open(at, d);
+        if (const TMove* move = Pick(Mask(at, kFlagVisited))) Open(at, *move);
     }
 };
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/char_map.h"
 
@@ -164,33 +169,83 @@ constexpr TMapCode BorderCode(int p, TMapCode previous, TMapCode next) {
     return TMapCode(glyph::Door | (p > 0 ? previous : 0) | (p < kLast ? next : 0));
 }
 
-// East sides of cell column x down its map column: a run of eight positions
-// per cell; the last run stops at the map's edge.
-void OrEastSides(TMapCode* column, const TMazeCell* cells) {
+// A line column: the east sides of one cell column run down it, eight
+// positions a cell, and the row lines cross it at rows 7y with codes[y]
+// (row 0 is the border's); lastRow goes to the bottom border. Each cell's
+// run is stored whole, then its first position gets what meets there: the
+// previous run's end and the crossing row.
+void WriteLineColumn(TMapCode* column, const TMazeCell* cells, const TMapCode* codes,
+                     TMapCode lastRow) {
+    TMapCode previousEnd = 0;
     for (int y = 1; y < MazeSize; ++y) {
         const TSidePattern& side = kColumnPatterns[KnownKind(cells[y].SideE)];
         TMapCode* at = column + CellPitch * (y - 1);
-        for (int i = 0; i < kSideLength; ++i)
-            at[i] |= side[i];
+        std::memcpy(at, side.data(), sizeof(side));
+        at[0] = TMapCode(side[0] | previousEnd | codes[y - 1]);
+        previousEnd = side[CellPitch];
     }
+    // The last run stops at the map's edge.
     TSidePattern last = kColumnPatterns[KnownKind(cells[MazeSize].SideE)];
     last[kCutAt] &= TMapCode(~glyph::JoinSouth);
-    TMapCode* at = column + CellPitch * (MazeSize - 1);
-    for (int i = 0; i <= kCutAt; ++i)
-        at[i] |= last[i];
+    last[0] |= TMapCode(previousEnd | codes[MazeSize - 1]);
+    last[kCutAt] |= lastRow;
+    std::memcpy(column + CellPitch * (MazeSize - 1), last.data(), (kCutAt + 1) * sizeof(TMapCode));
+}
+
+// Columns that only the row lines cross, all alike: codes[y] at row 7y (row 0
+// is the border's), nothing between them, and lastRow at the bottom border.
+void WriteCrossedColumns(TMapCode* const* columns, int count, const TMapCode* codes,
+                         TMapCode lastRow) {
+#if defined(__SSE2__)
+    // Rows 7y fall into 16-byte pieces with a period of 56 rows: eight codes
+    // in seven pieces, in lanes 0 and 7, 6, 5, 4, 3, 2 and 1.
+    constexpr int kBlockRows = 8 * CellPitch;
+    constexpr int kBlocks = MapSize / kBlockRows;
+    static_assert(MapSize % kBlockRows == 0 && kBlocks * 8 == MazeSize);
+    const __m128i zero = _mm_setzero_si128();
+    for (int block = 0; block < kBlocks; ++block) {
+        const TMapCode* c = codes + 8 * block;
+        __m128i pieces[CellPitch] = {
+            _mm_insert_epi16(_mm_insert_epi16(zero, c[0], 0), c[1], 7),
+            _mm_insert_epi16(zero, c[2], 6),
+            _mm_insert_epi16(zero, c[3], 5),
+            _mm_insert_epi16(zero, c[4], 4),
+            _mm_insert_epi16(zero, c[5], 3),
+            _mm_insert_epi16(zero, c[6], 2),
+            _mm_insert_epi16(zero, c[7], 1),
+        };
+        if (block == kBlocks - 1) pieces[CellPitch - 1] = _mm_insert_epi16(pieces[CellPitch - 1], lastRow, 7);
+        for (int k = 0; k < count; ++k) {
+            auto* out = reinterpret_cast<__m128i*>(columns[k] + kBlockRows * block);
+            for (int j = 0; j < CellPitch; ++j)
+                _mm_storeu_si128(out + j, pieces[j]);
+        }
+    }
+#else
+    for (int k = 0; k < count; ++k) {
+        std::fill_n(columns[k], MapSize, TMapCode{0});
+        for (int y = 0; y < MazeSize; ++y)
+            columns[k][CellPitch * y] = codes[y];
+        columns[k][kLast] = lastRow;
+    }
+#endif
 }
 
 } // namespace
 
 void DrawJoinedMaze() {
-    // Column by column, each written whole while it sits in the first-level
-    // cache: cleared, crossed by the south sides' lines (rows 7y), run down
-    // by the east sides' line where there is one, and given its border.
-    // Cell column x owns map columns 7(x - 1) .. 7(x - 1) + 6; the first of
-    // them also takes the eighth position of column x - 1's south sides and
-    // column x - 1's east sides.
+    // Column by column, each written whole and once: the south sides' lines
+    // cross each at rows 7y, the east sides' line runs down it where there is
+    // one, and the border goes round. Cell column x owns map columns
+    // 7(x - 1) .. 7(x - 1) + 6; the first of them also takes the eighth
+    // position of column x - 1's south sides, and column x - 1's east sides.
+    // The south sides give their middle positions 2..5 the same codes, so
+    // those four columns are written together.
+    constexpr int kMiddleFirst = 2;
+    constexpr int kMiddleCount = 4;
     const TSidePattern* south[MazeSize];
     const TSidePattern* previousSouth[MazeSize];
+    TMapCode codes[MazeSize];
     for (int x = 1; x <= MazeSize; ++x) {
         const TMazeCell* cells = MazeCells[x];
         const auto& patterns = x < MazeSize ? kRowPatterns : kLastRowPatterns;
@@ -198,23 +253,27 @@ void DrawJoinedMaze() {
             south[y] = &patterns[KnownKind(cells[y].SideS)];
         const int west = CellPitch * (x - 1);
         for (int i = 0; i < CellPitch && west + i < MapSize; ++i) {
+            if (i > kMiddleFirst && i < kMiddleFirst + kMiddleCount) continue;
             const int mapX = west + i;
-            TMapCode* column = CharMap[mapX];
-            std::fill_n(column, MapSize, TMapCode{0});
+            const TMapCode across = BorderCode(mapX, glyph::JoinWest, glyph::JoinEast);
+            codes[0] = across;
             if (i == 0 && x > 1) {
                 for (int y = 1; y < MazeSize; ++y)
-                    column[CellPitch * y] = TMapCode((*south[y])[0] | (*previousSouth[y])[CellPitch]);
-                OrEastSides(column, MazeCells[x - 1]);
-            } else {
-                for (int y = 1; y < MazeSize; ++y)
-                    column[CellPitch * y] = (*south[y])[i];
+                    codes[y] = TMapCode((*south[y])[0] | (*previousSouth[y])[CellPitch]);
+                WriteLineColumn(CharMap[mapX], MazeCells[x - 1], codes, across);
+                continue;
             }
+            for (int y = 1; y < MazeSize; ++y)
+                codes[y] = (*south[y])[i];
+            TMapCode* columns[kMiddleCount] = {CharMap[mapX]};
+            int count = 1;
+            if (i == kMiddleFirst)
+                for (; count < kMiddleCount; ++count)
+                    columns[count] = CharMap[mapX + count];
+            WriteCrossedColumns(columns, count, codes, across);
             if (mapX == 0 || mapX == kLast)
                 for (int p = 0; p <= kLast; ++p)
-                    column[p] |= BorderCode(p, glyph::JoinNorth, glyph::JoinSouth);
-            const TMapCode across = BorderCode(mapX, glyph::JoinWest, glyph::JoinEast);
-            column[0] |= across;
-            column[kLast] |= across;
+                    CharMap[mapX][p] |= BorderCode(p, glyph::JoinNorth, glyph::JoinSouth);
         }
         std::copy(south, south + MazeSize, previousSouth);
     }
