@@ -35,6 +35,17 @@ constexpr int CellIndex(int x, int y) {
     return (y - 1) * MazeSize + (x - 1);
 }
 
+// The position of the j-th set bit (from 0) of every byte.
+constexpr auto kSelectInByte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> select{};
+    for (int b = 0; b < 256; ++b) {
+        int j = 0;
+        for (int i = 0; i < 8; ++i)
+            if (b & (1 << i)) select[b][j++] = static_cast<std::uint8_t>(i);
+    }
+    return select;
+}();
+
 // The index of the k-th set bit (from 0) of the words from `words` on; there
 // must be more than k. The baseline x86-64 has no popcount instruction and the
 // library call costs more than the rest of the loop, so the loop is built
@@ -49,10 +60,21 @@ int NthSetBit(const std::uint64_t* words, int k) {
         if (k < inWord) break;
         k -= inWord;
     }
-    std::uint64_t word = words[w];
-    for (; k > 0; --k)
-        word &= word - 1; // drop the lowest k set bits
-    return w * 64 + std::countr_zero(word);
+    // Within the word: count the bits of each byte, sum them from the
+    // lowest byte up, take the byte where the sum passes k, then a table.
+    const std::uint64_t word = words[w];
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    std::uint64_t bytes = word - ((word >> 1) & 0x5555555555555555u);
+    bytes = (bytes & 0x3333333333333333u) + ((bytes >> 2) & 0x3333333333333333u);
+    bytes = (bytes + (bytes >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    const std::uint64_t upTo = bytes * kOnes; // byte i: the bits of bytes 0..i
+    // The top bit of each byte whose running sum is past k (no byte borrows:
+    // the sums and k + 1 are at most 64); the bytes before it are the rest.
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    const std::uint64_t past = ((upTo | kTops) - kOnes * static_cast<std::uint64_t>(k + 1)) & kTops;
+    const int byte = 8 - std::popcount(past);
+    const int before = byte == 0 ? 0 : static_cast<int>((upTo >> (8 * byte - 8)) & 0xFF);
+    return w * 64 + byte * 8 + kSelectInByte[(word >> (8 * byte)) & 0xFF][k - before];
 }
 
 // Hunt candidates (unblocked, unvisited cells next to a visited one), kept as
@@ -219,12 +241,19 @@ bool HuntIncremental(int& x, int& y) {
 } // namespace
 
 void InitMazeCells() {
-    for (int x = 0; x < MazeSize + 2; ++x) {
-        for (int y = 0; y < MazeSize + 2; ++y) {
-            const bool ring = x == 0 || y == 0 || x == MazeSize + 1 || y == MazeSize + 1;
-            MazeCells[x][y] = TMazeCell{skWall, skWall, skWall, skWall, false, ring, false};
+    // Every level starts from the same cells: walls all round, the border
+    // ring blocked. Copied from one made at the first call.
+    static const auto* const fresh = [] {
+        static TMazeCell cells[MazeSize + 2][MazeSize + 2];
+        for (int x = 0; x < MazeSize + 2; ++x) {
+            for (int y = 0; y < MazeSize + 2; ++y) {
+                const bool ring = x == 0 || y == 0 || x == MazeSize + 1 || y == MazeSize + 1;
+                cells[x][y] = TMazeCell{skWall, skWall, skWall, skWall, false, ring, false};
+            }
         }
-    }
+        return &cells;
+    }();
+    std::memcpy(MazeCells, fresh, sizeof(MazeCells));
     gCandidates.Reset();
 }
 

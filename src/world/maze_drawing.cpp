@@ -192,10 +192,12 @@ void WriteLineColumn(TMapCode* column, const TMazeCell* cells, const TMapCode* c
     std::memcpy(column + CellPitch * (MazeSize - 1), last.data(), (kCutAt + 1) * sizeof(TMapCode));
 }
 
-// Columns that only the row lines cross, all alike: codes[y] at row 7y (row 0
-// is the border's), nothing between them, and lastRow at the bottom border.
-void WriteCrossedColumns(TMapCode* const* columns, int count, const TMapCode* codes,
-                         TMapCode lastRow) {
+// Columns that only the row lines cross, all alike: at row 7y the code at
+// `position` of rows[y] (rows[0] is the border's), nothing between them, and
+// lastRow at the bottom border.
+void WriteCrossedColumns(TMapCode* const* columns, int count, const TSidePattern* const* rows,
+                         int position, TMapCode lastRow) {
+    const auto codes = [rows, position](int y) { return (*rows[y])[position]; };
 #if defined(__SSE2__)
     // Rows 7y fall into 16-byte pieces with a period of 56 rows: eight codes
     // in seven pieces, in lanes 0 and 7, 6, 5, 4, 3, 2 and 1.
@@ -204,15 +206,15 @@ void WriteCrossedColumns(TMapCode* const* columns, int count, const TMapCode* co
     static_assert(MapSize % kBlockRows == 0 && kBlocks * 8 == MazeSize);
     const __m128i zero = _mm_setzero_si128();
     for (int block = 0; block < kBlocks; ++block) {
-        const TMapCode* c = codes + 8 * block;
+        const int y = 8 * block;
         __m128i pieces[CellPitch] = {
-            _mm_insert_epi16(_mm_insert_epi16(zero, c[0], 0), c[1], 7),
-            _mm_insert_epi16(zero, c[2], 6),
-            _mm_insert_epi16(zero, c[3], 5),
-            _mm_insert_epi16(zero, c[4], 4),
-            _mm_insert_epi16(zero, c[5], 3),
-            _mm_insert_epi16(zero, c[6], 2),
-            _mm_insert_epi16(zero, c[7], 1),
+            _mm_insert_epi16(_mm_insert_epi16(zero, codes(y), 0), codes(y + 1), 7),
+            _mm_insert_epi16(zero, codes(y + 2), 6),
+            _mm_insert_epi16(zero, codes(y + 3), 5),
+            _mm_insert_epi16(zero, codes(y + 4), 4),
+            _mm_insert_epi16(zero, codes(y + 5), 3),
+            _mm_insert_epi16(zero, codes(y + 6), 2),
+            _mm_insert_epi16(zero, codes(y + 7), 1),
         };
         if (block == kBlocks - 1) pieces[CellPitch - 1] = _mm_insert_epi16(pieces[CellPitch - 1], lastRow, 7);
         for (int k = 0; k < count; ++k) {
@@ -225,7 +227,7 @@ void WriteCrossedColumns(TMapCode* const* columns, int count, const TMapCode* co
     for (int k = 0; k < count; ++k) {
         std::fill_n(columns[k], MapSize, TMapCode{0});
         for (int y = 0; y < MazeSize; ++y)
-            columns[k][CellPitch * y] = codes[y];
+            columns[k][CellPitch * y] = codes(y);
         columns[k][kLast] = lastRow;
     }
 #endif
@@ -243,8 +245,10 @@ void DrawJoinedMaze() {
     // those four columns are written together.
     constexpr int kMiddleFirst = 2;
     constexpr int kMiddleCount = 4;
-    const TSidePattern* south[MazeSize];
-    const TSidePattern* previousSouth[MazeSize];
+    // What crosses each column at row 7y, by y; row 0 is the border's.
+    TSidePattern borderRow;
+    const TSidePattern* south[MazeSize] = {&borderRow};
+    const TSidePattern* previousSouth[MazeSize] = {&borderRow};
     TMapCode codes[MazeSize];
     for (int x = 1; x <= MazeSize; ++x) {
         const TMazeCell* cells = MazeCells[x];
@@ -256,26 +260,24 @@ void DrawJoinedMaze() {
             if (i > kMiddleFirst && i < kMiddleFirst + kMiddleCount) continue;
             const int mapX = west + i;
             const TMapCode across = BorderCode(mapX, glyph::JoinWest, glyph::JoinEast);
-            codes[0] = across;
+            borderRow.fill(across);
             if (i == 0 && x > 1) {
-                for (int y = 1; y < MazeSize; ++y)
+                for (int y = 0; y < MazeSize; ++y)
                     codes[y] = TMapCode((*south[y])[0] | (*previousSouth[y])[CellPitch]);
                 WriteLineColumn(CharMap[mapX], MazeCells[x - 1], codes, across);
                 continue;
             }
-            for (int y = 1; y < MazeSize; ++y)
-                codes[y] = (*south[y])[i];
             TMapCode* columns[kMiddleCount] = {CharMap[mapX]};
             int count = 1;
             if (i == kMiddleFirst)
                 for (; count < kMiddleCount; ++count)
                     columns[count] = CharMap[mapX + count];
-            WriteCrossedColumns(columns, count, codes, across);
+            WriteCrossedColumns(columns, count, south, i, across);
             if (mapX == 0 || mapX == kLast)
                 for (int p = 0; p <= kLast; ++p)
                     CharMap[mapX][p] |= BorderCode(p, glyph::JoinNorth, glyph::JoinSouth);
         }
-        std::copy(south, south + MazeSize, previousSouth);
+        std::copy(south + 1, south + MazeSize, previousSouth + 1);
     }
 }
 
