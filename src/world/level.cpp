@@ -17,29 +17,6 @@ std::array<std::optional<TThing>, MaxThings> gThingPool;
 
 // Free cells are searched in columns and rows 0..1118.
 constexpr std::uint32_t kSearchRange = MapSize - 1;
-constexpr int kPrefetchDistance = 6;
-} // namespace
-
-namespace {
-// The position that the draws from `ahead` on would probe, or nullptr when
-// they lie beyond the current block of draws.
-const TMapCode* ProbeAhead(int ahead) {
-    const int i = GameRandom.index + ahead;
-    if (GameRandom.index < 0 || i + 1 >= MtN) return nullptr;
-    const auto pick = [](std::uint32_t draw) {
-        return static_cast<int>((static_cast<std::uint64_t>(draw) * kSearchRange) >> 32);
-    };
-    return &CharMap[pick(GameRandom.tempered[i])][pick(GameRandom.tempered[i + 1])];
-}
-
-// Draws come a block at a time, so the positions that later searches will
-// probe are known early. Each probe lands somewhere in the 2.5 MB map, far
-// from the last; fetching the one `placements` searches ahead (each taking
-// `drawsEach` draws when its first try succeeds) lets the wait for it pass
-// while the searches in between run.
-void PrefetchProbe(int placements, int drawsEach) {
-    if (const TMapCode* at = ProbeAhead(placements * drawsEach)) __builtin_prefetch(at);
-}
 } // namespace
 
 void FindFreeCell(int& x, int& y) {
@@ -59,7 +36,6 @@ void CreateThings(int n) {
     while (n > 0 && ThingCount < MaxThings) {
         int x = 0;
         int y = 0;
-        PrefetchProbe(kPrefetchDistance, 2);
         FindFreeCell(x, y);
         Things[ThingCount] = &gThingPool[ThingCount].emplace(x, y);
         Things[ThingCount]->Draw();
@@ -72,7 +48,6 @@ void ScatterItems(int count, unsigned base, unsigned range) {
     for (int i = 0; i < count; ++i) {
         int x = 0;
         int y = 0;
-        PrefetchProbe(kPrefetchDistance, 3);
         FindFreeCell(x, y);
         const std::uint32_t code = base + GameRandomRange(range);
         CharMap[x][y] = static_cast<TMapCode>(code);
