@@ -106,6 +106,21 @@ class THuntCandidates {
         word |= bit;
         groupCounts_[index >> kGroupShift] += added;
     }
+    // AddIf(index + step, bit 0 of bAdd) for the walk. The compiler sees
+    // only an opaque number, so it cannot turn the choice back into
+    // branches, as it does with AddIf when it knows the flag is a bool.
+    void AddStepIf(int index, int step, unsigned bAdd) {
+#if defined(__GNUC__)
+        asm("" : "+r"(bAdd));
+#endif
+        const unsigned open = bAdd & 1;
+        const int at = index + (step & -static_cast<int>(open));
+        const std::uint64_t bit = std::uint64_t{open} << (at & 63);
+        std::uint64_t& word = bits_[at >> 6];
+        const int added = static_cast<int>((word & bit) == 0) & static_cast<int>(open);
+        word |= bit;
+        groupCounts_[at >> kGroupShift] += added;
+    }
     void Remove(int index) {
         const std::uint64_t bit = std::uint64_t{1} << (index & 63);
         std::uint64_t& word = bits_[index >> 6];
@@ -413,10 +428,8 @@ class TFastCarver {
         flags_[at] |= kFlagVisited;
         cells_[at].bVisited = true;
         gCandidates.Remove(index);
-        for (int i = 0; i < 4; ++i) {
-            const bool bOpen = (openMask >> i) & 1;
-            gCandidates.AddIf(bOpen ? index + kIndexStep[i] : index, bOpen);
-        }
+        for (int i = 0; i < 4; ++i)
+            gCandidates.AddStepIf(index, kIndexStep[i], openMask >> i);
     }
 
     // CarvePassage without the visit: the side kind, stored on both sides.
