@@ -1,6 +1,11 @@
 #include "storage/character_set.h"
 
+#include <sys/mman.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 
 #include <QBuffer>
 #include <QDir>
@@ -16,7 +21,6 @@ namespace trels {
 namespace {
 
 constexpr int SheetColumns = 16;
-constexpr int LoadedGlyphs = 256;
 constexpr int SheetWidth = SheetColumns * SheetCellPixels + 1;               // 273
 constexpr int SheetHeight = GlyphSlots / SheetColumns * SheetCellPixels + 1; // 1089
 constexpr QRgb Black = 0xFF000000;
@@ -49,23 +53,88 @@ int CellOrigin(int index) {
     return index * SheetCellPixels + 1;
 }
 
+constexpr int StripWidth = GlyphSlots * GlyphPixels;
+constexpr std::size_t StripRowBytes = std::size_t{StripWidth} * sizeof(QRgb); // 64 KB
+constexpr std::size_t StripBytes = StripRowBytes * GlyphPixels;
+
+// One row of a black strip in a memory file, written once per run. Slots 256
+// to 1023, three quarters of every strip, only ever hold black: a strip that
+// maps this row as its every row, copy-on-write, costs memory and page faults
+// only for the pages that are written (the loaded glyphs) or read. -1 where
+// the system has no memory files.
+int BlackRowFile() {
+    static const int file = [] {
+        const int fd = memfd_create("trels-black-strip-row", MFD_CLOEXEC);
+        if (fd < 0) return -1;
+        static constexpr auto page = [] {
+            std::array<QRgb, 1024> black{};
+            black.fill(Black);
+            return black;
+        }();
+        constexpr std::size_t pieces = StripRowBytes / sizeof page;
+        std::array<iovec, pieces> parts{};
+        for (iovec& part : parts)
+            part = {const_cast<QRgb*>(page.data()), sizeof page};
+        if (pwritev(fd, parts.data(), static_cast<int>(parts.size()), 0) !=
+            static_cast<ssize_t>(StripRowBytes)) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }();
+    return file;
+}
+
+// A black strip whose rows all map the black row file; null when that fails.
+QImage MappedBlackStrip() {
+    const int fd = BlackRowFile();
+    if (fd < 0) return QImage();
+    void* base =
+        mmap(nullptr, StripBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) return QImage();
+    auto* rows = static_cast<unsigned char*>(base);
+    for (int y = 0; y < GlyphPixels; ++y) {
+        if (mmap(rows + y * StripRowBytes, StripRowBytes, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+            munmap(base, StripBytes);
+            return QImage();
+        }
+    }
+    return QImage(
+        rows, StripWidth, GlyphPixels, static_cast<qsizetype>(StripRowBytes), QImage::Format_RGB32,
+        [](void* memory) { munmap(memory, StripBytes); }, base);
+}
+
 } // namespace
 
 QImage NewGlyphStrip() {
-    QImage strip(GlyphSlots * GlyphPixels, GlyphPixels, QImage::Format_RGB32);
+    QImage strip = MappedBlackStrip();
+    if (!strip.isNull()) return strip;
+    strip = QImage(StripWidth, GlyphPixels, QImage::Format_RGB32);
     strip.fill(Black);
     return strip;
 }
 
 bool GlyphStripFromPng(const QByteArray& png, QImage& strip, QString* reason) {
     // Only the 16 x 16 cells of glyphs 0 to 255 are read; the rest of a
-    // larger sheet is never decoded.
-    const QImage sheet = DecodeSheetPng(png, CellOrigin(SheetColumns), reason);
-    if (sheet.isNull()) return false;
+    // larger sheet is never decoded. Each sheet row goes straight into the
+    // strip: row y holds pixel row y % 17 - 1 of the glyphs of sheet row
+    // y / 17, and the grid lines in between are skipped.
     QImage loaded = NewGlyphStrip();
-    for (int i = 0; i < LoadedGlyphs; ++i)
-        CopyGlyph(sheet, CellOrigin(i % SheetColumns), CellOrigin(i / SheetColumns), loaded,
-                  i * GlyphPixels, 0);
+    const auto take = [&loaded](int y, const unsigned char* rgb, int pixels) {
+        const int glyphRow = y % SheetCellPixels - 1;
+        if (glyphRow < 0) return;
+        auto* to = reinterpret_cast<QRgb*>(loaded.scanLine(glyphRow));
+        const int first = y / SheetCellPixels * SheetColumns;
+        for (int column = 0; column < SheetColumns; ++column) {
+            const int x0 = CellOrigin(column);
+            const int x1 = std::min(x0 + GlyphPixels, pixels);
+            QRgb* glyph = to + (first + column) * GlyphPixels;
+            for (int x = x0; x < x1; ++x)
+                glyph[x - x0] = qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+        }
+    };
+    if (!DecodeSheetPng(png, CellOrigin(SheetColumns), take, reason)) return false;
     strip = loaded;
     return true;
 }

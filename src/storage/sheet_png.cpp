@@ -19,9 +19,9 @@ struct DecodeState {
     std::size_t at = 0;
     int keepSide = 0;
     std::string error;
-    std::vector<unsigned char> rows; // the kept rows, each rowBytes long
+    const TSheetRowSink* sink = nullptr;
+    std::vector<unsigned char> rows; // the kept rows of an interlaced image
     std::vector<unsigned char> scratch;
-    QImage image;
 };
 
 void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
@@ -79,37 +79,39 @@ bool Decode(png_structp png, png_infop info, DecodeState* state) {
     if (rowBytes != std::size_t{width} * 3) png_error(png, "unexpected row layout");
     const png_uint_32 keepRows = std::min<png_uint_32>(height, state->keepSide);
     const png_uint_32 keepColumns = std::min<png_uint_32>(width, state->keepSide);
-    // An interlaced image fills each row in several passes, so the kept rows
-    // stay whole until the last; the others go through one scratch row. A
-    // plain image is read only as far as the kept rows reach.
-    state->rows.assign(std::size_t{keepRows} * rowBytes, 0);
+    const TSheetRowSink& sink = *state->sink;
     state->scratch.assign(rowBytes, 0);
+    if (passes == 1) {
+        // A plain image goes row by row through one scratch row, and is read
+        // only as far as the kept rows reach.
+        for (png_uint_32 y = 0; y < keepRows; ++y) {
+            png_read_row(png, state->scratch.data(), nullptr);
+            sink(static_cast<int>(y), state->scratch.data(), static_cast<int>(keepColumns));
+        }
+        return true;
+    }
+    // An interlaced image fills each row in several passes, so the kept rows
+    // stay whole until the last; the others go through the scratch row.
+    state->rows.assign(std::size_t{keepRows} * rowBytes, 0);
     for (int pass = 0; pass < passes; ++pass) {
-        const png_uint_32 rowsToRead = passes == 1 ? keepRows : height;
-        for (png_uint_32 y = 0; y < rowsToRead; ++y) {
+        for (png_uint_32 y = 0; y < height; ++y) {
             unsigned char* row =
                 y < keepRows ? state->rows.data() + y * rowBytes : state->scratch.data();
             png_read_row(png, row, nullptr);
         }
     }
-
-    state->image = QImage(static_cast<int>(keepColumns), static_cast<int>(keepRows),
-                          QImage::Format_RGB32);
-    for (png_uint_32 y = 0; y < keepRows; ++y) {
-        const unsigned char* from = state->rows.data() + y * rowBytes;
-        auto* to = reinterpret_cast<QRgb*>(state->image.scanLine(static_cast<int>(y)));
-        for (png_uint_32 x = 0; x < keepColumns; ++x)
-            to[x] = qRgb(from[3 * x], from[3 * x + 1], from[3 * x + 2]);
-    }
+    for (png_uint_32 y = 0; y < keepRows; ++y)
+        sink(static_cast<int>(y), state->rows.data() + y * rowBytes, static_cast<int>(keepColumns));
     return true;
 }
 
 } // namespace
 
-QImage DecodeSheetPng(const QByteArray& bytes, int keepSide, QString* error) {
+bool DecodeSheetPng(const QByteArray& bytes, int keepSide, const TSheetRowSink& sink,
+                    QString* error) {
     const auto fail = [error](const std::string& reason) {
         if (error) *error = QString::fromStdString(reason);
-        return QImage();
+        return false;
     };
     constexpr std::size_t SignatureBytes = 8;
     if (bytes.size() < qsizetype(SignatureBytes) ||
@@ -120,6 +122,7 @@ QImage DecodeSheetPng(const QByteArray& bytes, int keepSide, QString* error) {
     state.data = reinterpret_cast<const unsigned char*>(bytes.constData());
     state.size = static_cast<std::size_t>(bytes.size());
     state.keepSide = std::max(keepSide, 0);
+    state.sink = &sink;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
     if (!png) return fail("out of memory");
     png_infop info = png_create_info_struct(png);
@@ -130,7 +133,7 @@ QImage DecodeSheetPng(const QByteArray& bytes, int keepSide, QString* error) {
     const bool decoded = Decode(png, info, &state);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) return fail(state.error.empty() ? "it is not a valid PNG image" : state.error);
-    return state.image;
+    return true;
 }
 
 } // namespace trels

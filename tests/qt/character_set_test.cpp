@@ -135,6 +135,7 @@ class CharacterSetTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void newStripsAreBlackAndTheirOwn();
     void exportWritesRgbSheetWithRedGrid();
     void exportThenLoadRestoresTheLoadableGlyphs();
     void loadsEveryCellInsideTheSheet_data();
@@ -147,6 +148,25 @@ class CharacterSetTest : public QObject {
     void failedExportNamesTheFileAndKeepsTheOldOne();
     void exportInterruptedMidWriteKeepsTheOldFile();
 };
+
+// New strips share their black rows until written: writing one, in a loaded
+// slot or in a black one, changes no other strip, old or new.
+void CharacterSetTest::newStripsAreBlackAndTheirOwn() {
+    QImage black(16384, 16, QImage::Format_RGB32);
+    black.fill(Black);
+    QImage written = NewGlyphStrip();
+    const QImage other = NewGlyphStrip();
+    QCOMPARE(written, black);
+    for (const int x : {5 * 16 + 3, 900 * 16 + 15, 16383}) {
+        written.setPixel(x, 7, Red);
+        QCOMPARE(written.pixel(x, 7), Red);
+    }
+    written.bits()[1023 * 64 + 15 * 65536] = 0x7F; // through the raw row, as drawing reads it
+    QCOMPARE(other, black);
+    QCOMPARE(NewGlyphStrip(), black);
+    QCOMPARE(written.pixel(5 * 16 + 3, 7), Red);
+    QCOMPARE(written.pixel(1023 * 16, 15), qRgb(0, 0, 0x7F));
+}
 
 void CharacterSetTest::exportWritesRgbSheetWithRedGrid() {
     QTemporaryDir dir;
