@@ -256,19 +256,22 @@ bool HuntIncremental(int& x, int& y) {
 } // namespace
 
 void InitMazeCells() {
-    // Every level starts from the same cells: walls all round, the border
-    // ring blocked. Copied from one made at the first call.
-    static const auto* const fresh = [] {
-        static TMazeCell cells[MazeSize + 2][MazeSize + 2];
-        for (int x = 0; x < MazeSize + 2; ++x) {
-            for (int y = 0; y < MazeSize + 2; ++y) {
-                const bool ring = x == 0 || y == 0 || x == MazeSize + 1 || y == MazeSize + 1;
-                cells[x][y] = TMazeCell{skWall, skWall, skWall, skWall, false, ring, false};
-            }
+    // Walls all round every cell, and a blocked border ring: the first and
+    // last columns are all ring, the others ring only at their ends.
+    using TColumn = TMazeCell[MazeSize + 2];
+    static const auto columns = [] {
+        std::array<TMazeCell[MazeSize + 2], 2> made{}; // inner, ring
+        for (int y = 0; y < MazeSize + 2; ++y) {
+            const bool ring = y == 0 || y == MazeSize + 1;
+            made[0][y] = TMazeCell{skWall, skWall, skWall, skWall, false, ring, false};
+            made[1][y] = TMazeCell{skWall, skWall, skWall, skWall, false, true, false};
         }
-        return &cells;
+        return made;
     }();
-    std::memcpy(MazeCells, fresh, sizeof(MazeCells));
+    for (int x = 0; x < MazeSize + 2; ++x) {
+        const bool ring = x == 0 || x == MazeSize + 1;
+        std::memcpy(MazeCells[x], columns[ring ? 1 : 0], sizeof(TColumn));
+    }
     gCandidates.Reset();
 }
 
