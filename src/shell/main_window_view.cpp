@@ -15,6 +15,7 @@
 #include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
+#include "storage/page_populate.h"
 #include "world/char_map.h"
 #include "world/level.h"
 #include "world/page_memory.h"
@@ -42,6 +43,8 @@ QImage NewBackBuffer(QSize size) {
     const std::size_t bytes = static_cast<std::size_t>(size.width()) * 4 * size.height();
     void* memory = bytes ? AllocatePageMemory(bytes) : nullptr;
     if (!memory) return QImage();
+    // The redraw that follows writes every page.
+    PopulateForWriting(memory, bytes);
     const auto release = [](void* info) {
         const auto* block = static_cast<TBlock*>(info);
         FreePageMemory(block->memory, block->bytes);

@@ -15,13 +15,15 @@
 
 #include "files/regular_file.h"
 #include "storage/atomic_file.h"
+#include "storage/page_populate.h"
 #include "storage/sheet_png.h"
 
 namespace trels {
 namespace {
 
 constexpr int SheetColumns = 16;
-constexpr int SheetWidth = SheetColumns * SheetCellPixels + 1;               // 273
+constexpr int LoadedGlyphs = SheetColumns * SheetColumns;      // the slots a sheet fills
+constexpr int SheetWidth = SheetColumns * SheetCellPixels + 1; // 273
 constexpr int SheetHeight = GlyphSlots / SheetColumns * SheetCellPixels + 1; // 1089
 constexpr QRgb Black = 0xFF000000;
 constexpr QRgb GridRed = 0xFFFF0000;
@@ -121,6 +123,8 @@ bool GlyphStripFromPng(const QByteArray& png, QImage& strip, QString* reason) {
     // strip: row y holds pixel row y % 17 - 1 of the glyphs of sheet row
     // y / 17, and the grid lines in between are skipped.
     QImage loaded = NewGlyphStrip();
+    for (int y = 0; y < GlyphPixels; ++y)
+        PopulateForWriting(loaded.scanLine(y), LoadedGlyphs * GlyphPixels * sizeof(QRgb));
     const auto take = [&loaded](int y, const unsigned char* rgb, int pixels) {
         const int glyphRow = y % SheetCellPixels - 1;
         if (glyphRow < 0) return;
