@@ -15,7 +15,6 @@
 #include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
-#include "storage/page_populate.h"
 #include "world/char_map.h"
 #include "world/level.h"
 #include "world/page_memory.h"

@@ -15,7 +15,7 @@
 
 #include "files/regular_file.h"
 #include "storage/atomic_file.h"
-#include "storage/page_populate.h"
+#include "world/page_memory.h"
 #include "storage/sheet_png.h"
 
 namespace trels {

@@ -9,10 +9,13 @@ namespace trels {
 
 namespace {
 TCharMap& MakeCharMap() {
-    // Clearing the map is the first thing every level build does, and at
+    // Drawing the map is the first thing every level build does, and at
     // start-up that first touch of fresh pages is most of the build's time;
-    // huge pages make it a handful of faults.
-    if (void* memory = AllocatePageMemory(sizeof(TCharMap))) return *static_cast<TCharMap*>(memory);
+    // huge pages, asked for in one call, make it a handful of faults.
+    if (void* memory = AllocatePageMemory(sizeof(TCharMap))) {
+        PopulateForWriting(memory, sizeof(TCharMap));
+        return *static_cast<TCharMap*>(memory);
+    }
     static TCharMap fallback;
     return fallback;
 }

@@ -5,6 +5,7 @@
 #include "random/mt19937.h"
 #include "world/char_map.h"
 #include "world/maze_drawing.h"
+#include "world/page_memory.h"
 
 namespace trels {
 
@@ -55,6 +56,10 @@ void ScatterItems(int count, unsigned base, unsigned range) {
 }
 
 void BuildLevel(THuntMethod method) {
+    // The first build writes every thing of the pool; its pages come in one
+    // call rather than by a fault each.
+    static const bool bPoolPopulated = (PopulateForWriting(&gThingPool, sizeof(gThingPool)), true);
+    (void)bPoolPopulated;
     // The old level's objects go without being undrawn: their cells belong to
     // the map that is about to be drawn anew.
     Player.reset();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "random/mt19937.h"
+#include "world/page_memory.h"
 #include "world/rooms.h"
 
 namespace trels {
@@ -268,6 +269,8 @@ void InitMazeCells() {
         }
         return made;
     }();
+    static const bool bPopulated = (PopulateForWriting(MazeCells, sizeof(MazeCells)), true);
+    (void)bPopulated;
     for (int x = 0; x < MazeSize + 2; ++x) {
         const bool ring = x == 0 || x == MazeSize + 1;
         std::memcpy(MazeCells[x], columns[ring ? 1 : 0], sizeof(TColumn));

@@ -1,6 +1,7 @@
 #include "world/page_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -9,6 +10,11 @@ namespace trels {
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kPage = 4096;
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23; // the value since Linux 5.14
+#endif
 
 constexpr std::size_t RoundUp(std::size_t n, std::size_t to) {
     return (n + to - 1) / to * to;
@@ -37,6 +43,15 @@ void* AllocatePageMemory(std::size_t bytes) {
 
 void FreePageMemory(void* memory, std::size_t bytes) {
     if (memory) munmap(memory, RoundUp(bytes, kPage));
+}
+
+void PopulateForWriting(void* memory, std::size_t bytes) {
+    if (!memory || bytes == 0) return;
+    // The advice takes whole pages: from the page that holds the first byte.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t start = first / page * page;
+    madvise(reinterpret_cast<void*>(start), bytes + (first - start), kPopulateWrite);
 }
 
 } // namespace trels

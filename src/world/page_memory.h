@@ -13,4 +13,10 @@ void* AllocatePageMemory(std::size_t bytes);
 // Takes back what AllocatePageMemory gave for the same number of bytes.
 void FreePageMemory(void* memory, std::size_t bytes);
 
+// Supplies the pages of a range that is about to be written now, in one call
+// instead of one fault per page, which on a virtual machine costs far more;
+// their contents stay as they are. Kernels before 5.14 refuse the advice, and
+// the pages then come by faults when first written, as without it.
+void PopulateForWriting(void* memory, std::size_t bytes);
+
 } // namespace trels
