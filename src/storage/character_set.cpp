@@ -15,8 +15,8 @@
 
 #include "files/regular_file.h"
 #include "storage/atomic_file.h"
-#include "world/page_memory.h"
 #include "storage/sheet_png.h"
+#include "world/page_memory.h"
 
 namespace trels {
 namespace {
