@@ -42,7 +42,7 @@ void TGameSession::Attach() {
 
 void TGameSession::AttachPainter(TViewPainter* painter) {
     FPainter = painter;
-    if (painter) Attach();
+    Attach();
 }
 
 void TGameSession::BuildGame() {

@@ -93,8 +93,8 @@ class TGameSession final : public MapView, public GameOptions {
     bool GhostMode() const override { return FbGhostMode; }
     void SetGhostMode(bool bOn) { FbGhostMode = bOn; }
 
-    // The window that draws the view, or nullptr. A window attaches the
-    // session to the core as its map view and options.
+    // Makes the session the core's map view and options, drawn by painter
+    // (a window) or by nothing.
     void AttachPainter(TViewPainter* painter);
 
     // The whole state, to seek in a recording: Restore puts it back exactly
