@@ -32,7 +32,7 @@ void TGameSession::Reset() {
     FTick = 0;
     View = {};
     FExplored.Clear();
-    FBuiltMap.reset();
+    FbBuiltMapValid = false;
 }
 
 void TGameSession::Attach() {
@@ -57,7 +57,7 @@ void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t 
     FbRooms = bRooms;
     FLooksSeed = looksSeed;
     FTick = 0;
-    FBuiltMap.reset();
+    FbBuiltMapValid = false;
     BuildGame();
     // The view shows the new level where it stands before it eases away.
     FExplored.Clear();

@@ -9,7 +9,6 @@
 // and stays where the hot paths reach it directly; the session is what starts,
 // steps, resets, snapshots and restores all of it together.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -130,8 +129,10 @@ class TGameSession final : public MapView, public GameOptions {
     std::uint64_t FTick = 0;
     TExploredBits FExplored;
     TViewPainter* FPainter = nullptr;
-    // The level as built, for snapshots: made when the first is taken.
-    std::unique_ptr<TMapCopy> FBuiltMap;
+    // The level as built, for snapshots: made when the first is taken, in
+    // memory kept for the rest of the run.
+    TMapCopy* FBuiltMap = nullptr;
+    bool FbBuiltMapValid = false;
 };
 
 extern TGameSession GameSession;

@@ -1,8 +1,11 @@
 // Snapshots of a game, their restoring, and the digest that runs compare.
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "game/session.h"
+#include "world/page_memory.h"
 
 namespace trels {
 
@@ -18,6 +21,16 @@ constexpr std::uint64_t Mix(std::uint64_t h) {
 
 constexpr std::uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
 constexpr std::uint64_t kHashStep = 0xBF58476D1CE4E5B9ull;
+
+// Fresh pages cost a fault each on a virtual machine, more than the copy
+// itself; the copy's memory comes in one call, once.
+TMapCopy* NewMapCopy() {
+    if (void* memory = AllocatePageMemory(sizeof(TMapCopy))) {
+        PopulateForWriting(memory, sizeof(TMapCopy));
+        return new (memory) TMapCopy;
+    }
+    return new TMapCopy;
+}
 
 } // namespace
 
@@ -56,26 +69,25 @@ TSessionDigest TGameSession::Digest() const {
 }
 
 const TMapCopy& TGameSession::BuiltMap() {
-    if (FBuiltMap) return *FBuiltMap;
+    if (FbBuiltMapValid) return *FBuiltMap;
+    if (!FBuiltMap) FBuiltMap = NewMapCopy();
     // The level is built again from the same seeds, and what was played is
     // put back around it. The things come out as they were: only the player
     // changes after the build. Nothing of the rebuild reaches the window.
-    auto played = std::make_unique_for_overwrite<TMapCopy>();
-    std::memcpy(played->cells, CharMap, sizeof(TCharMap));
+    std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
     const TThingState player = Player->State();
     const bool bDropHandled = Player->DropHandled();
     const TGameRandom random = GameRandom;
     TViewPainter* const painter = std::exchange(FPainter, nullptr);
 
     BuildGame();
-    FBuiltMap = std::make_unique_for_overwrite<TMapCopy>();
-    std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
-
-    std::memcpy(CharMap, played->cells, sizeof(TCharMap));
+    // The built level into the copy, the played one back into the map.
+    std::swap_ranges(&CharMap[0][0], &CharMap[0][0] + MapSize * MapSize, &FBuiltMap->cells[0][0]);
     Player->SetState(player);
     Player->SetDropHandled(bDropHandled);
     GameRandom = random;
     FPainter = painter;
+    FbBuiltMapValid = true;
     return *FBuiltMap;
 }
 
@@ -110,8 +122,8 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     if (!s.bHasPlayer) {
         ReleaseLevel();
         ClearCharMap();
-        FBuiltMap.reset();
-    } else if (Player && FBuiltMap && s.seedBytes == FSeedBytes && s.bRooms == FbRooms &&
+        FbBuiltMapValid = false;
+    } else if (Player && FbBuiltMapValid && s.seedBytes == FSeedBytes && s.bRooms == FbRooms &&
                s.looksSeed == FLooksSeed) {
         // The same game: its things stand as built; only the map goes back.
         std::memcpy(CharMap, FBuiltMap->cells, sizeof(TCharMap));
@@ -120,8 +132,9 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
         FbRooms = s.bRooms;
         FLooksSeed = s.looksSeed;
         BuildGame();
-        FBuiltMap = std::make_unique_for_overwrite<TMapCopy>();
+        if (!FBuiltMap) FBuiltMap = NewMapCopy();
         std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
+        FbBuiltMapValid = true;
     }
     FSeedBytes = s.seedBytes;
     FbRooms = s.bRooms;
