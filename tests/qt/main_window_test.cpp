@@ -381,6 +381,12 @@ class MainWindowTest : public QObject {
         w->btnSetADWS->click();
         QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Left)]->text(), QStringLiteral("A"));
         QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Close)]->text(), QStringLiteral("M"));
+        // The other preset puts the layout's keys back, and fills the boxes
+        // of the controls that bind nothing too.
+        w->btnSetZXNM->click();
+        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Left)]->text(), QStringLiteral("Z"));
+        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Open)]->text(), QStringLiteral("O,K"));
+        w->btnSetADWS->click();
         QTest::keyClick(w.get(), Qt::Key_D);
         QVERIFY(!ControlFlags[TControl::Right]);
 
