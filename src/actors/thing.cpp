@@ -1,8 +1,5 @@
 #include "actors/thing.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "random/general_random.h"
 #include "world/char_map.h"
 #include "world/host.h"
@@ -49,56 +46,6 @@ std::int32_t TThing::ClampMagic(std::int32_t value) {
 
 void TThing::SetMagic(std::int32_t value) {
     FMagic = ClampMagic(value);
-}
-
-TThingState TThing::State() const {
-    TThingState s;
-    s.FposX = FposX;
-    s.FposY = FposY;
-    s.Delay = Delay;
-    s.Speed = Speed;
-    s.bDrawn = bDrawn;
-    s.bTall = bTall;
-    s.FFacing = FFacing;
-    s.FShapeTop = FShapeTop;
-    s.FShapeBottom = FShapeBottom;
-    s.FSwordPhase = FSwordPhase;
-    s.FbSwordDrawn = FbSwordDrawn;
-    s.FSwordX = FSwordX;
-    s.FSwordY = FSwordY;
-    s.FCharUnderTop = FCharUnderTop;
-    s.FCharUnderBottom = FCharUnderBottom;
-    s.FCharUnderSword = FCharUnderSword;
-    s.FMoveDelay = FMoveDelay;
-    s.FMoveCount = FMoveCount;
-    s.FMagic = FMagic;
-    std::copy(std::begin(FSwagBag), std::end(FSwagBag), std::begin(s.FSwagBag));
-    s.FSwagCnt = FSwagCnt;
-    return s;
-}
-
-void TThing::SetState(const TThingState& s) {
-    FposX = s.FposX;
-    FposY = s.FposY;
-    Delay = s.Delay;
-    Speed = s.Speed;
-    bDrawn = s.bDrawn;
-    bTall = s.bTall;
-    FFacing = s.FFacing;
-    FShapeTop = s.FShapeTop;
-    FShapeBottom = s.FShapeBottom;
-    FSwordPhase = s.FSwordPhase;
-    FbSwordDrawn = s.FbSwordDrawn;
-    FSwordX = s.FSwordX;
-    FSwordY = s.FSwordY;
-    FCharUnderTop = s.FCharUnderTop;
-    FCharUnderBottom = s.FCharUnderBottom;
-    FCharUnderSword = s.FCharUnderSword;
-    FMoveDelay = s.FMoveDelay;
-    FMoveCount = s.FMoveCount;
-    std::copy(std::begin(s.FSwagBag), std::end(s.FSwagBag), std::begin(FSwagBag));
-    FSwagCnt = s.FSwagCnt;
-    SetMagic(s.FMagic);
 }
 
 void TThing::SetFacing(TDirection d) {
