@@ -99,6 +99,8 @@ class TGameSession final : public MapView, public GameOptions {
     // The whole state, to seek in a recording: Restore puts it back exactly
     // (rebuilding the level when the snapshot is of another game) and has
     // the painter redraw the view. Ghost mode is the window's and is left.
+    // The first snapshot of a game builds its level once more, aside, to
+    // know what the player changed: take snapshots of games begun by Start.
     TSessionSnapshot Snapshot();
     void Restore(const TSessionSnapshot& snapshot);
     // A cheap check that two runs agree.
