@@ -26,7 +26,7 @@
 #include "storage/ini_store.h"
 #include "test_files.h"
 #include "world/char_map.h"
-#include "world/level.h"
+#include "game/level.h"
 
 using namespace trels;
 

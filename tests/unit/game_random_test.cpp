@@ -18,10 +18,7 @@ std::vector<std::uint32_t> Draws(int n) {
     return out;
 }
 
-class GameRandomTest : public ::testing::Test {
-  protected:
-    void SetUp() override { BuildCrc32Table(); }
-};
+class GameRandomTest : public ::testing::Test {};
 
 TEST_F(GameRandomTest, CrcVariantAndTable) {
     EXPECT_EQ(Crc32Table[1], 0x77073096u);
@@ -116,7 +113,8 @@ TEST_F(GameRandomTest, MixStartWordsWrapNearTheTop) {
 TEST_F(GameRandomTest, ClockDrawLeavesTheGeneralGeneratorAlone) {
     SeedGeneralRandom(99);
     std::vector<std::uint32_t> plain;
-    for (int i = 0; i < 8; ++i) plain.push_back(GeneralRandomRange(1000));
+    for (int i = 0; i < 8; ++i)
+        plain.push_back(GeneralRandomRange(1000));
     SeedGeneralRandom(99);
     std::vector<std::uint32_t> withClock;
     for (int i = 0; i < 8; ++i) {

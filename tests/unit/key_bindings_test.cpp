@@ -1,4 +1,5 @@
 #include "controls/key_bindings.h"
+#include "game/session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,8 @@ using Bound = std::map<int, TControl>; // every key code bound after binding
 
 class KeyBindingsTest : public ::testing::Test {
   protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        ControlFlags = {};
-        KeyDownTargets.fill(std::nullopt);
-        KeyUpTargets.fill(std::nullopt);
-    }
+    void SetUp() override { GameSession.Reset(); }
+    void TearDown() override { GameSession.Reset(); }
 
     static Bound BoundKeys() {
         Bound bound;
