@@ -19,6 +19,7 @@
 #include "shell/key_observer.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
+#include "shell/overview.h"
 #include "shell/settings_io.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
@@ -78,6 +79,7 @@ void TMain::FormCreate() {
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
     GameSession.AttachPainter(this);
+    Overview = new TOverview(this, PaintBox);
 
     {
         // Choosing the page here is not the player entering it; the next step

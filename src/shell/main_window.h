@@ -25,6 +25,7 @@ namespace trels {
 
 class TKeyObserver;
 class TMemo;
+class TOverview;
 class TWindowedPaintBox;
 
 constexpr int ViewMinGlyphs = 7;
@@ -120,6 +121,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QPushButton* btnTestRandom = nullptr;
     QCheckBox* cbGhostMode = nullptr;
     QTimer* Timer1 = nullptr;
+    // The overview map over the maze page, its button and its option.
+    TOverview* Overview = nullptr;
+    QPushButton* btnMap = nullptr;
+    QCheckBox* cbMapWholeLevel = nullptr;
 
     // The view's place and size, kept by the session so that a replay without
     // a window knows them too.
