@@ -11,12 +11,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "game/level.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/overview.h"
 #include "shell/overview_canvas.h"
+#include "world/char_map.h"
 
 namespace {
 
@@ -28,10 +30,17 @@ constexpr int PageHeight = 1280;
 
 TMain* Window = nullptr;
 
-// Opens the map and paints it, as Tab does; closing is left out of the time.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Opens the map and paints it (the map and the counts beside it), as Tab
+// does; closing is left out of the time.
 void OpenAndPaint(benchmark::State& state) {
     Window->Overview->Open();
-    Window->Overview->Canvas()->repaint();
+    Window->Overview->repaint();
     state.PauseTiming();
     Window->Overview->Close();
     Window->Timer1->stop();
@@ -62,14 +71,19 @@ void BM_OverviewOpenFirstInGame(benchmark::State& state) {
 }
 BENCHMARK(BM_OverviewOpenFirstInGame)->Unit(benchmark::kMicrosecond);
 
-// Peer: one step of the view's easing, which redraws every glyph of the view
-// and paints all of it.
+// Peer: one full redraw of the maze view: every glyph of the view drawn anew
+// into the back buffer and the whole view painted. Before each, every
+// position is drawn with another glyph (not timed), so none is skipped as
+// already there.
 void BM_ViewFullRedraw(benchmark::State& state) {
-    const int target = Window->TargetViewXStart();
     for (auto _ : state) {
-        Window->FViewXStart = Window->FViewXStart == target ? target + 1 : target;
-        Window->UpdateView();
-        QApplication::processEvents();
+        state.PauseTiming();
+        for (int vx = 0; vx < Window->FViewWidth; ++vx)
+            for (int vy = 0; vy < Window->FViewHeight; ++vy)
+                Window->DrawChar(vx, vy, glyph::RawWall + 1);
+        state.ResumeTiming();
+        Window->ViewMoved();
+        Window->Overview->MazeView()->repaint();
     }
     state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
 }
@@ -90,8 +104,9 @@ int main(int argc, char** argv) {
     TMain window;
     Window = &window;
     window.Timer1->stop();
-    window.resize(window.Chrome() + QSize(PageWidth, PageHeight));
     window.show();
+    QApplication::processEvents();
+    window.resize(window.Chrome() + QSize(PageWidth, PageHeight));
     QApplication::processEvents();
     while (window.FViewXStart != window.TargetViewXStart() ||
            window.FViewYStart != window.TargetViewYStart())
@@ -102,15 +117,21 @@ int main(int argc, char** argv) {
     // map's has been made yet.
     window.cbMapWholeLevel->setChecked(true);
     QElapsedTimer clock;
+    const double cpuStart = ThreadCpuMs();
     clock.start();
     window.Overview->Open();
-    window.Overview->Canvas()->repaint();
+    const double openMs = clock.nsecsElapsed() / 1e6;
+    window.Overview->repaint();
     const double firstMs = clock.nsecsElapsed() / 1e6;
+    const double firstCpuMs = ThreadCpuMs() - cpuStart;
+    std::printf("first opening: open %.2f ms, with paint %.2f ms wall, %.2f ms CPU\n", openMs,
+                firstMs, firstCpuMs);
     window.Overview->Close();
     window.Timer1->stop();
     QApplication::processEvents();
-    std::printf("first opening in the run: %.2f ms (map canvas %d x %d)\n", firstMs,
-                window.Overview->Canvas()->width(), window.Overview->Canvas()->height());
+    std::printf("first opening in the run: %.2f ms (map canvas %d x %d, view %d x %d glyphs)\n",
+                firstMs, window.Overview->Canvas()->width(), window.Overview->Canvas()->height(),
+                window.FViewWidth, window.FViewHeight);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -68,10 +68,9 @@ void TOverviewMap::Build(const TCharMap& map, const TExploredBits& explored, boo
             for (int x = x0; x < x1; ++x) {
                 const std::uint8_t k = ClassTable[map[x][y] & 0xFFu];
                 ++anywhere[k];
-                const bool bShown = bWholeLevel || ((bits[x / 64] >> (x % 64)) & 1u) != 0;
-                const std::uint8_t shown = bShown ? k : std::uint8_t{0};
-                ++seen[shown];
-                out[x] = shown;
+                const bool bSeen = ((bits[x / 64] >> (x % 64)) & 1u) != 0;
+                ++seen[bSeen ? k : std::uint8_t{0}];
+                out[x] = bSeen || bWholeLevel ? k : std::uint8_t{0};
             }
         }
     }
@@ -120,13 +119,10 @@ void TOverviewMap::RenderFitted(std::uint32_t* out, int side, int stride) const 
 void TOverviewMap::RenderZoomed(std::uint32_t* out, int width, int height, int stride, int zoom,
                                 int originX, int originY) const {
     if (!Built() || width <= 0 || height <= 0 || zoom <= 0) return;
-    // The position of each column of the picture, or -1 beyond the map.
-    std::vector<int> column(static_cast<std::size_t>(width));
     const long long mapPixels = static_cast<long long>(MapSize) * zoom;
-    for (int i = 0; i < width; ++i) {
-        const long long px = static_cast<long long>(originX) + i;
-        column[i] = px >= 0 && px < mapPixels ? static_cast<int>(px / zoom) : -1;
-    }
+    // The columns of the picture that lie on the map: [first, last).
+    const int first = static_cast<int>(std::clamp<long long>(-originX, 0, width));
+    const int last = static_cast<int>(std::clamp<long long>(mapPixels - originX, first, width));
     int previous = -2;
     for (int j = 0; j < height; ++j) {
         std::uint32_t* target = out + static_cast<std::ptrdiff_t>(j) * stride;
@@ -138,13 +134,26 @@ void TOverviewMap::RenderZoomed(std::uint32_t* out, int width, int height, int s
             continue;
         }
         previous = y;
-        if (y < 0) {
+        if (y < 0 || first == last) {
             std::fill_n(target, width, OverviewBackground);
             continue;
         }
+        std::fill_n(target, first, OverviewBackground);
+        std::fill_n(target + last, width - last, OverviewBackground);
         const std::uint8_t* source = &FClasses[static_cast<std::size_t>(y) * MapSize];
-        for (int i = 0; i < width; ++i)
-            target[i] = column[i] < 0 ? OverviewBackground : ClassColours[source[column[i]]];
+        // Position by position, each zoom pixels wide; the first may be cut.
+        long long px = static_cast<long long>(originX) + first;
+        int x = static_cast<int>(px / zoom);
+        int i = first;
+        int run = zoom - static_cast<int>(px % zoom);
+        while (i < last) {
+            const std::uint32_t colour = ClassColours[source[x]];
+            const int n = std::min(run, last - i);
+            std::fill_n(target + i, n, colour);
+            i += n;
+            ++x;
+            run = zoom;
+        }
     }
 }
 

@@ -37,8 +37,8 @@ struct TOverviewCounts {
 class TOverviewMap {
   public:
     // Sorts the map into classes. Positions that explored does not hold show
-    // as fog unless wholeLevel is set; the counts of what was seen follow the
-    // same rule.
+    // as fog unless wholeLevel is set; what counts as seen is what explored
+    // holds, either way.
     void Build(const TCharMap& map, const TExploredBits& explored, bool bWholeLevel);
     TMapClass At(int x, int y) const {
         return static_cast<TMapClass>(FClasses[static_cast<std::size_t>(y) * MapSize + x]);

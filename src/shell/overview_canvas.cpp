@@ -115,11 +115,19 @@ void TOverviewCanvas::PanBy(int dx, int dy) {
 }
 
 void TOverviewCanvas::Refresh() {
-    Render();
+    bStale = true;
     update();
 }
 
+const QImage& TOverviewCanvas::Picture() {
+    if (bStale || FPicture.size() != DeviceSize() ||
+        FPicture.devicePixelRatio() != devicePixelRatioF())
+        Render();
+    return FPicture;
+}
+
 void TOverviewCanvas::Render() {
+    bStale = false;
     const QSize room = DeviceSize();
     if (room.isEmpty() || !FMap.Built()) {
         FPicture = QImage();
@@ -258,12 +266,11 @@ void TOverviewCanvas::wheelEvent(QWheelEvent* event) {
 void TOverviewCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (FZoom > 0) ClampOrigin();
-    Render();
+    bStale = true;
 }
 
 void TOverviewCanvas::paintEvent(QPaintEvent*) {
-    if (FPicture.size() != DeviceSize() || FPicture.devicePixelRatio() != devicePixelRatioF())
-        Render();
+    Picture();
     QPainter painter(this);
     if (FPicture.isNull()) {
         painter.fillRect(rect(), Qt::black);

@@ -35,8 +35,9 @@ class TOverviewCanvas : public QWidget {
     // Screen pixels per position as shown now (below 1 when fitted to a
     // widget smaller than the map).
     double Scale() const;
-    // The picture as painted, in screen pixels, with the marks on it.
-    const QImage& Picture() const { return FPicture; }
+    // The picture as painted, in screen pixels, with the marks on it; drawn
+    // now if something changed since.
+    const QImage& Picture();
     // Where position (x, y)'s top left corner lies in Picture().
     QPointF PixelOf(double x, double y) const;
 
@@ -65,6 +66,9 @@ class TOverviewCanvas : public QWidget {
     int FZoom = 0;
     QPoint FOrigin; // map pixel at the picture's top left, zoomed
     QImage FPicture;
+    // Drawn when next painted or asked for, so that a resize or a zoom
+    // that the next replaces costs nothing.
+    bool bStale = true;
     int FHeroX = 0;
     int FHeroY = 0;
     bool bHeroTall = false;

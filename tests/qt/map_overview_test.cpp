@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -32,7 +33,7 @@ void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
     QApplication::sendEvent(to, &release);
 }
 
-QRgb PictureAt(const TOverviewCanvas& canvas, QPointF p) {
+QRgb PictureAt(TOverviewCanvas& canvas, QPointF p) {
     return canvas.Picture().pixel(static_cast<int>(p.x()), static_cast<int>(p.y()));
 }
 
@@ -244,6 +245,15 @@ class MapOverviewTest : public QObject {
             w->cbMapWholeLevel->setChecked(true);
             w->btnMap->click();
             QVERIFY(w->Overview->Map().At(MapSize - 1, MapSize - 1) != TMapClass::Fog);
+            QCOMPARE(w->Overview->CountsText(), counts); // shown is not seen
+            w->btnMap->click();
+
+            // A seed is shown as typed, place markers and all.
+            w->eGameSeed->setText(QStringLiteral("50%2 off %1"));
+            w->btnStartSetGameClick();
+            w->btnMap->click();
+            QVERIFY(w->Overview->CountsText().startsWith(
+                QStringLiteral("Seed: 50%2 off %1\nTicks played: 0\n")));
         }
         auto again = Open();
         QVERIFY(again);

@@ -115,7 +115,7 @@ TEST_F(OverviewTest, AHeroAtTheMapsEdgeIsShownAtEverySize) {
 }
 
 // Positions never in view are fog, however important, and are not counted
-// as seen; the whole-level option shows them.
+// as seen; the whole-level option shows them but counts them no more.
 TEST_F(OverviewTest, WhatWasNotSeenIsFogUnlessTheWholeLevelIsShown) {
     ClearCharMap();
     FExplored.Clear();
@@ -142,9 +142,10 @@ TEST_F(OverviewTest, WhatWasNotSeenIsFogUnlessTheWholeLevelIsShown) {
     FMap.Build(CharMap, FExplored, true);
     EXPECT_EQ(FMap.At(500, 500), TMapClass::Treasure);
     EXPECT_EQ(FMap.At(900, 900), TMapClass::Door);
-    EXPECT_EQ(FMap.Counts().treasuresSeen, 2);
-    EXPECT_EQ(FMap.Counts().potionsSeen, 1);
-    EXPECT_EQ(FMap.Counts().explored, 400); // the option shows, it explores nothing
+    // The option shows; it sees and explores nothing.
+    EXPECT_EQ(FMap.Counts().treasuresSeen, 1);
+    EXPECT_EQ(FMap.Counts().potionsSeen, 0);
+    EXPECT_EQ(FMap.Counts().explored, 400);
 }
 
 // Zoomed, every position is a zoom x zoom block, and what lies beyond the map
