@@ -1,6 +1,7 @@
 #include "shell/settings_io.h"
 
 #include "shell/window_placement.h"
+#include "storage/seeds_file.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -60,7 +61,14 @@ void LoadSettings(QWidget* window, RegistryStore& store) {
         case SettingKind::Text:
             if (auto* edit = window->findChild<QLineEdit*>(QLatin1String(setting.name))) {
                 const std::string text = ReadSettingString(store, name, edit->text().toStdString());
-                const QString value = QString::fromStdString(text);
+                QString value = QString::fromStdString(text);
+                // A seed goes into the seeds list, whose file holds lines as
+                // long as the seed box takes: a longer one stored by hand is
+                // cut there, between whole characters.
+                if (name == "eGameSeed" && value.size() > SeedsFileMaxLineLength) {
+                    value.truncate(SeedsFileMaxLineLength);
+                    if (value.back().isHighSurrogate()) value.chop(1);
+                }
                 // An edit box cuts its text at its length limit, halfway
                 // through a character if need be; a stored value must come
                 // back whole, or the next save would change it.

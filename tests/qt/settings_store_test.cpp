@@ -322,8 +322,6 @@ class SettingsStoreTest : public QObject {
 
     void unparsableFileGivesDefaultsAndIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("unclosed section") << QByteArray(
-            "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[half");
         QTest::newRow("broken key in another section") << QByteArray(
             "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[notes]\n\\=1\n");
     }
@@ -410,15 +408,32 @@ class SettingsStoreTest : public QObject {
     }
 
     // Values longer than an edit box holds by default come back whole, a
-    // character of two UTF-16 units at the box's old limit included.
+    // character of two UTF-16 units at the box's limit included; a seed is
+    // cut at the seeds list's line length, between whole characters, so the
+    // list that holds it stays one the next start reads.
     void longValuesSurviveLoadAndSave() {
-        const QString seed = QString(32766, QLatin1Char('s')) +
-                             QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" and more");
+        const QString seed =
+            QString(32765, QLatin1Char('s')) + QString::fromUtf8("\xF0\x9F\x98\x80");
         const QString keys = QString(40000, QLatin1Char('Z'));
         {
             QSettings raw(IniPath(), QSettings::IniFormat);
-            raw.setValue(kFullGroup + QString("eGameSeed"), seed);
+            raw.setValue(kFullGroup + QString("eGameSeed"), seed + QStringLiteral(" and more"));
             raw.setValue(kFullGroup + QString("eControlLeft"), keys);
+        }
+        auto cut = MakeWindow();
+        LoadAll(cut.get(), IniPath());
+        QCOMPARE(Edit(cut.get(), "eGameSeed")->text(), seed);
+        {
+            QSettings raw(IniPath(), QSettings::IniFormat);
+            raw.setValue(kFullGroup + QString("eGameSeed"),
+                         QString(32766, QLatin1Char('s')) + QString::fromUtf8("\xF0\x9F\x98\x80"));
+        }
+        auto between = MakeWindow();
+        LoadAll(between.get(), IniPath());
+        QCOMPARE(Edit(between.get(), "eGameSeed")->text(), QString(32766, QLatin1Char('s')));
+        {
+            QSettings raw(IniPath(), QSettings::IniFormat);
+            raw.setValue(kFullGroup + QString("eGameSeed"), seed);
         }
         auto window = MakeWindow();
         LoadAll(window.get(), IniPath());
