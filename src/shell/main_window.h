@@ -37,6 +37,10 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
+    // Saves the settings and the seeds list when the display has gone and
+    // the process is ending without the window's own shutdown; anything to
+    // say goes to standard error.
+    void SaveBeforeLostDisplay();
     void RecentreView(bool bInX, bool bInY) override;
     void UpdateView();
 
@@ -145,8 +149,10 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     void FormCreate();
     void FormDestroy();
     void LoadSettings();
-    void SaveSettings();
-    bool SaveSeedsFile();
+    // bReport: failures are shown; the saves made at every game start say
+    // nothing, and the one at exit reports what still fails.
+    void SaveSettings(bool bReport = true);
+    bool SaveSeedsFile(bool bReport);
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();
