@@ -4,8 +4,8 @@
 // With --map FILE it then writes the final level as trels-map does.
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -24,10 +24,9 @@ namespace {
 using namespace trels;
 using namespace trels::tools;
 
-#define TRELS_PLAY_USAGE "usage: trels-play [--no-rooms] [--ghost] [--map FILE] SEED SCRIPT\n"
+#define TRELS_PLAY_USAGE "usage: trels-play [--no-rooms] [--ghost] [--map FILE] [--] SEED SCRIPT\n"
 const char* const kUsage = TRELS_PLAY_USAGE;
-const char* const kHelp =
-    TRELS_PLAY_USAGE
+const char* const kHelp = TRELS_PLAY_USAGE
     "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
     "lists the controls held during it: L, R, U, D (walk), A (align), P (drop);\n"
     "an empty line holds nothing, a line starting with # is skipped. After each\n"
@@ -36,6 +35,7 @@ const char* const kHelp =
     "  --no-rooms  build the maze without rooms\n"
     "  --ghost     walk through walls\n"
     "  --map FILE  write the map after the last tick to FILE (as trels-map does)\n"
+    "  --          what follows is SEED and SCRIPT, even if they start with -\n"
     "  --help      show this help\n"
     "  --version   show the version\n";
 
@@ -118,11 +118,12 @@ class ScriptReader {
                 const auto control = ControlOfLetter(static_cast<char>(ch));
                 if (!control) {
                     const auto byte = static_cast<unsigned char>(ch);
-                    std::fprintf(stderr,
-                                 std::isprint(byte)
-                                     ? "trels-play: %s:%llu: '%c' is not one of L R U D A P\n"
-                                     : "trels-play: %s:%llu: byte 0x%02X is not one of L R U D A P\n",
-                                 path_, lineNo_, byte);
+                    std::fprintf(
+                        stderr,
+                        std::isprint(byte)
+                            ? "trels-play: %s:%llu: '%c' is not one of L R U D A P\n"
+                            : "trels-play: %s:%llu: byte 0x%02X is not one of L R U D A P\n",
+                        path_, lineNo_, byte);
                     return Next::Bad;
                 }
                 held = static_cast<HeldControls>(held | 1u << static_cast<unsigned>(*control));
@@ -156,19 +157,22 @@ int main(int argc, char** argv) {
     ToolOptions options;
     const char* mapPath = nullptr;
     std::vector<const char*> operands;
+    bool bOptions = true; // until "--": whatever follows it is an operand
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (PrintedHelpOrVersion(arg, "trels-play", kHelp)) return 0;
-        if (arg == "--no-rooms") {
+        if (bOptions && PrintedHelpOrVersion(arg, "trels-play", kHelp)) return 0;
+        if (!bOptions || arg.size() <= 1 || arg.front() != '-') {
+            operands.push_back(argv[i]);
+        } else if (arg == "--") {
+            bOptions = false;
+        } else if (arg == "--no-rooms") {
             options.rooms = false;
         } else if (arg == "--ghost") {
             options.ghost = true;
         } else if (arg == "--map" && i + 1 < argc) {
             mapPath = argv[++i];
-        } else if (arg.size() > 1 && arg.front() == '-') {
-            return Usage();
         } else {
-            operands.push_back(argv[i]);
+            return Usage();
         }
     }
     if (operands.size() != 2) return Usage();
