@@ -3,15 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <pwd.h>
 #include <unistd.h>
+#include <utility>
 
 #include "files/regular_file.h"
 #include "storage/atomic_file.h"
 #include "storage/ini_cleanup.h"
+#include "storage/ini_save.h"
 #include "storage/set_aside.h"
 #include "storage/stale_lock.h"
 
@@ -33,45 +35,8 @@ QString SettingsKey(const std::string& keyPath, const std::string& name) {
     return key + QLatin1Char('/') + QString::fromStdString(name);
 }
 
-// The content as a file of its own in scratch; empty when it cannot be made.
-QString ScratchCopy(const QTemporaryDir& scratch, const QByteArray& content) {
-    if (!scratch.isValid()) return {};
-    const QString path = scratch.filePath(QStringLiteral("copy.ini"));
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size()) return {};
-    return path;
-}
-
-// Whether the INI reader takes the whole file. QSettings keeps what it read
-// of a file for the whole process and parses sections only when they are
-// asked for, so a second look at the same path may not report an error that
-// the first one did. A copy under a fresh name is read from scratch.
-bool ParsesAsIni(const QByteArray& content) {
-    if (content.isEmpty()) return true;
-    const QTemporaryDir scratch;
-    const QString copyPath = ScratchCopy(scratch, content);
-    if (copyPath.isEmpty()) return true;
-    QSettings check(copyPath, QSettings::IniFormat);
-    check.allKeys(); // parses every section
-    return check.status() != QSettings::FormatError;
-}
-
-// Whether QSettings, having read this file, writes it back in a form that it
-// can read again. A key written by hand that ends in an odd run of slashes
-// (".../App/Form/") comes out ending in a backslash, which the reader takes
-// as escaping the "=" after it, and then the whole file fails. Tried on a
-// copy under a fresh name.
-bool WritesBackReadably(const QByteArray& content) {
-    const QTemporaryDir scratch;
-    const QString path = ScratchCopy(scratch, content);
-    if (path.isEmpty()) return true;
-    {
-        QSettings again(path, QSettings::IniFormat);
-        again.setValue(QStringLiteral("trels-check"), QStringLiteral("1")); // forces a write
-        again.sync();
-    }
-    QFile written(path);
-    return written.open(QIODevice::ReadOnly) && ParsesAsIni(written.readAll());
+QString Folder(const QString& path) {
+    return QFileInfo(path).absolutePath();
 }
 
 } // namespace
@@ -130,12 +95,13 @@ QSettings* IniRegistryStore::Open() {
 // the file as it was goes aside, and the rest is written back in its place,
 // so that every other value still counts, now and in every later start.
 void IniRegistryStore::OpenRead(const QByteArray& content) {
+    TIniScratch scratch(Folder(filePath_));
     const TIniCleanup clean = CleanIniText(content);
     if (!clean.bChanged) {
-        unparsable_ = !ParsesAsIni(content);
+        unparsable_ = !ParsesAsIni(scratch, content);
         return;
     }
-    if (!ParsesAsIni(clean.text)) {
+    if (!ParsesAsIni(scratch, clean.text)) {
         unparsable_ = true;
         return;
     }
@@ -220,46 +186,47 @@ bool IniRegistryStore::WriteString(const std::string& keyPath, const std::string
 
 bool IniRegistryStore::Sync() {
     if (!settings_ || pending_.isEmpty()) return !failedWrites_;
+    const QMap<QString, QString> values = std::exchange(pending_, {});
+    const QString lockPath = filePath_ + QStringLiteral(".lock");
     QString reason;
-    if (!ClearStaleLock(filePath_ + QStringLiteral(".lock"), LockWaitMilliseconds, &reason)) {
-        pending_.clear();
+    if (!ClearStaleLock(lockPath, LockWaitMilliseconds, &reason)) {
         Fail(reason);
         return false;
     }
-    if (!keysChecked_) {
-        keysChecked_ = true;
-        LeaveOutKeysThatCannotBeWritten();
+    // Another copy of the game saving now merges with what we write, or we
+    // with what it wrote, as the INI writer would do under the same lock.
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(LockWaitMilliseconds)) {
+        Fail(QStringLiteral("its lock \"%1\" could not be taken").arg(lockPath));
+        return false;
     }
-    for (auto it = pending_.cbegin(); it != pending_.cend(); ++it)
-        settings_->setValue(it.key(), it.value());
-    pending_.clear();
-    settings_->sync();
-    if (settings_->status() == QSettings::NoError) return !failedWrites_;
-    Fail(QStringLiteral("the file could not be replaced"));
-    return false;
-}
-
-void IniRegistryStore::LeaveOutKeysThatCannotBeWritten() {
-    std::string bytes;
-    std::string reason;
-    if (ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes, reason) !=
-        TFileRead::Read)
-        return;
-    const QByteArray content = QByteArray::fromStdString(bytes);
-    bool suspects = false;
-    for (const QString& key : settings_->allKeys())
-        suspects = suspects || key.endsWith(QLatin1Char('/'));
-    if (!suspects || WritesBackReadably(content)) return;
-    // Saved with them, the file would be one that no later start can read.
-    // They go, and the file as the player wrote it is kept aside first.
-    if (!CopyAside(filePath_, AsideSuffix, content)) return;
-    const QStringList keys = settings_->allKeys();
-    for (const QString& key : keys)
-        if (key.endsWith(QLatin1Char('/'))) settings_->remove(key);
-    // remove() tidies a name first, so a key with doubled slashes ("a//b/")
-    // is not found under its own; its first group goes instead.
-    for (const QString& key : settings_->allKeys())
-        if (key.endsWith(QLatin1Char('/'))) settings_->remove(key.section(QLatin1Char('/'), 0, 0));
+    std::string current;
+    std::string why;
+    const TFileRead read =
+        ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, current, why);
+    if (read != TFileRead::Read && read != TFileRead::Missing) {
+        Fail(QString::fromStdString(why));
+        return false;
+    }
+    const QByteArray content = QByteArray::fromStdString(current);
+    TIniScratch scratch(Folder(filePath_));
+    const auto save = BuildIniSave(scratch, content, values, &reason);
+    if (!save) {
+        Fail(reason);
+        return false;
+    }
+    // Keys the player wrote that could not be kept: the file as it was
+    // goes aside first.
+    if (save->bLeftOutKeys && !CopyAside(filePath_, AsideSuffix, content)) {
+        Fail(QStringLiteral("it holds keys that cannot be written back, and a copy of it could "
+                            "not be kept aside"));
+        return false;
+    }
+    if (!WriteFileAtomically(filePath_, save->bytes, &reason)) {
+        Fail(reason);
+        return false;
+    }
+    return !failedWrites_;
 }
 
 bool IniRegistryStore::KeepUnparsableFileAside() {

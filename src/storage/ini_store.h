@@ -27,7 +27,8 @@
 // reports the failure).
 //
 // The file is read once, when the first value is asked for, and written
-// whole when the store syncs (on Sync() or at destruction). Writes replace
+// whole when the store syncs (on Sync() or at destruction), through a
+// checked scratch copy and WriteFileAtomically (see ini_save.h). Writes replace
 // only the values written; others in the file stay. Two copies of the game
 // that both save: the one that saves last wins. A save never waits more
 // than about a second for the file's lock (see stale_lock.h).
@@ -82,7 +83,6 @@ class IniRegistryStore : public RegistryStore {
     QSettings* Open();
     void OpenRead(const QByteArray& content);
     bool KeepUnparsableFileAside();
-    void LeaveOutKeysThatCannotBeWritten();
     void Fail(const QString& reason);
 
     QString filePath_;
@@ -91,7 +91,6 @@ class IniRegistryStore : public RegistryStore {
     bool notRegular_ = false;        // a pipe, a device or a socket is in the file's place
     bool failedWrites_ = false;      // writes skipped because of it
     int writable_ = -1;              // unknown until the first write
-    bool keysChecked_ = false;       // for keys that cannot be written back
     bool keepOut_ = false;           // unreadable lines that could not be kept aside
     QMap<QString, QString> pending_; // written, not yet in the file
     QString error_;

@@ -72,17 +72,27 @@ class SettingsFileTest : public QObject {
     // the file is readable from then on.
     void handEditedLinesAreLeftOutAndKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("a '#' note") << "[software]\n# my keys\n" + SeedLine + RoomsLine;
-        QTest::newRow("a stray word") << "[software]\n" + SeedLine + "oops\n" + RoomsLine;
-        QTest::newRow("a '[' never closed") << "[software]\n[half\n" + SeedLine + RoomsLine;
-        QTest::newRow("a byte-order mark") << "\xEF\xBB\xBF[software]\n" + SeedLine + RoomsLine;
-        QTest::newRow("all of them, CR LF") << "\xEF\xBB\xBF[software]\r\n#note\r\n" +
-                                                   SeedLine.chopped(1) + "\r\nword\r\n" +
-                                                   RoomsLine.chopped(1) + "\r\n[x\r\n";
+        QTest::addColumn<bool>("noTemporaryFolder");
+        const QByteArray note = "[software]\n# my keys\n" + SeedLine + RoomsLine;
+        QTest::newRow("a '#' note") << note << false;
+        QTest::newRow("a stray word") << "[software]\n" + SeedLine + "oops\n" + RoomsLine << false;
+        QTest::newRow("a '[' never closed")
+            << "[software]\n[half\n" + SeedLine + RoomsLine << false;
+        QTest::newRow("a byte-order mark")
+            << "\xEF\xBB\xBF[software]\n" + SeedLine + RoomsLine << false;
+        QTest::newRow("all of them, CR LF")
+            << "\xEF\xBB\xBF[software]\r\n#note\r\n" + SeedLine.chopped(1) + "\r\nword\r\n" +
+                   RoomsLine.chopped(1) + "\r\n[x\r\n"
+            << false;
+        QTest::newRow("a '#' note, no temporary folder") << note << true;
     }
 
     void handEditedLinesAreLeftOutAndKeptAside() {
         QFETCH(QByteArray, content);
+        QFETCH(bool, noTemporaryFolder);
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([tmp] { qputenv("TMPDIR", tmp); });
+        if (noTemporaryFolder) qputenv("TMPDIR", QFile::encodeName(dir_->filePath("missing")));
         const QString aside = IniPath() + ".bad";
         WriteAll(aside, "an older copy");
         WriteAll(IniPath(), content);
@@ -163,6 +173,30 @@ class SettingsFileTest : public QObject {
             QCOMPARE(StoredSeed(reread), std::string("default"));
             QVERIFY(QFileInfo::exists(lock));
         }
+    }
+
+    // A save cut short (a file size limit, a full disk) fails and says so,
+    // and leaves the file as it was; nothing of it is left behind.
+    void saveCutShortLeavesTheFileWhole() {
+        const QByteArray content = "[software]\n" + SeedLine;
+        WriteAll(IniPath(), content);
+        bool synced = true;
+        QString error;
+        {
+            IniRegistryStore store(IniPath());
+            QCOMPARE(StoredSeed(store), std::string("Mine"));
+            WriteSettingString(store, "eControlLeft", std::string(4000, 'Z'));
+            WriteLimit limit(1024);
+            QVERIFY(limit.active());
+            synced = store.Sync();
+            error = store.Error();
+        }
+        QVERIFY(!synced);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(ReadAll(IniPath()), content);
+        QCOMPARE(QDir(dir_->filePath("Trels"))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{"trels.ini"});
     }
 
     // A config folder that cannot be made is named when the save fails.
