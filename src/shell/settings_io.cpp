@@ -10,9 +10,6 @@
 #include <QSpinBox>
 #include <QWidget>
 
-#include <algorithm>
-#include <climits>
-
 namespace trels {
 namespace {
 
@@ -62,19 +59,18 @@ void LoadSettings(QWidget* window, RegistryStore& store) {
             if (auto* edit = window->findChild<QLineEdit*>(QLatin1String(setting.name))) {
                 const std::string text = ReadSettingString(store, name, edit->text().toStdString());
                 QString value = QString::fromStdString(text);
-                // A seed goes into the seeds list, whose file holds lines as
-                // long as the seed box takes: a longer one stored by hand is
-                // cut there, between whole characters.
-                if (name == "eGameSeed" && value.size() > SeedsFileMaxLineLength) {
-                    value.truncate(SeedsFileMaxLineLength);
-                    if (value.back().isHighSurrogate()) value.chop(1);
+                // An edit box holds as many characters as a line of the
+                // seeds list (32767). A longer value can only have been
+                // stored by hand: it is cut there, between whole characters
+                // (setText would cut halfway through one). Kept whole, one
+                // of megabytes would cost the box gigabytes and the start
+                // many seconds, and a seed that long would make the list a
+                // file the next start refuses.
+                static_assert(SeedsFileMaxLineLength == 32767);
+                if (value.size() > edit->maxLength()) {
+                    value.truncate(edit->maxLength());
+                    if (!value.isEmpty() && value.back().isHighSurrogate()) value.chop(1);
                 }
-                // An edit box cuts its text at its length limit, halfway
-                // through a character if need be; a stored value must come
-                // back whole, or the next save would change it.
-                if (value.size() > edit->maxLength())
-                    edit->setMaxLength(
-                        static_cast<int>(std::min<qsizetype>(value.size(), INT_MAX)));
                 edit->setText(value);
             }
             break;

@@ -407,41 +407,40 @@ class SettingsStoreTest : public QObject {
         QVERIFY(Check(restarted.get(), "cbGhostMode")->isChecked());
     }
 
-    // Values longer than an edit box holds by default come back whole, a
-    // character of two UTF-16 units at the box's limit included; a seed is
-    // cut at the seeds list's line length, between whole characters, so the
-    // list that holds it stays one the next start reads.
+    // Values as long as an edit box holds come back whole, a character of
+    // two UTF-16 units at the box's limit included. A longer one, which only
+    // a hand can store, is cut at the limit between whole characters: kept
+    // whole, a value of megabytes cost the box gigabytes, and a seed that
+    // long made the seeds list a file the next start refused.
+    void longValuesSurviveLoadAndSave_data() {
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("a pair ending at the limit")
+            << QString(32765, QLatin1Char('s')) + pair << QString(32765, QLatin1Char('s')) + pair;
+        QTest::newRow("longer") << QString(32765, QLatin1Char('s')) + pair + " and more"
+                                << QString(32765, QLatin1Char('s')) + pair;
+        QTest::newRow("a pair across the limit")
+            << QString(32766, QLatin1Char('s')) + pair << QString(32766, QLatin1Char('s'));
+        QTest::newRow("megabytes")
+            << QString(4 << 20, QLatin1Char('Z')) << QString(32767, QLatin1Char('Z'));
+    }
+
     void longValuesSurviveLoadAndSave() {
-        const QString seed =
-            QString(32765, QLatin1Char('s')) + QString::fromUtf8("\xF0\x9F\x98\x80");
-        const QString keys = QString(40000, QLatin1Char('Z'));
-        {
+        QFETCH(QString, stored);
+        QFETCH(QString, loaded);
+        for (const char* name : {"eGameSeed", "eControlLeft", "eCharacterSet_FN"}) {
+            {
+                QSettings raw(IniPath(), QSettings::IniFormat);
+                raw.setValue(kFullGroup + QString(name), stored);
+            }
+            auto window = MakeWindow();
+            LoadAll(window.get(), IniPath());
+            QCOMPARE(Edit(window.get(), name)->text(), loaded);
+            QVERIFY(SaveAll(window.get(), IniPath()));
             QSettings raw(IniPath(), QSettings::IniFormat);
-            raw.setValue(kFullGroup + QString("eGameSeed"), seed + QStringLiteral(" and more"));
-            raw.setValue(kFullGroup + QString("eControlLeft"), keys);
+            QCOMPARE(raw.value(kFullGroup + QString(name)).toString(), loaded);
         }
-        auto cut = MakeWindow();
-        LoadAll(cut.get(), IniPath());
-        QCOMPARE(Edit(cut.get(), "eGameSeed")->text(), seed);
-        {
-            QSettings raw(IniPath(), QSettings::IniFormat);
-            raw.setValue(kFullGroup + QString("eGameSeed"),
-                         QString(32766, QLatin1Char('s')) + QString::fromUtf8("\xF0\x9F\x98\x80"));
-        }
-        auto between = MakeWindow();
-        LoadAll(between.get(), IniPath());
-        QCOMPARE(Edit(between.get(), "eGameSeed")->text(), QString(32766, QLatin1Char('s')));
-        {
-            QSettings raw(IniPath(), QSettings::IniFormat);
-            raw.setValue(kFullGroup + QString("eGameSeed"), seed);
-        }
-        auto window = MakeWindow();
-        LoadAll(window.get(), IniPath());
-        QCOMPARE(Edit(window.get(), "eGameSeed")->text(), seed);
-        QVERIFY(SaveAll(window.get(), IniPath()));
-        QSettings raw(IniPath(), QSettings::IniFormat);
-        QCOMPARE(raw.value(kFullGroup + QString("eGameSeed")).toString(), seed);
-        QCOMPARE(raw.value(kFullGroup + QString("eControlLeft")).toString(), keys);
     }
 
     // A key that QSettings reads but cannot write back (one ending in a
