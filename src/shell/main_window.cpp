@@ -289,9 +289,10 @@ void TMain::btnStartSetGameClick() {
     }
     StartGame(seed);
     // Kept at once, so that a crash or a lost display costs at most what
-    // changed during this game. The start that opens the window changes
-    // nothing the files do not already hold.
-    if (!bCreating) SaveSettings(false);
+    // changed during this game: right after the new level is on the screen,
+    // so that the disk never holds up the start. The start that opens the
+    // window changes nothing the files do not already hold.
+    if (!bCreating) QTimer::singleShot(0, this, [this] { SaveSettings(false); });
 }
 
 void TMain::btnNewRandomGameClick() {

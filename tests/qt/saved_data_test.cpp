@@ -109,7 +109,7 @@ class SavedDataTest : public QObject {
         w->cbBlitzMode->setChecked(true);
         w->eGameSeed->setText(QStringLiteral("Second Game"));
         w->btnStartSetGame->click();
-        QVERIFY(ReadAll(QStringLiteral("trelseeds.txt")).endsWith("Second Game\r\n"));
+        QTRY_VERIFY(ReadAll(QStringLiteral("trelseeds.txt")).endsWith("Second Game\r\n"));
         IniRegistryStore store;
         QCOMPARE(ReadSettingString(store, "eGameSeed", ""), std::string("Second Game"));
         QCOMPARE(ReadSettingString(store, "eControlDrop", ""), std::string("DEL"));
@@ -127,6 +127,7 @@ class SavedDataTest : public QObject {
         for (const char* seed : {"One", "Two"}) {
             w->eGameSeed->setText(QString::fromLatin1(seed));
             w->btnStartSetGame->click();
+            QTest::qWait(50); // the start's own save is done by then
         }
         QVERIFY(TakeRecordedMessages().isEmpty());
         w.reset();
