@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/level.h"
 #include "world/char_map.h"
 #include "world/host.h"
-#include "world/level.h"
 
 #include "tool_support.h"
 
@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    AttachGameOptions(&options);
-    BuildSeedLevel(seed);
+    BuildSeedLevel(seed, options);
 
     if (pngPath) {
         std::string error;

@@ -11,11 +11,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "actors/player.h"
 #include "controls/key_bindings.h"
-#include "world/char_map.h"
-#include "world/host.h"
-#include "world/level.h"
+#include "game/session.h"
 
 #include "tool_support.h"
 
@@ -39,27 +36,9 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "  --help      show this help\n"
     "  --version   show the version\n";
 
-// A view of fixed size that jumps straight to where the game's view would ease to.
-class FixedView : public MapView {
-  public:
-    static constexpr int Width = 50;
-    static constexpr int Height = 40;
-
-    int ViewXStart() const override { return xStart; }
-    int ViewYStart() const override { return yStart; }
-    int ViewWidth() const override { return Width; }
-    int ViewHeight() const override { return Height; }
-    void DrawChar(int, int, unsigned) override {}
-    void RecentreView(bool bInX, bool bInY) override {
-        if (!Player) return;
-        if (bInX) xStart = RecentredViewStart(Player->FposX, Width);
-        if (bInY) yStart = RecentredViewStart(Player->FposY, Height);
-    }
-
-  private:
-    int xStart = 0;
-    int yStart = 0;
-};
+// The view of a window of the game's usual first size.
+constexpr int kViewWidth = 50;
+constexpr int kViewHeight = 40;
 
 // The controls held in one tick, one bit each.
 using HeldControls = std::uint16_t;
@@ -211,24 +190,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    FixedView view;
-    AttachGameOptions(&options);
-    BuildSeedLevel(seed);
-    // The level was stored without drawing; the view starts around the player.
-    AttachMapView(&view);
-    view.RecentreView(true, true);
+    BuildSeedLevel(seed, options);
+    GameSession.ResizeView(kViewWidth, kViewHeight);
 
     ScriptReader reader(script, scriptPath);
     ScriptReader::Next next;
     unsigned long long tick = 0;
     while ((next = reader.NextTick(held)) == ScriptReader::Next::Tick) {
-        ControlFlags = {};
+        TControlFlags flags;
         for (int c = 0; c < BoundControlCount; ++c)
-            ControlFlags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
-        if (Player->Delay > 0)
-            --Player->Delay;
-        else
-            Player->Move();
+            flags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
+        GameSession.Tick(flags);
         std::printf("%llu %d %d %d %d %d\n", ++tick, Player->FposX, Player->FposY,
                     static_cast<int>(Player->Facing()), Player->Magic(), Player->SwagCount());
     }

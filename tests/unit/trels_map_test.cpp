@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "world/level.h"
+#include "game/level.h"
 #include "world_fixture.h"
 
 namespace trels {
