@@ -40,6 +40,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
+    // Saves the settings and the seeds list when the display has gone and
+    // the process is ending without the window's own shutdown; anything to
+    // say goes to standard error.
+    void SaveBeforeLostDisplay();
     void RecentreView(bool bInX, bool bInY) { GameSession.RecentreView(bInX, bInY); }
     void UpdateView() { GameSession.UpdateView(); }
 
@@ -144,8 +148,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void FormCreate();
     void FormDestroy();
     void LoadSettings();
-    void SaveSettings();
-    bool SaveSeedsFile();
+    // bReport: failures are shown; the saves made at every game start say
+    // nothing, and the one at exit reports what still fails.
+    void SaveSettings(bool bReport = true);
+    bool SaveSeedsFile(bool bReport);
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();

@@ -1,6 +1,7 @@
 #include "shell/settings_io.h"
 
 #include "shell/window_placement.h"
+#include "storage/seeds_file.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -9,8 +10,6 @@
 #include <QSpinBox>
 #include <QWidget>
 
-#include <algorithm>
-#include <climits>
 
 namespace trels {
 namespace {
@@ -52,12 +51,19 @@ void LoadControl(QWidget* window, RegistryStore& store, const SettingEntry& sett
     case SettingKind::Text:
         if (auto* edit = SettingControl<QLineEdit>(window, setting)) {
             const std::string text = ReadSettingString(store, name, edit->text().toStdString());
-            const QString value = QString::fromStdString(text);
-            // An edit box cuts its text at its length limit, halfway
-            // through a character if need be; a stored value must come
-            // back whole, or the next save would change it.
-            if (value.size() > edit->maxLength())
-                edit->setMaxLength(static_cast<int>(std::min<qsizetype>(value.size(), INT_MAX)));
+            QString value = QString::fromStdString(text);
+            // An edit box holds as many characters as a line of the seeds
+            // list (32767). A longer value can only have been stored by
+            // hand: it is cut there, between whole characters (setText
+            // would cut halfway through one). Kept whole, one of megabytes
+            // would cost the box gigabytes and the start many seconds, and
+            // a seed that long would make the list a file the next start
+            // refuses.
+            static_assert(SeedsFileMaxLineLength == 32767);
+            if (value.size() > edit->maxLength()) {
+                value.truncate(edit->maxLength());
+                if (!value.isEmpty() && value.back().isHighSurrogate()) value.chop(1);
+            }
             edit->setText(value);
         }
         break;

@@ -679,6 +679,10 @@ class MainWindowTest : public QObject {
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QString::fromLatin1(load.named)),
                      qPrintable(messages[0]));
+            // A folder is called a folder, not a file that does not exist.
+            if (QByteArrayView(load.name) == "folder.png")
+                QVERIFY2(messages[0].contains(QStringLiteral("is a folder")),
+                         qPrintable(messages[0]));
         }
         // A good load afterwards still takes.
         WriteSheet(QStringLiteral("other.png"), 1);
@@ -707,7 +711,13 @@ class MainWindowTest : public QObject {
         if (!content.isEmpty()) WriteBytes(QStringLiteral("trelscs.png"), content);
         auto w = Open();
         QVERIFY(w);
-        QCOMPARE(TakeRecordedMessages(), QStringList{MissingText});
+        const QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(MissingText), qPrintable(messages[0]));
+        // A file that is there but broken: the message says why, as Load's does.
+        if (!content.isEmpty())
+            QVERIFY2(messages[0].contains(QStringLiteral("could not be read as a PNG image")),
+                     qPrintable(messages[0]));
         QVERIFY(!w->Timer1->isActive());
         QCOMPARE(w->pcMain->currentIndex(), 0);
         QVERIFY(Player);

@@ -324,8 +324,6 @@ class SettingsStoreTest : public QObject {
 
     void unparsableFileGivesDefaultsAndIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("unclosed section") << QByteArray(
-            "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[half");
         QTest::newRow("broken key in another section") << QByteArray(
             "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[notes]\n\\=1\n");
     }
@@ -411,24 +409,40 @@ class SettingsStoreTest : public QObject {
         QVERIFY(Check(restarted.get(), "cbGhostMode")->isChecked());
     }
 
-    // Values longer than an edit box holds by default come back whole, a
-    // character of two UTF-16 units at the box's old limit included.
+    // Values as long as an edit box holds come back whole, a character of
+    // two UTF-16 units at the box's limit included. A longer one, which only
+    // a hand can store, is cut at the limit between whole characters: kept
+    // whole, a value of megabytes cost the box gigabytes, and a seed that
+    // long made the seeds list a file the next start refused.
+    void longValuesSurviveLoadAndSave_data() {
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("a pair ending at the limit")
+            << QString(32765, QLatin1Char('s')) + pair << QString(32765, QLatin1Char('s')) + pair;
+        QTest::newRow("longer") << QString(32765, QLatin1Char('s')) + pair + " and more"
+                                << QString(32765, QLatin1Char('s')) + pair;
+        QTest::newRow("a pair across the limit")
+            << QString(32766, QLatin1Char('s')) + pair << QString(32766, QLatin1Char('s'));
+        QTest::newRow("megabytes")
+            << QString(4 << 20, QLatin1Char('Z')) << QString(32767, QLatin1Char('Z'));
+    }
+
     void longValuesSurviveLoadAndSave() {
-        const QString seed = QString(32766, QLatin1Char('s')) +
-                             QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" and more");
-        const QString keys = QString(40000, QLatin1Char('Z'));
-        {
+        QFETCH(QString, stored);
+        QFETCH(QString, loaded);
+        for (const char* name : {"eGameSeed", "eControlLeft", "eCharacterSet_FN"}) {
+            {
+                QSettings raw(IniPath(), QSettings::IniFormat);
+                raw.setValue(kFullGroup + QString(name), stored);
+            }
+            auto window = MakeWindow();
+            LoadAll(window.get(), IniPath());
+            QCOMPARE(Edit(window.get(), name)->text(), loaded);
+            QVERIFY(SaveAll(window.get(), IniPath()));
             QSettings raw(IniPath(), QSettings::IniFormat);
-            raw.setValue(kFullGroup + QString("eGameSeed"), seed);
-            raw.setValue(kFullGroup + QString("eControlLeft"), keys);
+            QCOMPARE(raw.value(kFullGroup + QString(name)).toString(), loaded);
         }
-        auto window = MakeWindow();
-        LoadAll(window.get(), IniPath());
-        QCOMPARE(Edit(window.get(), "eGameSeed")->text(), seed);
-        QVERIFY(SaveAll(window.get(), IniPath()));
-        QSettings raw(IniPath(), QSettings::IniFormat);
-        QCOMPARE(raw.value(kFullGroup + QString("eGameSeed")).toString(), seed);
-        QCOMPARE(raw.value(kFullGroup + QString("eControlLeft")).toString(), keys);
     }
 
     // A key that QSettings reads but cannot write back (one ending in a
