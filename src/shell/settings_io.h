@@ -13,8 +13,9 @@ namespace trels {
 // (or the window's current placement) as its default, and puts it back; then
 // the view's zoom. The placement is the outer (frame) rectangle; the low 32
 // bits of each stored number count, as a signed number, and the result is
-// fitted to the screens (FitPlacement: centred on the primary screen when it
-// meets none). A control that the window lacks is passed over.
+// fitted to the screens' areas for windows (FitPlacement); with no stored
+// placement the window opens centred on the primary screen. A control that
+// the window lacks is passed over.
 void LoadSettings(QWidget* window, RegistryStore& store);
 
 // Writes the placement, the 14 key lists, the two file names, then calls
