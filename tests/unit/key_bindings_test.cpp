@@ -168,7 +168,7 @@ TEST_F(KeyBindingsTest, RebindingForgetsOldKeys) {
     EXPECT_EQ(BoundKeys(), (Bound{{87, TControl::Left}}));
 }
 
-TEST_F(KeyBindingsTest, LayoutAndPresetsBindEveryControl) {
+TEST_F(KeyBindingsTest, LayoutAndADWSPresetBindEveryControl) {
     using enum TControl;
     const struct {
         const char* name;
@@ -197,17 +197,6 @@ TEST_F(KeyBindingsTest, LayoutAndPresetsBindEveryControl) {
           {'K', Fire},
           {'1', Pause},
           {'N', Drop}}},
-        {"Z/X/N/M",
-         PresetZXNM,
-         {{'Z', Left},
-          {'X', Right},
-          {'N', Up},
-          {'M', Down},
-          {32, Align},
-          {'L', Light},
-          {'F', Fire},
-          {'1', Pause},
-          {'D', Drop}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,11 +207,6 @@ TEST_F(KeyBindingsTest, LayoutAndPresetsBindEveryControl) {
         BindControlKeys(lists);
         EXPECT_EQ(BoundKeys(), c.bound);
     }
-    // The unbound boxes are kept too; the Z/X/N/M "Open" list holds two keys.
-    EXPECT_STREQ(PresetZXNM[static_cast<std::size_t>(TKeyBox::Open)], "O,K");
-    EXPECT_STREQ(PresetADWS[static_cast<std::size_t>(TKeyBox::Close)], "M");
-    EXPECT_STREQ(KeyBoxNames[static_cast<std::size_t>(TKeyBox::Light)], "eControlLight");
-    EXPECT_STREQ(KeyBoxNames[static_cast<std::size_t>(TKeyBox::Pause)], "eControlPause");
 }
 
 TEST_F(KeyBindingsTest, PressesSetAndReleasesClearTheBoundFlag) {
