@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
@@ -39,6 +40,17 @@ const QString CharSetMissingText =
     QStringLiteral("I cannot load the character set file! I foresee dark times ahead...");
 const QString NoCharSetNameText =
     QStringLiteral("No character set file is named: type the name of a PNG file first.");
+
+// The start-up message for a sheet that is not there, and where the game
+// looked for it.
+QString CharSetMissingMessage(const QString& fileName) {
+    if (fileName.isEmpty())
+        return CharSetMissingText + QStringLiteral("\n\nNo character set file is named.");
+    const QFileInfo file(fileName);
+    return CharSetMissingText +
+           QStringLiteral("\n\nThe game looked for \"%1\" in the folder \"%2\".")
+               .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
 
 } // namespace
 
@@ -323,9 +335,15 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     FScaledGlyphs.clear();
     if (result.status == TCharSetLoad::Missing) {
         Timer1->stop();
-        ShowMessage(this, QMessageBox::Critical, CharSetMissingText + reason,
+        ShowMessage(this, QMessageBox::Critical, CharSetMissingMessage(fileName) + reason,
                     QMessageBox::Ok | QMessageBox::Cancel);
+        return;
     }
+    // The player sees the new glyphs everywhere at once, and a game that
+    // stood still for want of glyphs plays again.
+    RedrawView();
+    PaintDirty();
+    if (!Timer1->isActive()) Timer1->start();
 }
 
 void TMain::Button1Click() {

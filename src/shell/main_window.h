@@ -166,6 +166,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;
     void UpdateSizeRules();
+    void KeepSizeThroughZoom();
     void ForgetDrawnGlyphs();
     void MarkDirty(const QRect& bufferRect);
     void PaintDirty();
@@ -185,6 +186,11 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     std::vector<unsigned> FDrawnGlyphs;
     QRect FDirty;         // in back-buffer pixels
     QSize FChrome{4, 80}; // a first guess, measured once the window shows
+    // After a zoom the window keeps its size, and the window manager's size
+    // steps start from it: the part of the page short of a whole glyph, and
+    // the window size it was worked out for. Empty once the player resizes.
+    QSize FSizeRest{0, 0};
+    QSize FSizeRestFor;
     bool bCreating = false;
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
