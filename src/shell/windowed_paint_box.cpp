@@ -19,7 +19,7 @@ TWindowedPaintBox::TWindowedPaintBox(QWidget* parent) : QWidget(parent) {
 void TWindowedPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
-    if (OnPaint) OnPaint(painter, event->rect());
+    if (OnPaint) OnPaint(painter, event->region());
 }
 
 void TWindowedPaintBox::wheelEvent(QWheelEvent* event) {
