@@ -13,7 +13,7 @@
 #include <ctime>
 
 #include "shell/main_window.h"
-#include "world/level.h"
+#include "game/level.h"
 
 namespace {
 std::int64_t gBuildNs = 0;

@@ -21,8 +21,8 @@
 #include <ctime>
 
 #include "actors/player.h"
+#include "game/level.h"
 #include "shell/main_window.h"
-#include "world/level.h"
 
 namespace {
 

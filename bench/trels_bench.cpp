@@ -3,11 +3,11 @@
 
 #include <random>
 
+#include "game/level.h"
 #include "random/game_random.h"
 #include "random/random_test.h"
 #include "world/char_map.h"
 #include "world/host.h"
-#include "world/level.h"
 #include "world/maze.h"
 
 namespace {
@@ -24,7 +24,6 @@ void BuildDefaultLevel(benchmark::State& state, bool rooms, THuntMethod method) 
     BenchOptions options;
     options.rooms = rooms;
     AttachGameOptions(&options);
-    BuildCrc32Table();
     for (auto _ : state) {
         SeedGameFromText("Case Nightmare Green");
         BuildLevel(method);
@@ -45,7 +44,6 @@ void BM_BuildLevelDirectHunt(benchmark::State& state, bool rooms) {
 // cells that takes the carving's two draws per step (a direction among up to
 // four, then a side kind) and stores a side. No build can do less.
 void BM_LevelFloor(benchmark::State& state) {
-    BuildCrc32Table();
     static TSideKind sides[MazeSize * MazeSize];
     for (auto _ : state) {
         SeedGameFromText("Case Nightmare Green");

@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 WriteSettingString(store, setting.name, texts[i]);
                 break;
             case SettingKind::Int64:
+            case SettingKind::Number:
                 WriteSettingInt64(store, setting.name, static_cast<int64_t>(i) * -977);
                 break;
             case SettingKind::Bool:
@@ -80,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(ReadSettingString(again, setting.name, "default") == texts[i]);
             break;
         case SettingKind::Int64:
+        case SettingKind::Number:
             FUZZ_CHECK(ReadSettingInt64(again, setting.name, 7) == static_cast<int64_t>(i) * -977);
             break;
         case SettingKind::Bool:

@@ -8,17 +8,16 @@
 
 #include "files/regular_file.h"
 
-#include "random/game_random.h"
+#include "game/session.h"
+#include "random/general_random.h"
 #include "text/windows1252.h"
 #include "world/char_map.h"
-#include "world/level.h"
 
 namespace trels::tools {
 
-void BuildSeedLevel(const char* utf8Seed) {
-    BuildCrc32Table();
-    SeedGameFromText(Utf8ToAnsi(utf8Seed));
-    BuildLevel();
+void BuildSeedLevel(const char* utf8Seed, const ToolOptions& options) {
+    GameSession.SetGhostMode(options.ghost);
+    GameSession.Start(Utf8ToAnsi(utf8Seed), options.rooms, GeneralRandom32());
 }
 
 bool WriteMapRows(FILE* out) {

@@ -5,20 +5,16 @@
 #include <functional>
 #include <string>
 
-#include "world/host.h"
-
 namespace trels::tools {
 
-struct ToolOptions : GameOptions {
+struct ToolOptions {
     bool rooms = true;
     bool ghost = false;
-    bool MazeRooms() const override { return rooms; }
-    bool GhostMode() const override { return ghost; }
 };
 
-// Seeds the game generator from a UTF-8 seed, converted as the game converts
-// it, and builds its level with the options that are attached.
-void BuildSeedLevel(const char* utf8Seed);
+// Starts the game of a UTF-8 seed, converted as the game converts it, with
+// these options; the things' looks differ from run to run, as in the game.
+void BuildSeedLevel(const char* utf8Seed, const ToolOptions& options);
 
 // The map as 1120 x 1120 bytes, row by row: y outer, x inner.
 bool WriteMapRows(FILE* out);

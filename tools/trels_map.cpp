@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/level.h"
 #include "world/char_map.h"
 #include "world/host.h"
-#include "world/level.h"
 
 #include "tool_support.h"
 
@@ -18,8 +18,7 @@ using namespace trels::tools;
 
 #define TRELS_MAP_USAGE "usage: trels-map [--no-rooms] [--png FILE] SEED\n"
 const char* const kUsage = TRELS_MAP_USAGE;
-const char* const kHelp =
-    TRELS_MAP_USAGE
+const char* const kHelp = TRELS_MAP_USAGE
     "Builds the level of SEED as the game does and writes its map: 1120 x 1120\n"
     "glyph codes, one byte each, row by row, to standard output.\n"
     "\n"
@@ -101,8 +100,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    AttachGameOptions(&options);
-    BuildSeedLevel(seed);
+    BuildSeedLevel(seed, options);
 
     if (pngPath) {
         std::string error;

@@ -4,18 +4,15 @@
 // With --map FILE it then writes the final level as trels-map does.
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 
-#include "actors/player.h"
 #include "controls/key_bindings.h"
-#include "world/char_map.h"
-#include "world/host.h"
-#include "world/level.h"
+#include "game/session.h"
 
 #include "tool_support.h"
 
@@ -26,8 +23,7 @@ using namespace trels::tools;
 
 #define TRELS_PLAY_USAGE "usage: trels-play [--no-rooms] [--ghost] [--map FILE] SEED SCRIPT\n"
 const char* const kUsage = TRELS_PLAY_USAGE;
-const char* const kHelp =
-    TRELS_PLAY_USAGE
+const char* const kHelp = TRELS_PLAY_USAGE
     "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
     "lists the controls held during it: L, R, U, D (walk), A (align), P (drop);\n"
     "an empty line holds nothing, a line starting with # is skipped. After each\n"
@@ -39,27 +35,9 @@ const char* const kHelp =
     "  --help      show this help\n"
     "  --version   show the version\n";
 
-// A view of fixed size that jumps straight to where the game's view would ease to.
-class FixedView : public MapView {
-  public:
-    static constexpr int Width = 50;
-    static constexpr int Height = 40;
-
-    int ViewXStart() const override { return xStart; }
-    int ViewYStart() const override { return yStart; }
-    int ViewWidth() const override { return Width; }
-    int ViewHeight() const override { return Height; }
-    void DrawChar(int, int, unsigned) override {}
-    void RecentreView(bool bInX, bool bInY) override {
-        if (!Player) return;
-        if (bInX) xStart = RecentredViewStart(Player->FposX, Width);
-        if (bInY) yStart = RecentredViewStart(Player->FposY, Height);
-    }
-
-  private:
-    int xStart = 0;
-    int yStart = 0;
-};
+// The view of a window of the game's usual first size.
+constexpr int kViewWidth = 50;
+constexpr int kViewHeight = 40;
 
 // The controls held in one tick, one bit each.
 using HeldControls = std::uint16_t;
@@ -118,11 +96,12 @@ class ScriptReader {
                 const auto control = ControlOfLetter(static_cast<char>(ch));
                 if (!control) {
                     const auto byte = static_cast<unsigned char>(ch);
-                    std::fprintf(stderr,
-                                 std::isprint(byte)
-                                     ? "trels-play: %s:%llu: '%c' is not one of L R U D A P\n"
-                                     : "trels-play: %s:%llu: byte 0x%02X is not one of L R U D A P\n",
-                                 path_, lineNo_, byte);
+                    std::fprintf(
+                        stderr,
+                        std::isprint(byte)
+                            ? "trels-play: %s:%llu: '%c' is not one of L R U D A P\n"
+                            : "trels-play: %s:%llu: byte 0x%02X is not one of L R U D A P\n",
+                        path_, lineNo_, byte);
                     return Next::Bad;
                 }
                 held = static_cast<HeldControls>(held | 1u << static_cast<unsigned>(*control));
@@ -207,24 +186,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    FixedView view;
-    AttachGameOptions(&options);
-    BuildSeedLevel(seed);
-    // The level was stored without drawing; the view starts around the player.
-    AttachMapView(&view);
-    view.RecentreView(true, true);
+    BuildSeedLevel(seed, options);
+    GameSession.ResizeView(kViewWidth, kViewHeight);
 
     ScriptReader reader(script, scriptPath);
     ScriptReader::Next next;
     unsigned long long tick = 0;
     while ((next = reader.NextTick(held)) == ScriptReader::Next::Tick) {
-        ControlFlags = {};
+        TControlFlags flags;
         for (int c = 0; c < BoundControlCount; ++c)
-            ControlFlags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
-        if (Player->Delay > 0)
-            --Player->Delay;
-        else
-            Player->Move();
+            flags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
+        GameSession.Tick(flags);
         std::printf("%llu %d %d %d %d %d\n", ++tick, Player->FposX, Player->FposY,
                     static_cast<int>(Player->Facing()), Player->Magic(), Player->SwagCount());
     }

@@ -14,7 +14,7 @@
 #include "controls/key_bindings.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
-#include "world/level.h"
+#include "game/level.h"
 
 namespace {
 

@@ -16,6 +16,7 @@ class TPlayer : public TThing {
     std::int32_t MoveDelay() const { return FMoveDelay; }
     std::int32_t MoveCount() const { return FMoveCount; }
     bool DropHandled() const { return bDropHandled; }
+    void SetDropHandled(bool b) { bDropHandled = b; }
 
   private:
     bool bDropHandled = false;

@@ -26,8 +26,9 @@ TThing::TThing(int x, int y) {
     FposY = y;
     bDrawn = false;
     TThing::SetFacing(dirE);
-    // Looks come from the general-purpose generator, never from the game's.
-    FShapeTop = static_cast<std::int32_t>(glyph::ThingFirst + GeneralRandomRange(kThingShapes));
+    // Looks come from the looks generator that each game start seeds, never
+    // from the generator that builds the level.
+    FShapeTop = static_cast<std::int32_t>(glyph::ThingFirst + ThingLooksRange(kThingShapes));
     bTall = false;
     FSwordX = 0;
     FSwordY = 0;

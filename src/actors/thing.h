@@ -9,7 +9,35 @@ namespace trels {
 
 constexpr int SwagBagSize = 32;
 
-class TThing {
+// All that a thing holds, kept apart so that a game's snapshot can take it
+// whole: put back, the thing stands, faces and carries as it did. Its cells
+// on the map are the map's business.
+struct TThingState {
+    std::int32_t FposX = 0;
+    std::int32_t FposY = 0;
+    std::int32_t Delay = 0;
+    std::int32_t Speed = 0;
+    bool bDrawn = false;
+    bool bTall = false;
+    TDirection FFacing = dirE;
+    std::int32_t FShapeTop = 0;
+    std::int32_t FShapeBottom = 0;
+    TSwordPhase FSwordPhase = swdIdle;
+    bool FbSwordDrawn = false;
+    std::int32_t FSwordX = 0;
+    std::int32_t FSwordY = 0;
+    std::int32_t FCharUnderTop = 0;
+    std::int32_t FCharUnderBottom = 0;
+    std::int32_t FCharUnderSword = 0;
+    std::int32_t FMoveDelay = 0;
+    std::int32_t FMoveCount = 0;
+    std::int32_t FMagic = 0;
+    std::int32_t FSwagBag[SwagBagSize] = {};
+    std::int32_t FSwagCnt = 0;
+    bool operator==(const TThingState&) const = default;
+};
+
+class TThing : protected TThingState {
   public:
     TThing(int x, int y); // Create: does not draw
     virtual ~TThing() = default;
@@ -41,31 +69,19 @@ class TThing {
     bool SwordDrawn() const { return FbSwordDrawn; }
     // Nothing in the game sets a sword phase; tests and future weapons do.
     void SetSwordPhase(TSwordPhase phase) { FSwordPhase = phase; }
+    TThingState State() const { return *this; }
+    // Takes the state as it is, magic through SetMagic so that a gauge shows it.
+    void SetState(const TThingState& s) {
+        static_cast<TThingState&>(*this) = s;
+        SetMagic(FMagic);
+    }
 
-    std::int32_t FposX = 0;
-    std::int32_t FposY = 0;
-    std::int32_t Delay = 0;
-    std::int32_t Speed = 0;
+    using TThingState::Delay;
+    using TThingState::FposX;
+    using TThingState::FposY;
+    using TThingState::Speed;
 
   protected:
-    bool bDrawn = false;
-    bool bTall = false;
-    TDirection FFacing = dirE;
-    std::int32_t FShapeTop = 0;
-    std::int32_t FShapeBottom = 0;
-    TSwordPhase FSwordPhase = swdIdle;
-    bool FbSwordDrawn = false;
-    std::int32_t FSwordX = 0;
-    std::int32_t FSwordY = 0;
-    std::int32_t FCharUnderTop = 0;
-    std::int32_t FCharUnderBottom = 0;
-    std::int32_t FCharUnderSword = 0;
-    std::int32_t FMoveDelay = 0;
-    std::int32_t FMoveCount = 0;
-    std::int32_t FMagic = 0;
-    std::int32_t FSwagBag[SwagBagSize] = {};
-    std::int32_t FSwagCnt = 0;
-
     static std::int32_t ClampMagic(std::int32_t value);
 };
 

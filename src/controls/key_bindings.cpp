@@ -97,10 +97,6 @@ void KeyboardHookDecision(unsigned virtualKey, bool bReleased) {
     }
 }
 
-const std::array<const char*, KeyBoxCount> KeyBoxNames = {
-    "eControlLeft",  "eControlRight", "eControlUp",   "eControlDown",  "eControlAlign",
-    "eControlOpen",  "eControlClose", "eControlDrop", "eControlLight", "eControlFire",
-    "eControlArrow", "eControlSword", "eControlHeal", "eControlPause"};
 
 const std::array<const char*, KeyBoxCount> KeyBoxDefaults = {"Z", "X", "N", "M", "SPACE", "O", "C",
                                                              "D", "L", "F", "A", "S",     "H", "1"};

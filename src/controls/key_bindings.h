@@ -50,8 +50,12 @@ constexpr std::array<TKeyBox, BoundControlCount> BoundControlBoxes = {
     TKeyBox::Left,  TKeyBox::Right, TKeyBox::Up,    TKeyBox::Down, TKeyBox::Align,
     TKeyBox::Light, TKeyBox::Fire,  TKeyBox::Pause, TKeyBox::Drop};
 
-// Names of the fourteen edit boxes ("eControlLeft", ...), by TKeyBox.
-extern const std::array<const char*, KeyBoxCount> KeyBoxNames;
+// Names of the fourteen edit boxes, by TKeyBox: the window's object names and
+// the names their lists are stored under.
+inline constexpr std::array<const char*, KeyBoxCount> KeyBoxNames = {
+    "eControlLeft",  "eControlRight", "eControlUp",   "eControlDown",  "eControlAlign",
+    "eControlOpen",  "eControlClose", "eControlDrop", "eControlLight", "eControlFire",
+    "eControlArrow", "eControlSword", "eControlHeal", "eControlPause"};
 // The texts of the boxes in the layout and in the two presets, by TKeyBox.
 extern const std::array<const char*, KeyBoxCount> KeyBoxDefaults;
 extern const std::array<const char*, KeyBoxCount> PresetADWS; // "Set to A/D/W/S etc"

@@ -1,6 +1,7 @@
 #pragma once
-// The general-purpose generator: only the looks of the things come from it.
-// It is seeded from the clock at start and never from a game seed.
+// The general-purpose generator, seeded from the clock at start and never from
+// a game seed, and the generator of one game's looks that each game start
+// seeds from it. Only the things' looks come from these.
 #include <cstdint>
 
 namespace trels {
@@ -8,5 +9,14 @@ namespace trels {
 void SeedGeneralRandom(std::uint32_t seed);
 // A whole number in 0..n-1 (n >= 1), uniform.
 std::uint32_t GeneralRandomRange(std::uint32_t n);
+// A whole 32-bit draw: what a game start takes as its looks seed.
+std::uint32_t GeneralRandom32();
+
+// The things' looks of one game come from a generator of their own, seeded
+// with the game's looks seed, so that the same seed shows the same monsters
+// again (a recording played back, a snapshot restored).
+void SeedThingLooks(std::uint32_t looksSeed);
+// A whole number in 0..n-1 by multiply-high: the same on every standard library.
+std::uint32_t ThingLooksRange(std::uint32_t n);
 
 } // namespace trels

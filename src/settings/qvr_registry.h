@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "controls/key_bindings.h"
+
 namespace trels {
 
 // Thrown by a store's TryReadString when the value is there but is not a
@@ -83,32 +85,44 @@ bool TryStrToInt64(const std::string& text, int64_t& value);
 // "$" and exactly 16 upper-case hexadecimal digits.
 std::string Int64ToSettingText(int64_t value);
 
-enum class SettingKind { Int64, Text, Bool };
+// How a setting is held in the window: the window's own placement (a 64-bit
+// number), a line edit's text, a check box, a spin box's number.
+enum class SettingKind { Int64, Text, Bool, Number };
 
 struct SettingEntry {
     const char* name; // the value name: the window property or the control's name
     SettingKind kind;
+    // Saved after the seeds file; the rest before it.
+    bool bAfterSeedsFile = false;
 };
 
-// Every stored setting, in the order in which they are loaded.
-inline constexpr std::array<SettingEntry, 24> kSettingsTable{{
-    {"FormLeft", SettingKind::Int64},        {"FormTop", SettingKind::Int64},
-    {"FormWidth", SettingKind::Int64},       {"FormHeight", SettingKind::Int64},
-    {"eControlLeft", SettingKind::Text},     {"eControlRight", SettingKind::Text},
-    {"eControlUp", SettingKind::Text},       {"eControlDown", SettingKind::Text},
-    {"eControlAlign", SettingKind::Text},    {"eControlOpen", SettingKind::Text},
-    {"eControlClose", SettingKind::Text},    {"eControlDrop", SettingKind::Text},
-    {"eControlLight", SettingKind::Text},    {"eControlFire", SettingKind::Text},
-    {"eControlArrow", SettingKind::Text},    {"eControlSword", SettingKind::Text},
-    {"eControlHeal", SettingKind::Text},     {"eControlPause", SettingKind::Text},
-    {"eGameSeed", SettingKind::Text},        {"eExportCS_FN", SettingKind::Text},
-    {"eCharacterSet_FN", SettingKind::Text}, {"cbMazeRooms", SettingKind::Bool},
-    {"cbBlitzMode", SettingKind::Bool},      {"cbGhostMode", SettingKind::Bool},
-}};
+namespace settings_table {
+constexpr std::size_t kKeyListCount = KeyBoxNames.size();
+constexpr std::size_t kCount = 4 + kKeyListCount + 7;
 
-// The maze view's zoom, stored beside the table's values as a 64-bit integer.
-// A store without it leaves the zoom as it is.
-inline constexpr const char* kViewZoomSetting = "seViewZoom";
+constexpr std::array<SettingEntry, kCount> Build() {
+    std::array<SettingEntry, kCount> table{};
+    std::size_t i = 0;
+    for (const char* name : {"FormLeft", "FormTop", "FormWidth", "FormHeight"})
+        table[i++] = {name, SettingKind::Int64};
+    for (const char* name : KeyBoxNames)
+        table[i++] = {name, SettingKind::Text};
+    table[i++] = {"eGameSeed", SettingKind::Text, true};
+    table[i++] = {"eExportCS_FN", SettingKind::Text};
+    table[i++] = {"eCharacterSet_FN", SettingKind::Text};
+    for (const char* name : {"cbMazeRooms", "cbBlitzMode", "cbGhostMode"})
+        table[i++] = {name, SettingKind::Bool, true};
+    // The maze view's zoom came later than the rest; a store without it
+    // leaves the zoom as it is.
+    table[i++] = {"seViewZoom", SettingKind::Number, true};
+    return table;
+}
+} // namespace settings_table
+
+// Every stored setting, in the order in which they are loaded: the one list of
+// what the game keeps. The window holds each under its object name.
+inline constexpr std::array<SettingEntry, settings_table::kCount> kSettingsTable =
+    settings_table::Build();
 
 // The game's own settings: the six bindings of the three path parts above.
 std::string ReadSettingString(RegistryStore& store, const std::string& name,

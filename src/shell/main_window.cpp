@@ -11,8 +11,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "game/level.h"
 #include "random/game_names.h"
 #include "random/game_random.h"
+#include "random/general_random.h"
 #include "random/random_test.h"
 #include "shell/key_observer.h"
 #include "shell/memo.h"
@@ -23,7 +25,6 @@
 #include "storage/ini_store.h"
 #include "storage/seeds_list.h"
 #include "text/windows1252.h"
-#include "world/level.h"
 
 namespace trels {
 
@@ -55,12 +56,16 @@ TMain::~TMain() {
 void TMain::FormCreate() {
     bCreating = true;
     FKeyObserver = new TKeyObserver(this);
-    AttachGameOptions(this);
     AttachMagicGauge(this);
+    // A new window's view starts at the map's corner, whatever a window
+    // before it left.
+    GameSession.View = {};
     LoadSettings();
+    GameSession.SetGhostMode(cbGhostMode->isChecked());
+    connect(cbGhostMode, &QCheckBox::toggled, this,
+            [](bool bOn) { GameSession.SetGhostMode(bOn); });
     LoadCharacterSet(eCharacterSet_FN->text());
     LoadSeedsFile();
-    BuildCrc32Table();
 
     bMazeBitmapCreated = true;
     PaintBox = new TWindowedPaintBox(tsMaze);
@@ -72,7 +77,7 @@ void TMain::FormCreate() {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
-    AttachMapView(this);
+    GameSession.AttachPainter(this);
 
     {
         // Choosing the page here is not the player entering it; the next step
@@ -99,9 +104,9 @@ void TMain::StartGame(const QString& sSeed) {
     tsMazeEnter();
     PaintBox->setFocus();
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
-    SeedGameFromText(bytes);
     BindControlKeys();
-    BuildLevel();
+    // Each game's monsters look different; the looks seed keeps them for a replay.
+    GameSession.Start(bytes, cbMazeRooms->isChecked(), GeneralRandom32());
     RedrawView();
     FormResize();
 }
@@ -134,23 +139,14 @@ void TMain::Timer1Timer() {
 
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
-        GameTick();
+        GameSession.Tick();
     PaintDirty();
-}
-
-void TMain::GameTick() {
-    if (!Player) return;
-    if (Player->Delay > 0) {
-        --Player->Delay;
-        return;
-    }
-    UpdateView();
-    Player->Move();
 }
 
 void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
     SaveSettings();
+    GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);
     AttachGameOptions(nullptr);
     AttachMagicGauge(nullptr);
@@ -216,12 +212,6 @@ bool TMain::SaveSeedsFile() {
     return false;
 }
 
-bool TMain::MazeRooms() const {
-    return cbMazeRooms->isChecked();
-}
-bool TMain::GhostMode() const {
-    return cbGhostMode->isChecked();
-}
 void TMain::ShowMagic(int value) {
     pbMagic->setValue(value);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/key_bindings.h"
+#include "game/session.h"
 #include "game/tick_pace.h"
 #include "storage/seeds_file.h"
 #include "world/host.h"
@@ -32,7 +33,9 @@ class TWindowedPaintBox;
 constexpr int ViewMinGlyphs = 7;
 constexpr int TickMilliseconds = 10;
 
-class TMain : public QWidget, public MapView, public GameOptions, public MagicGauge {
+// The game itself is GameSession's: the window starts it, ticks it, feeds it
+// the view's size and draws what it shows.
+class TMain : public QWidget, public TViewPainter, public MagicGauge {
   public:
     // Builds the layout, then runs FormCreate, which starts the first game.
     explicit TMain(QWidget* parent = nullptr);
@@ -40,18 +43,12 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
-    void RecentreView(bool bInX, bool bInY) override;
-    void UpdateView();
+    void RecentreView(bool bInX, bool bInY) { GameSession.RecentreView(bInX, bInY); }
+    void UpdateView() { GameSession.UpdateView(); }
 
-    // MapView
-    int ViewXStart() const override { return FViewXStart; }
-    int ViewYStart() const override { return FViewYStart; }
-    int ViewWidth() const override { return FViewWidth; }
-    int ViewHeight() const override { return FViewHeight; }
+    // TViewPainter
     void DrawChar(int vx, int vy, unsigned c) override;
-    // GameOptions
-    bool MazeRooms() const override;
-    bool GhostMode() const override;
+    void ViewMoved() override;
     // MagicGauge
     void ShowMagic(int value) override;
 
@@ -88,8 +85,8 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     bool HookInstalled() const;
     const QImage& CharBitmap() const { return FCharBitmap; }
     const QImage& MazeBitmap() const { return FMazeBitmap; }
-    int TargetViewXStart() const { return FTargetViewXStart; }
-    int TargetViewYStart() const { return FTargetViewYStart; }
+    int TargetViewXStart() const { return GameSession.View.FTargetViewXStart; }
+    int TargetViewYStart() const { return GameSession.View.FTargetViewYStart; }
     // Whole screen pixels per glyph pixel (the zoom on top of the desktop's
     // scale), and a glyph's side in window units.
     int GlyphScale() const;
@@ -131,10 +128,12 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     QCheckBox* cbGhostMode = nullptr;
     QTimer* Timer1 = nullptr;
 
-    int FViewXStart = 0;
-    int FViewYStart = 0;
-    int FViewWidth = 0;
-    int FViewHeight = 0;
+    // The view's place and size, kept by the session so that a replay without
+    // a window knows them too.
+    int& FViewXStart = GameSession.View.FViewXStart;
+    int& FViewYStart = GameSession.View.FViewYStart;
+    int& FViewWidth = GameSession.View.FViewWidth;
+    int& FViewHeight = GameSession.View.FViewHeight;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -152,8 +151,6 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
 
     void FormCreate();
     void FormDestroy();
-    // One tick of the game: the view eases, the hero moves.
-    void GameTick();
     void LoadSettings();
     void SaveSettings();
     bool SaveSeedsFile();
@@ -175,8 +172,6 @@ class TMain : public QWidget, public MapView, public GameOptions, public MagicGa
     void MarkDirty(const QRect& bufferRect);
     void PaintDirty();
 
-    int FTargetViewXStart = 0;
-    int FTargetViewYStart = 0;
     TWindowedPaintBox* PaintBox = nullptr;
     QImage FCharBitmap;
     QImage FMazeBitmap;

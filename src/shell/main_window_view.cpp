@@ -16,7 +16,6 @@
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
 #include "world/char_map.h"
-#include "world/level.h"
 #include "world/page_memory.h"
 
 namespace trels {
@@ -25,13 +24,6 @@ namespace {
 
 constexpr unsigned NoGlyph = ~0u;
 constexpr int MaxDirtyRects = 48;
-
-// Half the distance, rounded away from zero, so every step moves at least one.
-int HalfStep(int d) {
-    if (d > 0) return (d + 1) / 2;
-    if (d < 0) return -((-d + 1) / 2);
-    return 0;
-}
 
 // A back buffer in memory that the first full redraw faults in by huge
 // pages rather than by 4 KB ones (see world/page_memory.h).
@@ -119,8 +111,8 @@ void TMain::FormResize() {
     const double dpr = devicePixelRatioF();
     const int scale = GlyphScale();
     const int deviceGlyph = GlyphPixels * scale;
-    FViewWidth = std::clamp(static_cast<int>(page.width() * dpr) / deviceGlyph, 0, MapSize);
-    FViewHeight = std::clamp(static_cast<int>(page.height() * dpr) / deviceGlyph, 0, MapSize);
+    GameSession.SetViewSize(static_cast<int>(page.width() * dpr) / deviceGlyph,
+                            static_cast<int>(page.height() * dpr) / deviceGlyph);
     if (!bMazeBitmapCreated) return;
 
     // The buffer holds the glyphs at their size on the screen, so painting
@@ -144,8 +136,7 @@ void TMain::FormResize() {
                                "than the game could get. Make the window smaller.")
                     .arg(FViewWidth)
                     .arg(FViewHeight);
-            FViewWidth = 0;
-            FViewHeight = 0;
+            GameSession.SetViewSize(0, 0);
             if (!bBackBufferFailed) {
                 bBackBufferFailed = true;
                 ShowMessage(this, QMessageBox::Warning, text);
@@ -158,26 +149,13 @@ void TMain::FormResize() {
         ForgetDrawnGlyphs();
         MarkDirty(FMazeBitmap.rect());
     }
-    RecentreView(true, true);
-    UpdateView();
+    // Aimed at the player again, and one step on its way.
+    GameSession.ResizeView(FViewWidth, FViewHeight);
     RedrawView();
     PaintDirty();
 }
 
-void TMain::RecentreView(bool bInX, bool bInY) {
-    // A resize can come before the first level exists; there is nothing to
-    // centre on then.
-    if (Player) {
-        if (bInX) FTargetViewXStart = RecentredViewStart(Player->FposX, FViewWidth);
-        if (bInY) FTargetViewYStart = RecentredViewStart(Player->FposY, FViewHeight);
-    }
-    UpdateView();
-}
-
-void TMain::UpdateView() {
-    if (FViewXStart == FTargetViewXStart && FViewYStart == FTargetViewYStart) return;
-    FViewXStart += HalfStep(FTargetViewXStart - FViewXStart);
-    FViewYStart += HalfStep(FTargetViewYStart - FViewYStart);
+void TMain::ViewMoved() {
     RedrawView();
     PaintDirty();
 }
@@ -276,13 +254,13 @@ void TMain::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     const QRect shown = QRectF(QPointF(0, 0), FMazeBitmap.deviceIndependentSize()).toAlignedRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (!FMazeBitmap.isNull()) {
-        for (const QRect& piece : area& shown) {
+        for (const QRect& piece : area.intersected(shown)) {
             painter.setClipRect(piece);
             painter.drawImage(QPointF(0, 0), FMazeBitmap);
         }
         painter.setClipping(false);
     }
-    for (const QRect& rest : area - shown)
+    for (const QRect& rest : area.subtracted(shown))
         painter.fillRect(rest, Qt::black);
 }
 

@@ -15,9 +15,6 @@
 namespace trels {
 namespace {
 
-constexpr int kFirstKeyList = 4; // rows 5 to 18 of the table: the 14 key lists
-constexpr int kKeyListCount = 14;
-
 int LowInt32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
@@ -38,47 +35,68 @@ void LoadPlacement(QWidget* window, RegistryStore& store) {
         FitPlacement(left, top, width, height, screens, primary ? primary->geometry() : QRect()));
 }
 
-void SaveText(QWidget* window, RegistryStore& store, const char* name) {
-    if (auto* edit = window->findChild<QLineEdit*>(QLatin1String(name)))
-        WriteSettingString(store, name, edit->text().toStdString());
+// A stored setting whose control the window lacks is a fault of ours, never
+// the player's: say so where a developer sees it.
+template <class Control>
+Control* SettingControl(QWidget* window, const SettingEntry& setting) {
+    auto* control = window->findChild<Control*>(QLatin1String(setting.name));
+    if (!control) qWarning("settings: the window has no control named %s", setting.name);
+    return control;
 }
 
-void SaveCheck(QWidget* window, RegistryStore& store, const char* name) {
-    if (auto* box = window->findChild<QCheckBox*>(QLatin1String(name)))
-        WriteSettingBool(store, name, box->isChecked());
+void LoadControl(QWidget* window, RegistryStore& store, const SettingEntry& setting) {
+    const std::string name = setting.name;
+    switch (setting.kind) {
+    case SettingKind::Int64: // the placement, read first
+        break;
+    case SettingKind::Text:
+        if (auto* edit = SettingControl<QLineEdit>(window, setting)) {
+            const std::string text = ReadSettingString(store, name, edit->text().toStdString());
+            const QString value = QString::fromStdString(text);
+            // An edit box cuts its text at its length limit, halfway
+            // through a character if need be; a stored value must come
+            // back whole, or the next save would change it.
+            if (value.size() > edit->maxLength())
+                edit->setMaxLength(static_cast<int>(std::min<qsizetype>(value.size(), INT_MAX)));
+            edit->setText(value);
+        }
+        break;
+    case SettingKind::Bool:
+        if (auto* box = SettingControl<QCheckBox>(window, setting))
+            box->setChecked(ReadSettingBool(store, name, box->isChecked()));
+        break;
+    case SettingKind::Number: // the spin box keeps the number within its range
+        if (auto* spin = SettingControl<QSpinBox>(window, setting))
+            spin->setValue(LowInt32(ReadSettingInt64(store, name, spin->value())));
+        break;
+    }
+}
+
+void SaveControl(QWidget* window, RegistryStore& store, const SettingEntry& setting) {
+    switch (setting.kind) {
+    case SettingKind::Int64: // the placement, written first
+        break;
+    case SettingKind::Text:
+        if (auto* edit = SettingControl<QLineEdit>(window, setting))
+            WriteSettingString(store, setting.name, edit->text().toStdString());
+        break;
+    case SettingKind::Bool:
+        if (auto* box = SettingControl<QCheckBox>(window, setting))
+            WriteSettingBool(store, setting.name, box->isChecked());
+        break;
+    case SettingKind::Number:
+        if (auto* spin = SettingControl<QSpinBox>(window, setting))
+            WriteSettingInt64(store, setting.name, spin->value());
+        break;
+    }
 }
 
 } // namespace
 
 void LoadSettings(QWidget* window, RegistryStore& store) {
     LoadPlacement(window, store);
-    for (const auto& setting : kSettingsTable) {
-        const std::string name = setting.name;
-        switch (setting.kind) {
-        case SettingKind::Int64: // the placement, read first
-            break;
-        case SettingKind::Text:
-            if (auto* edit = window->findChild<QLineEdit*>(QLatin1String(setting.name))) {
-                const std::string text = ReadSettingString(store, name, edit->text().toStdString());
-                const QString value = QString::fromStdString(text);
-                // An edit box cuts its text at its length limit, halfway
-                // through a character if need be; a stored value must come
-                // back whole, or the next save would change it.
-                if (value.size() > edit->maxLength())
-                    edit->setMaxLength(
-                        static_cast<int>(std::min<qsizetype>(value.size(), INT_MAX)));
-                edit->setText(value);
-            }
-            break;
-        case SettingKind::Bool:
-            if (auto* box = window->findChild<QCheckBox*>(QLatin1String(setting.name)))
-                box->setChecked(ReadSettingBool(store, name, box->isChecked()));
-            break;
-        }
-    }
-    // The spin box keeps a stored zoom within its range.
-    if (auto* zoom = window->findChild<QSpinBox*>(QLatin1String(kViewZoomSetting)))
-        zoom->setValue(LowInt32(ReadSettingInt64(store, kViewZoomSetting, zoom->value())));
+    for (const auto& setting : kSettingsTable)
+        LoadControl(window, store, setting);
 }
 
 bool SaveSettings(QWidget* window, RegistryStore& store,
@@ -88,19 +106,13 @@ bool SaveSettings(QWidget* window, RegistryStore& store,
     WriteSettingInt64(store, "FormTop", outer.y());
     WriteSettingInt64(store, "FormWidth", outer.width());
     WriteSettingInt64(store, "FormHeight", outer.height());
-    for (int i = kFirstKeyList; i < kFirstKeyList + kKeyListCount; ++i)
-        SaveText(window, store, kSettingsTable[static_cast<std::size_t>(i)].name);
-    SaveText(window, store, "eCharacterSet_FN");
-    SaveText(window, store, "eExportCS_FN");
+    for (const auto& setting : kSettingsTable)
+        if (!setting.bAfterSeedsFile) SaveControl(window, store, setting);
     // A seeds file that cannot be written (a read-only file or folder) is
     // reported by saveSeedsFile; the settings are saved all the same.
     const bool bSeedsSaved = !saveSeedsFile || saveSeedsFile();
-    SaveText(window, store, "eGameSeed");
-    SaveCheck(window, store, "cbMazeRooms");
-    SaveCheck(window, store, "cbBlitzMode");
-    SaveCheck(window, store, "cbGhostMode");
-    if (auto* zoom = window->findChild<QSpinBox*>(QLatin1String(kViewZoomSetting)))
-        WriteSettingInt64(store, kViewZoomSetting, zoom->value());
+    for (const auto& setting : kSettingsTable)
+        if (setting.bAfterSeedsFile) SaveControl(window, store, setting);
     return bSeedsSaved;
 }
 

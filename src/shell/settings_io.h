@@ -1,6 +1,7 @@
 #pragma once
-// Loading and saving the window's settings: its placement and the 21 controls
-// that are the game's configuration, each stored under its object name.
+// Loading and saving the window's settings: its placement and the controls
+// that are the game's configuration (kSettingsTable), each stored under its
+// object name.
 #include "settings/qvr_registry.h"
 
 #include <functional>
@@ -10,14 +11,13 @@ class QWidget;
 namespace trels {
 
 // Reads every setting in table order, each with the control's current value
-// (or the window's current placement) as its default, and puts it back; then
-// the view's zoom. The placement is the outer (frame) rectangle; the low 32
+// (or the window's current placement) as its default, and puts it back. The placement is the outer (frame) rectangle; the low 32
 // bits of each stored number count, as a signed number, and the result is
 // fitted to the screens (FitPlacement: centred on the primary screen when it
-// meets none). A control that the window lacks is passed over.
+// meets none). A control that the window lacks is passed over with a warning.
 void LoadSettings(QWidget* window, RegistryStore& store);
 
-// Writes the placement, the 14 key lists, the two file names, then calls
+// Writes the placement, the key lists, the two file names, then calls
 // saveSeedsFile, then writes the seed, the three options and the zoom. False
 // when saveSeedsFile returned false (it reports why); everything else is
 // written all the same.

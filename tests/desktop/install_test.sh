@@ -11,7 +11,7 @@ set -euo pipefail
 build="$(realpath "$1")"; version="$2"; id="$3"
 fail() { echo "FAIL: $*"; exit 1; }
 for tool in desktop-file-validate appstreamcli man xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup)"; exit 77; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
 done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -15,7 +15,7 @@ binary="$(realpath "$1")"; sheet="$(realpath "$2")"; id="$3"; plugins="$4"
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; [ -f "$work/sway.log" ] && tail -n 20 "$work/sway.log"; exit 1; }
 for tool in sway swaymsg wtype grim compare; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup)"
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup --test)"
 done
 compgen -G "$plugins/libqwayland*.so" >/dev/null || skip "Qt's Wayland platform (qt6-wayland) is not installed"
 

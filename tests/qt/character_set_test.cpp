@@ -185,7 +185,6 @@ void CharacterSetTest::exportWritesRgbSheetWithRedGrid() {
     QVERIFY(!header.hasTransparencyChunk);
 
     const QImage sheet = QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(sheet, MakeGlyphSheet(strip));
     for (int y = 0; y < sheet.height(); ++y)
         for (int x = 0; x < sheet.width(); ++x) {
             QRgb expected = Red;

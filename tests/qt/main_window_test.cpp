@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@
 #include "storage/ini_store.h"
 #include "test_files.h"
 #include "world/char_map.h"
-#include "world/level.h"
+#include "game/level.h"
 
 using namespace trels;
 
@@ -155,6 +156,32 @@ class MainWindowTest : public QObject {
         w.reset();
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")),
                  QByteArray("Alpha\r\nBeta\r\nCase Nightmare Green\r\n"));
+    }
+
+    // Every value the settings keep has its control in the window, under the
+    // stored name and of the kind that holds it.
+    void everyStoredSettingHasItsControl() {
+        auto w = Open();
+        QVERIFY(w);
+        for (const auto& setting : kSettingsTable) {
+            const QString name = QLatin1String(setting.name);
+            QObject* control = nullptr;
+            switch (setting.kind) {
+            case SettingKind::Int64: // the window's own placement
+                continue;
+            case SettingKind::Text:
+                control = w->findChild<QLineEdit*>(name);
+                break;
+            case SettingKind::Bool:
+                control = w->findChild<QCheckBox*>(name);
+                break;
+            case SettingKind::Number:
+                control = w->findChild<QSpinBox*>(name);
+                break;
+            }
+            QVERIFY2(control, setting.name);
+            QCOMPARE(w->findChildren<QWidget*>(name).size(), 1);
+        }
     }
 
     // The caption shows the seed exactly as typed, marks that Qt gives a
@@ -381,6 +408,12 @@ class MainWindowTest : public QObject {
         w->btnSetADWS->click();
         QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Left)]->text(), QStringLiteral("A"));
         QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Close)]->text(), QStringLiteral("M"));
+        // The other preset puts the layout's keys back, and fills the boxes
+        // of the controls that bind nothing too.
+        w->btnSetZXNM->click();
+        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Left)]->text(), QStringLiteral("Z"));
+        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Open)]->text(), QStringLiteral("O,K"));
+        w->btnSetADWS->click();
         QTest::keyClick(w.get(), Qt::Key_D);
         QVERIFY(!ControlFlags[TControl::Right]);
 

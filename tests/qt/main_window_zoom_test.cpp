@@ -22,7 +22,7 @@
 #include "shell/view_scale.h"
 #include "storage/ini_store.h"
 #include "world/char_map.h"
-#include "world/level.h"
+#include "game/level.h"
 
 using namespace trels;
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -25,49 +26,47 @@ namespace {
 
 const char* const kFullGroup = "software/Quorvane/Trels/_v1.00/_users/App/";
 
-struct EditDefault {
-    const char* name;
-    const char* text;
-};
-const EditDefault kEdits[] = {
-    {"eControlLeft", "Z"},
-    {"eControlRight", "X"},
-    {"eControlUp", "N"},
-    {"eControlDown", "M"},
-    {"eControlAlign", "SPACE"},
-    {"eControlOpen", "O"},
-    {"eControlClose", "C"},
-    {"eControlDrop", "D"},
-    {"eControlLight", "L"},
-    {"eControlFire", "F"},
-    {"eControlArrow", "A"},
-    {"eControlSword", "S"},
-    {"eControlHeal", "H"},
-    {"eControlPause", "1"},
-    {"eGameSeed", "Case Nightmare Green"},
-    {"eExportCS_FN", "exportcs.png"},
-    {"eCharacterSet_FN", "trelscs.png"},
-};
+// The layout's text of every edit box that the settings keep.
+QString LayoutText(const char* name) {
+    for (std::size_t i = 0; i < KeyBoxNames.size(); ++i)
+        if (QLatin1String(name) == QLatin1String(KeyBoxNames[i]))
+            return QString::fromLatin1(KeyBoxDefaults[i]);
+    if (QLatin1String(name) == QLatin1String("eGameSeed")) return "Case Nightmare Green";
+    if (QLatin1String(name) == QLatin1String("eExportCS_FN")) return "exportcs.png";
+    return "trelscs.png";
+}
 
-// A window with the game's configuration controls at their layout values;
+// A window with a control for every stored setting, at its layout value;
 // the ghost-mode box sits one level deeper, as on a page of its own.
 std::unique_ptr<QWidget> MakeWindow() {
     auto window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
-    for (const auto& e : kEdits) {
-        auto* edit = new QLineEdit(QString::fromLatin1(e.text), window.get());
-        edit->setObjectName(QLatin1String(e.name));
-        layout->addWidget(edit);
-    }
-    for (const char* name : {"cbMazeRooms", "cbBlitzMode"}) {
-        auto* box = new QCheckBox(window.get());
-        box->setObjectName(QLatin1String(name));
-        layout->addWidget(box);
-    }
-    window->findChild<QCheckBox*>("cbMazeRooms")->setChecked(true);
     auto* page = new QWidget(window.get());
-    auto* ghost = new QCheckBox(page);
-    ghost->setObjectName("cbGhostMode");
+    for (const auto& setting : kSettingsTable) {
+        const QString name = QLatin1String(setting.name);
+        QWidget* control = nullptr;
+        switch (setting.kind) {
+        case SettingKind::Int64:
+            continue;
+        case SettingKind::Text:
+            control = new QLineEdit(LayoutText(setting.name), window.get());
+            break;
+        case SettingKind::Bool: {
+            auto* box = new QCheckBox(name == "cbGhostMode" ? page : window.get());
+            box->setChecked(name == "cbMazeRooms");
+            control = box;
+            break;
+        }
+        case SettingKind::Number: {
+            auto* spin = new QSpinBox(window.get());
+            spin->setRange(1, 4);
+            control = spin;
+            break;
+        }
+        }
+        control->setObjectName(name);
+        if (control->parentWidget() == window.get()) layout->addWidget(control);
+    }
     layout->addWidget(page);
     window->move(0, 0);
     window->resize(500, 560);
@@ -110,8 +109,9 @@ void LoadAll(QWidget* window, const QString& path) {
 }
 
 void ExpectLayoutValues(QWidget* window) {
-    for (const auto& e : kEdits)
-        QCOMPARE(Edit(window, e.name)->text(), QString(e.text));
+    for (const auto& setting : kSettingsTable)
+        if (setting.kind == SettingKind::Text)
+            QCOMPARE(Edit(window, setting.name)->text(), LayoutText(setting.name));
     QVERIFY(Check(window, "cbMazeRooms")->isChecked());
     QVERIFY(!Check(window, "cbBlitzMode")->isChecked());
     QVERIFY(!Check(window, "cbGhostMode")->isChecked());
@@ -188,8 +188,10 @@ class SettingsStoreTest : public QObject {
             QCOMPARE(restarted->frameGeometry(), placement);
             QVERIFY(SaveAll(restarted.get(), IniPath()));
         }
-        for (const auto& e : kEdits)
-            QCOMPARE(Edit(restarted.get(), e.name)->text(), Edit(first.get(), e.name)->text());
+        for (const auto& setting : kSettingsTable)
+            if (setting.kind == SettingKind::Text)
+                QCOMPARE(Edit(restarted.get(), setting.name)->text(),
+                         Edit(first.get(), setting.name)->text());
         for (const char* name : {"cbMazeRooms", "cbBlitzMode", "cbGhostMode"})
             QCOMPARE(Check(restarted.get(), name)->isChecked(),
                      Check(first.get(), name)->isChecked());

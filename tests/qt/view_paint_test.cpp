@@ -11,9 +11,9 @@
 
 #include "actors/player.h"
 #include "controls/key_bindings.h"
+#include "game/level.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
-#include "world/level.h"
 
 using namespace trels;
 

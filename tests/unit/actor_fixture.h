@@ -11,6 +11,7 @@
 
 #include "actors/player.h"
 #include "controls/key_bindings.h"
+#include "game/session.h"
 #include "world/char_map.h"
 #include "world/host.h"
 
@@ -100,24 +101,13 @@ class ActorTest : public ::testing::Test {
     RecordingGauge gauge;
 
     void SetUp() override {
-        ClearCharMap();
-        ControlFlags = {};
-        KeyDownTargets.fill(std::nullopt);
-        KeyUpTargets.fill(std::nullopt);
-        PrevAlign = false;
+        GameSession.Reset();
         AttachMapView(&view);
         AttachGameOptions(&options);
         AttachMagicGauge(&gauge);
     }
 
-    void TearDown() override {
-        AttachMapView(nullptr);
-        AttachGameOptions(nullptr);
-        AttachMagicGauge(nullptr);
-        ControlFlags = {};
-        PrevAlign = false;
-        ClearCharMap();
-    }
+    void TearDown() override { GameSession.Reset(); }
 
     static void Put(const std::vector<Cell>& cells) {
         for (const Cell& c : cells)

@@ -18,10 +18,7 @@ std::vector<std::uint32_t> Draws(int n) {
     return out;
 }
 
-class GameRandomTest : public ::testing::Test {
-  protected:
-    void SetUp() override { BuildCrc32Table(); }
-};
+class GameRandomTest : public ::testing::Test {};
 
 TEST_F(GameRandomTest, CrcVariantAndTable) {
     EXPECT_EQ(Crc32Table[1], 0x77073096u);
@@ -102,24 +99,22 @@ TEST_F(GameRandomTest, SameBytesSameSequence) {
 }
 
 TEST_F(GameRandomTest, MixStartWordsWrapNearTheTop) {
-    // m0..m4 start at a+1..a+5; for a = 0xFFFFFFFD they wrap to 0xFFFFFFFE,
-    // 0xFFFFFFFF, 0, 1, 2. The first state word shows whether they did.
+    // The mix's start words are a+1..a+5; for a = 0xFFFFFFFD three of them
+    // wrap past zero (0xFFFFFFFE, 0xFFFFFFFF, 0, 1, 2). The first word was
+    // worked out by hand from those; the others are the ones that come with
+    // it. 64-bit arithmetic or a signed shift gives other words.
     GameRandomSeed(7);
-    std::uint32_t before[MtN];
-    std::copy(std::begin(GameRandom.state), std::end(GameRandom.state), before);
     GameRandomMix(0xFFFFFFFDu);
-    std::uint32_t m0 = 0xFFFFFFFEu, m1 = 0xFFFFFFFFu, m2 = 0, m3 = 1, m4 = 2;
-    m0 += m3 >> 5;
-    m1 = (m1 ^ m2) + m0;
-    m2 = m0 + (m1 << 13);
-    m3 = (m3 ^ m4) + m0;
-    EXPECT_EQ(GameRandom.state[0], before[0] ^ m1 ^ m2 ^ m3);
+    EXPECT_EQ(GameRandom.state[0], 0x00006005u);
+    EXPECT_EQ(GameRandom.state[1], 0x35932D57u);
+    EXPECT_EQ(GameRandom.state[623], 0x672B1B69u);
 }
 
 TEST_F(GameRandomTest, ClockDrawLeavesTheGeneralGeneratorAlone) {
     SeedGeneralRandom(99);
     std::vector<std::uint32_t> plain;
-    for (int i = 0; i < 8; ++i) plain.push_back(GeneralRandomRange(1000));
+    for (int i = 0; i < 8; ++i)
+        plain.push_back(GeneralRandomRange(1000));
     SeedGeneralRandom(99);
     std::vector<std::uint32_t> withClock;
     for (int i = 0; i < 8; ++i) {

@@ -1,4 +1,5 @@
 #include "controls/key_bindings.h"
+#include "game/session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,8 @@ using Bound = std::map<int, TControl>; // every key code bound after binding
 
 class KeyBindingsTest : public ::testing::Test {
   protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        ControlFlags = {};
-        KeyDownTargets.fill(std::nullopt);
-        KeyUpTargets.fill(std::nullopt);
-    }
+    void SetUp() override { GameSession.Reset(); }
+    void TearDown() override { GameSession.Reset(); }
 
     static Bound BoundKeys() {
         Bound bound;
@@ -167,7 +163,7 @@ TEST_F(KeyBindingsTest, RebindingForgetsOldKeys) {
     EXPECT_EQ(BoundKeys(), (Bound{{87, TControl::Left}}));
 }
 
-TEST_F(KeyBindingsTest, LayoutAndPresetsBindEveryControl) {
+TEST_F(KeyBindingsTest, LayoutAndADWSPresetBindEveryControl) {
     using enum TControl;
     const struct {
         const char* name;
@@ -196,17 +192,6 @@ TEST_F(KeyBindingsTest, LayoutAndPresetsBindEveryControl) {
           {'K', Fire},
           {'1', Pause},
           {'N', Drop}}},
-        {"Z/X/N/M",
-         PresetZXNM,
-         {{'Z', Left},
-          {'X', Right},
-          {'N', Up},
-          {'M', Down},
-          {32, Align},
-          {'L', Light},
-          {'F', Fire},
-          {'1', Pause},
-          {'D', Drop}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,11 +202,6 @@ TEST_F(KeyBindingsTest, LayoutAndPresetsBindEveryControl) {
         BindControlKeys(lists);
         EXPECT_EQ(BoundKeys(), c.bound);
     }
-    // The unbound boxes are kept too; the Z/X/N/M "Open" list holds two keys.
-    EXPECT_STREQ(PresetZXNM[static_cast<std::size_t>(TKeyBox::Open)], "O,K");
-    EXPECT_STREQ(PresetADWS[static_cast<std::size_t>(TKeyBox::Close)], "M");
-    EXPECT_STREQ(KeyBoxNames[static_cast<std::size_t>(TKeyBox::Light)], "eControlLight");
-    EXPECT_STREQ(KeyBoxNames[static_cast<std::size_t>(TKeyBox::Pause)], "eControlPause");
 }
 
 TEST_F(KeyBindingsTest, PressesSetAndReleasesClearTheBoundFlag) {

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "world/level.h"
+#include "game/level.h"
 #include "world/maze_drawing.h"
 #include "world_fixture.h"
 

@@ -9,9 +9,9 @@
 
 #include "actors/player.h"
 #include "controls/key_bindings.h"
+#include "game/level.h"
 #include "world/char_map.h"
 #include "world/host.h"
-#include "world/level.h"
 #include "world_fixture.h"
 
 namespace trels {

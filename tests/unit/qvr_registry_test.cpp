@@ -9,12 +9,11 @@
 namespace trels {
 namespace {
 
-// A registry in a map: (key path, value name) -> text. Keys listed in
-// lockedKeys can be neither opened nor created for writing; values listed in
-// typedValues exist but are not strings.
+// A registry in a map: (key path, value name) -> text. Values listed in
+// typedValues exist but are not strings. (A store that cannot be written is
+// tested on the real INI file, in the settings-store tests.)
 struct MemoryStore : RegistryStore {
     std::map<std::pair<std::string, std::string>, std::string> values;
-    std::vector<std::string> lockedKeys;
     std::set<std::pair<std::string, std::string>> typedValues;
 
     bool TryReadString(const std::string& keyPath, const std::string& name,
@@ -27,8 +26,6 @@ struct MemoryStore : RegistryStore {
     }
     bool WriteString(const std::string& keyPath, const std::string& name,
                      const std::string& value) override {
-        for (const auto& locked : lockedKeys)
-            if (locked == keyPath) return false;
         values[{keyPath, name}] = value;
         return true;
     }
@@ -175,15 +172,6 @@ TEST(QvrRegistry, EncodesWritesAsStrings) {
     WriteSettingBool(store, "cbGhostMode", false);
     EXPECT_EQ(store.values.at({kFull, "cbBlitzMode"}), "$FFFFFFFFFFFFFFFF");
     EXPECT_EQ(store.values.at({kFull, "cbGhostMode"}), "$0000000000000000");
-}
-
-TEST(QvrRegistry, WriteToAKeyThatCannotBeOpenedIsSkipped) {
-    MemoryStore store;
-    store.lockedKeys.push_back(kFull);
-    WriteSettingString(store, "eGameSeed", "lost");
-    WriteSettingBool(store, "cbMazeRooms", false);
-    EXPECT_TRUE(store.values.empty());
-    EXPECT_TRUE(ReadSettingBool(store, "cbMazeRooms", true));
 }
 
 } // namespace

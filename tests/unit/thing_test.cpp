@@ -53,8 +53,6 @@ TEST_F(ThingTest, NewThingsAndPlayersStartAsCreated) {
     EXPECT_TRUE(IsThingGlyph(static_cast<std::uint32_t>(thing.ShapeTop())));
     EXPECT_EQ(thing.Magic(), 128);
     EXPECT_EQ(thing.SwagCount(), 0);
-    EXPECT_EQ(thing.Speed, 300);
-    EXPECT_EQ(thing.Delay, 0);
     // A thing's magic is not the player's: the bar does not move.
     EXPECT_TRUE(gauge.shown.empty());
 

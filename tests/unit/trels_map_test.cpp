@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "world/level.h"
+#include "game/level.h"
 #include "world_fixture.h"
 
 namespace trels {

@@ -36,7 +36,6 @@ class ScopedOptions {
 };
 
 inline void SeedAsTheGameDoes(const std::string& utf8Seed) {
-    BuildCrc32Table();
     SeedGameFromText(Utf8ToAnsi(utf8Seed));
 }
 

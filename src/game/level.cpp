@@ -1,4 +1,4 @@
-#include "world/level.h"
+#include "game/level.h"
 
 #include <optional>
 
@@ -55,6 +55,15 @@ void ScatterItems(int count, unsigned base, unsigned range) {
     }
 }
 
+void ReleaseLevel() {
+    Player.reset();
+    for (int i = 0; i < ThingCount; ++i) {
+        gThingPool[i].reset();
+        Things[i] = nullptr;
+    }
+    ThingCount = 0;
+}
+
 void BuildLevel(THuntMethod method) {
     // The first build writes every thing of the pool; its pages come in one
     // call rather than by a fault each.
@@ -62,12 +71,7 @@ void BuildLevel(THuntMethod method) {
     (void)bPoolPopulated;
     // The old level's objects go without being undrawn: their cells belong to
     // the map that is about to be drawn anew.
-    Player.reset();
-    for (int i = 0; i < ThingCount; ++i) {
-        gThingPool[i].reset();
-        Things[i] = nullptr;
-    }
-    ThingCount = 0;
+    ReleaseLevel();
 
     GenerateMaze(method);
     DrawJoinedMaze(); // clears the map as it draws

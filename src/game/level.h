@@ -23,6 +23,8 @@ extern std::array<TThing*, MaxThings> Things;
 extern int ThingCount;
 
 void BuildLevel(THuntMethod method = THuntMethod::Incremental);
+// Releases the player and the things without undrawing them.
+void ReleaseLevel();
 void CreatePlayer();
 void CreateThings(int n);
 void FindFreeCell(int& x, int& y);

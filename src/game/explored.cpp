@@ -1,0 +1,40 @@
+#include "game/explored.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace trels {
+
+void TExploredBits::MarkRect(int x, int y, int width, int height) {
+    const int x0 = std::max(x, 0);
+    const int x1 = std::min(x + width, MapSize); // one past the last column
+    const int y0 = std::max(y, 0);
+    const int y1 = std::min(y + height, MapSize);
+    if (x0 >= x1 || y0 >= y1) return;
+    // The same words in every row: the first and last partly, those between whole.
+    const int first = x0 / 64;
+    const int last = (x1 - 1) / 64;
+    const std::uint64_t all = ~std::uint64_t{0};
+    const std::uint64_t head = all << (x0 % 64);
+    const std::uint64_t tail = all >> (63 - (x1 - 1) % 64);
+    for (int row = y0; row < y1; ++row) {
+        std::uint64_t* words = &FWords[Index(0, row)];
+        if (first == last) {
+            words[first] |= head & tail;
+            continue;
+        }
+        words[first] |= head;
+        for (int w = first + 1; w < last; ++w)
+            words[w] = all;
+        words[last] |= tail;
+    }
+}
+
+int TExploredBits::Count() const {
+    int n = 0;
+    for (const std::uint64_t w : FWords)
+        n += std::popcount(w);
+    return n;
+}
+
+} // namespace trels

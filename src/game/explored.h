@@ -1,0 +1,34 @@
+#pragma once
+// What the player has seen of the map: one bit per position, set for every
+// position that has been inside the maze view during the game.
+#include <array>
+#include <cstdint>
+
+#include "world/char_map.h"
+
+namespace trels {
+
+class TExploredBits {
+  public:
+    // A row of the map in 64-bit words, position x at bit x % 64 of word x / 64.
+    static constexpr int WordsPerRow = (MapSize + 63) / 64;
+
+    void Clear() { FWords.fill(0); }
+    // Marks the rectangle of width x height positions from (x, y); the parts
+    // outside the map are left out.
+    void MarkRect(int x, int y, int width, int height);
+    bool Explored(int x, int y) const { return (FWords[Index(x, y)] >> (x % 64) & 1u) != 0; }
+    // Row y's words, for drawing a whole map line at a time.
+    const std::uint64_t* Row(int y) const { return &FWords[Index(0, y)]; }
+    int Count() const;
+
+    bool operator==(const TExploredBits&) const = default;
+
+  private:
+    static constexpr std::size_t Index(int x, int y) {
+        return static_cast<std::size_t>(y) * WordsPerRow + static_cast<std::size_t>(x) / 64;
+    }
+    std::array<std::uint64_t, static_cast<std::size_t>(WordsPerRow) * MapSize> FWords{};
+};
+
+} // namespace trels

@@ -1,0 +1,142 @@
+#pragma once
+// The game being played: its seed, rooms option and looks seed, the tick
+// count, the level with its population, the maze view's place and what the
+// player has explored. The window, trels-play and the tests drive it alike.
+//
+// There is one map in the process, so there is one session: GameSession. The
+// level's state keeps the names the rest of the game uses (CharMap,
+// MazeCells, Player, Things, ThingCount, GameRandom, ControlFlags, PrevAlign)
+// and stays where the hot paths reach it directly; the session is what starts,
+// steps, resets, snapshots and restores all of it together.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "controls/key_bindings.h"
+#include "game/explored.h"
+#include "game/level.h"
+#include "game/session_state.h"
+#include "game/view_model.h"
+#include "world/host.h"
+
+namespace trels {
+
+// What a window does for the session: draws a map position into its view,
+// and shows the whole view again once it has moved.
+struct TViewPainter {
+    virtual ~TViewPainter() = default;
+    virtual void DrawChar(int vx, int vy, unsigned c) = 0;
+    virtual void ViewMoved() = 0;
+};
+
+class TGameSession final : public MapView, public GameOptions {
+  public:
+    // Back to the state of a program just started: no level, no player, a
+    // cleared map, unseeded generators, no controls held or bound, the view
+    // at the map's corner with no size, nothing explored, nothing attached
+    // to the core. For tests; the game itself never needs it.
+    void Reset();
+
+    // A new game from the seed's bytes (already in Windows-1252), the rooms
+    // option and the seed of the things' looks. Attaches the session to the
+    // core as its map view and options. The view keeps its place and size
+    // and eases from there; held controls and PrevAlign carry over, as the
+    // keyboard does.
+    void Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed);
+
+    // One game tick: a waiting player counts its delay down; otherwise the
+    // view eases one step and the player moves by the controls held.
+    void Tick() {
+        if (!Player) return;
+        ++FTick;
+        if (Player->Delay > 0) {
+            --Player->Delay;
+            return;
+        }
+        UpdateView();
+        Player->Move();
+    }
+    // The same with ControlFlags set to held first (a replay's way).
+    void Tick(const TControlFlags& held) {
+        ControlFlags = held;
+        Tick();
+    }
+
+    // The view's size in positions (clamped to 0..MapSize), as a window
+    // measures it; the view does not move.
+    void SetViewSize(int width, int height);
+    // What the window does when it is resized: the size, then the view aimed
+    // at the player on both axes, then one more easing step. A replay feeds
+    // each size change through here at the tick it came.
+    void ResizeView(int width, int height);
+    // One easing step; marks what comes into view and has the painter redraw.
+    void UpdateView() {
+        if (!View.Ease()) return;
+        MarkExplored();
+        if (FPainter) FPainter->ViewMoved();
+    }
+
+    // MapView: the geometry is View's, drawing goes to the painter.
+    int ViewXStart() const override { return View.FViewXStart; }
+    int ViewYStart() const override { return View.FViewYStart; }
+    int ViewWidth() const override { return View.FViewWidth; }
+    int ViewHeight() const override { return View.FViewHeight; }
+    void DrawChar(int vx, int vy, unsigned c) override {
+        if (FPainter) FPainter->DrawChar(vx, vy, c);
+    }
+    // Aims the view at the player (when there is one), then eases one step.
+    void RecentreView(bool bInX, bool bInY) override;
+
+    // GameOptions: rooms as the game was started, ghost mode as last set.
+    bool MazeRooms() const override { return FbRooms; }
+    bool GhostMode() const override { return FbGhostMode; }
+    void SetGhostMode(bool bOn) { FbGhostMode = bOn; }
+
+    // Makes the session the core's map view and options, drawn by painter
+    // (a window) or by nothing.
+    void AttachPainter(TViewPainter* painter);
+
+    // The whole state, to seek in a recording: Restore puts it back exactly
+    // (rebuilding the level when the snapshot is of another game) and has
+    // the painter redraw the view. Ghost mode is the window's and is left.
+    // The first snapshot of a game builds its level once more, aside, to
+    // know what the player changed: take snapshots of games begun by Start.
+    TSessionSnapshot Snapshot();
+    void Restore(const TSessionSnapshot& snapshot);
+    // A cheap check that two runs agree.
+    TSessionDigest Digest() const;
+
+    const std::string& SeedBytes() const { return FSeedBytes; }
+    bool Rooms() const { return FbRooms; }
+    std::uint32_t LooksSeed() const { return FLooksSeed; }
+    // Ticks run since the start, waiting ones included.
+    std::uint64_t TickCount() const { return FTick; }
+    const TExploredBits& Explored() const { return FExplored; }
+
+    // Where the view stands; the window's view fields refer here.
+    TViewModel View;
+
+  private:
+    void Attach();
+    void BuildGame();
+    void MarkExplored() {
+        FExplored.MarkRect(View.FViewXStart, View.FViewYStart, View.FViewWidth, View.FViewHeight);
+    }
+    const TMapCopy& BuiltMap();
+
+    std::string FSeedBytes;
+    bool FbRooms = true;
+    bool FbGhostMode = false;
+    std::uint32_t FLooksSeed = 0;
+    std::uint64_t FTick = 0;
+    TExploredBits FExplored;
+    TViewPainter* FPainter = nullptr;
+    // The level as built, for snapshots: made when the first is taken, in
+    // memory kept for the rest of the run.
+    TMapCopy* FBuiltMap = nullptr;
+    bool FbBuiltMapValid = false;
+};
+
+extern TGameSession GameSession;
+
+} // namespace trels

@@ -1,0 +1,159 @@
+// Snapshots of a game, their restoring, and the digest that runs compare.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "game/session.h"
+#include "world/page_memory.h"
+
+namespace trels {
+
+namespace {
+
+// Ends a word's run through the hash so that nearby inputs spread apart.
+constexpr std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 31;
+    h *= 0x7FB5D329728EA185ull;
+    h ^= h >> 27;
+    return h;
+}
+
+constexpr std::uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kHashStep = 0xBF58476D1CE4E5B9ull;
+
+// Fresh pages cost a fault each on a virtual machine, more than the copy
+// itself; the copy's memory comes in one call, once.
+TMapCopy* NewMapCopy() {
+    if (void* memory = AllocatePageMemory(sizeof(TMapCopy))) {
+        PopulateForWriting(memory, sizeof(TMapCopy));
+        return new (memory) TMapCopy;
+    }
+    return new TMapCopy;
+}
+
+} // namespace
+
+std::uint64_t CharMapHash() {
+    // Four words at a time in four lanes: the multiplications overlap.
+    constexpr std::size_t kWords = sizeof(TCharMap) / sizeof(std::uint64_t);
+    static_assert(kWords % 4 == 0);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&CharMap[0][0]);
+    std::uint64_t lane[4] = {kHashStart, kHashStart + 1, kHashStart + 2, kHashStart + 3};
+    for (std::size_t i = 0; i < kWords; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, bytes + (i + k) * sizeof w, sizeof w);
+            lane[k] = (lane[k] ^ w) * kHashStep;
+        }
+    }
+    return Mix(Mix(Mix(Mix(lane[0]) ^ lane[1]) ^ lane[2]) ^ lane[3]);
+}
+
+TSessionDigest TGameSession::Digest() const {
+    TSessionDigest d;
+    d.tick = FTick;
+    if (Player) {
+        d.x = Player->FposX;
+        d.y = Player->FposY;
+        d.facing = Player->Facing();
+        d.magic = Player->Magic();
+        d.swagCount = Player->SwagCount();
+        std::uint64_t h = kHashStart;
+        for (int i = 0; i < d.swagCount; ++i)
+            h = Mix(h ^ static_cast<std::uint32_t>(Player->SwagAt(i)));
+        d.bagHash = h;
+    }
+    d.mapHash = CharMapHash();
+    return d;
+}
+
+const TMapCopy& TGameSession::BuiltMap() {
+    if (FbBuiltMapValid) return *FBuiltMap;
+    if (!FBuiltMap) FBuiltMap = NewMapCopy();
+    // The level is built again from the same seeds, and what was played is
+    // put back around it. The things come out as they were: only the player
+    // changes after the build. Nothing of the rebuild reaches the window.
+    std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
+    const TThingState player = Player->State();
+    const bool bDropHandled = Player->DropHandled();
+    const TGameRandom random = GameRandom;
+    TViewPainter* const painter = std::exchange(FPainter, nullptr);
+
+    BuildGame();
+    // The built level into the copy, the played one back into the map.
+    std::swap_ranges(&CharMap[0][0], &CharMap[0][0] + MapSize * MapSize, &FBuiltMap->cells[0][0]);
+    Player->SetState(player);
+    Player->SetDropHandled(bDropHandled);
+    GameRandom = random;
+    FPainter = painter;
+    FbBuiltMapValid = true;
+    return *FBuiltMap;
+}
+
+TSessionSnapshot TGameSession::Snapshot() {
+    TSessionSnapshot s;
+    s.seedBytes = FSeedBytes;
+    s.bRooms = FbRooms;
+    s.looksSeed = FLooksSeed;
+    s.tick = FTick;
+    s.view = View;
+    s.explored = FExplored;
+    s.random = GameRandom;
+    s.controls = ControlFlags;
+    s.prevAlign = PrevAlign;
+    if (!Player) return s;
+    s.bHasPlayer = true;
+    s.player = Player->State();
+    s.playerDropHandled = Player->DropHandled();
+    const TMapCopy& built = BuiltMap();
+    for (int x = 0; x < MapSize; ++x) {
+        if (std::memcmp(CharMap[x], built.cells[x], sizeof(CharMap[x])) == 0) continue;
+        for (int y = 0; y < MapSize; ++y)
+            if (CharMap[x][y] != built.cells[x][y])
+                s.mapChanges.push_back(
+                    {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), CharMap[x][y]});
+    }
+    return s;
+}
+
+void TGameSession::Restore(const TSessionSnapshot& s) {
+    TViewPainter* const painter = std::exchange(FPainter, nullptr);
+    if (!s.bHasPlayer) {
+        ReleaseLevel();
+        ClearCharMap();
+        FbBuiltMapValid = false;
+    } else if (Player && FbBuiltMapValid && s.seedBytes == FSeedBytes && s.bRooms == FbRooms &&
+               s.looksSeed == FLooksSeed) {
+        // The same game: its things stand as built; only the map goes back.
+        std::memcpy(CharMap, FBuiltMap->cells, sizeof(TCharMap));
+    } else {
+        FSeedBytes = s.seedBytes;
+        FbRooms = s.bRooms;
+        FLooksSeed = s.looksSeed;
+        BuildGame();
+        if (!FBuiltMap) FBuiltMap = NewMapCopy();
+        std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
+        FbBuiltMapValid = true;
+    }
+    FSeedBytes = s.seedBytes;
+    FbRooms = s.bRooms;
+    FLooksSeed = s.looksSeed;
+    for (const TMapChange& c : s.mapChanges)
+        CharMap[c.x][c.y] = c.code;
+    if (Player) {
+        Player->SetState(s.player);
+        Player->SetDropHandled(s.playerDropHandled);
+    }
+    FTick = s.tick;
+    View = s.view;
+    FExplored = s.explored;
+    GameRandom = s.random;
+    ControlFlags = s.controls;
+    PrevAlign = s.prevAlign;
+    Attach();
+    FPainter = painter;
+    if (FPainter) FPainter->ViewMoved();
+}
+
+} // namespace trels

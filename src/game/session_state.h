@@ -1,0 +1,62 @@
+#pragma once
+// What a snapshot of a game holds, and the digest that two runs compare.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "actors/thing.h"
+#include "controls/key_bindings.h"
+#include "game/explored.h"
+#include "game/view_model.h"
+#include "random/mt19937.h"
+#include "world/char_map.h"
+
+namespace trels {
+
+// A whole map, to hold beside the live one.
+struct TMapCopy {
+    TCharMap cells;
+};
+
+// One position whose code differs from the level as it was built.
+struct TMapChange {
+    std::uint16_t x;
+    std::uint16_t y;
+    TMapCode code;
+    bool operator==(const TMapChange&) const = default;
+};
+
+// Only the player changes the map once it is built, so the map is kept as
+// the few positions that differ from a fresh build of the same game.
+struct TSessionSnapshot {
+    std::string seedBytes;
+    bool bRooms = true;
+    std::uint32_t looksSeed = 0;
+    std::uint64_t tick = 0;
+    TViewModel view;
+    TExploredBits explored;
+    TGameRandom random{};
+    TControlFlags controls;
+    bool prevAlign = false;
+    bool bHasPlayer = false;
+    TThingState player;
+    bool playerDropHandled = false;
+    std::vector<TMapChange> mapChanges;
+};
+
+struct TSessionDigest {
+    std::uint64_t tick = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    TDirection facing = dirE;
+    std::int32_t magic = 0;
+    std::int32_t swagCount = 0;
+    std::uint64_t bagHash = 0; // the kept items in order
+    std::uint64_t mapHash = 0; // every code of CharMap
+    bool operator==(const TSessionDigest&) const = default;
+};
+
+// A 64-bit hash of the whole map, about a third of a millisecond.
+std::uint64_t CharMapHash();
+
+} // namespace trels
