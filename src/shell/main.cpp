@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
+#include <QIcon>
 
 #include "shell/main_window.h"
 #include "shell/quit_on_signal.h"
@@ -16,6 +17,12 @@ int main(int argc, char* argv[]) {
     // The installed menu entry's ID: Wayland desktops match the window to the
     // entry, and so to its icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trels.Trels"));
+    // The same art for the window itself, for desktops that show the window's
+    // own icon (X11 title bars) or find no installed menu entry.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/window-icon/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     // Two games on one settings folder would overwrite each other's settings
     // and seeds: a second start shows the game that runs and ends.

@@ -85,7 +85,7 @@ void TMain::FormCreate() {
     // The view takes the keyboard focus on the maze page, so that arrow keys
     // and the space bar play the game instead of working the tabs and buttons.
     PaintBox->setFocusPolicy(Qt::StrongFocus);
-    PaintBox->OnPaint = [this](QPainter& painter, const QRect& area) {
+    PaintBox->OnPaint = [this](QPainter& painter, const QRegion& area) {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
@@ -141,8 +141,17 @@ void TMain::ShowMazePageInPlace() {
     QCoreApplication::removePostedEvents(pcMain, QEvent::LayoutRequest);
 }
 
+// The timer fires every 10 ms when it can; when a frame or a busy machine made
+// it late, the ticks that fell due meanwhile run now, and the view is painted
+// once after them.
 void TMain::Timer1Timer() {
-    GameSession.Tick();
+    if (!FPaceClock.isValid()) FPaceClock.start();
+    RunTicks(FTickPace.TicksDue(FPaceClock.nsecsElapsed() / 1000));
+}
+
+void TMain::RunTicks(int count) {
+    for (int i = 0; i < count; ++i)
+        GameSession.Tick();
     PaintDirty();
 }
 

@@ -23,6 +23,7 @@ namespace trels {
 namespace {
 
 constexpr unsigned NoGlyph = ~0u;
+constexpr int MaxDirtyRects = 48;
 
 // A back buffer in memory that the first full redraw faults in by huge
 // pages rather than by 4 KB ones (see world/page_memory.h).
@@ -190,6 +191,8 @@ void TMain::ViewMoved() {
 }
 
 void TMain::RedrawView() {
+    // The whole view is painted after a move, however few glyphs changed.
+    if (FViewWidth > 0 && FViewHeight > 0) MarkDirty(FMazeBitmap.rect());
     for (int vx = 0; vx < FViewWidth; ++vx) {
         const int x = FViewXStart + vx;
         const bool bColumnInMap = x >= 0 && x < MapSize;
@@ -257,25 +260,37 @@ void TMain::ForgetDrawnGlyphs() {
 }
 
 void TMain::MarkDirty(const QRect& bufferRect) {
+    // Most ticks change a few glyphs around the hero, or the whole view.
+    if (FDirty.contains(bufferRect)) return;
     FDirty |= bufferRect;
+    // Past a few dozen pieces, one rectangle around them paints as fast.
+    if (FDirty.rectCount() > MaxDirtyRects) FDirty = FDirty.boundingRect();
 }
 
 void TMain::PaintDirty() {
     if (FDirty.isEmpty() || !PaintBox) return;
     const double scale = 1 / FMazeBitmap.devicePixelRatio();
-    const QRectF area(FDirty.x() * scale, FDirty.y() * scale, FDirty.width() * scale,
-                      FDirty.height() * scale);
-    PaintBox->update(area.toAlignedRect());
-    FDirty = QRect();
+    QRegion area;
+    for (const QRect& r : FDirty)
+        area |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                    .toAlignedRect();
+    PaintBox->update(area);
+    FDirty = QRegion();
 }
 
-void TMain::PaintBoxPaint(QPainter& painter, const QRect& area) {
-    // The buffer is in screen pixels already: one copy, no scaling, sharp
-    // on any screen.
-    const QRectF shown(QPointF(0, 0), FMazeBitmap.deviceIndependentSize());
+void TMain::PaintBoxPaint(QPainter& painter, const QRegion& area) {
+    // The buffer is in screen pixels already: one copy per piece of the
+    // region, no scaling, sharp on any screen.
+    const QRect shown = QRectF(QPointF(0, 0), FMazeBitmap.deviceIndependentSize()).toAlignedRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!FMazeBitmap.isNull()) painter.drawImage(QPointF(0, 0), FMazeBitmap);
-    for (const QRect& rest : QRegion(area) - QRegion(shown.toAlignedRect()))
+    if (!FMazeBitmap.isNull()) {
+        for (const QRect& piece : area.intersected(shown)) {
+            painter.setClipRect(piece);
+            painter.drawImage(QPointF(0, 0), FMazeBitmap);
+        }
+        painter.setClipping(false);
+    }
+    for (const QRect& rest : area.subtracted(shown))
         painter.fillRect(rest, Qt::black);
 }
 

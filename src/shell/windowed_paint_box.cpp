@@ -34,7 +34,7 @@ bool TWindowedPaintBox::event(QEvent* event) {
 void TWindowedPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
-    if (OnPaint) OnPaint(painter, event->rect());
+    if (OnPaint) OnPaint(painter, event->region());
 }
 
 void TWindowedPaintBox::wheelEvent(QWheelEvent* event) {

@@ -86,7 +86,7 @@ class MainWindowTest : public QObject {
     // Ticks by hand, so that a test decides how many there are.
     static void Tick(TMain& w, int count) {
         for (int i = 0; i < count; ++i)
-            w.Timer1Timer();
+            w.RunTicks(1);
     }
 
     // Every view position shows the glyph of the map position under it (or of
