@@ -2,9 +2,9 @@
 // from the current directory; scripts/run starts it in the player's game folder.
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <csignal>
 #include <cstdio>
-#include <QIcon>
 
 #include "shell/main_window.h"
 #include "shell/quit_on_signal.h"
