@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
@@ -40,6 +41,17 @@ const QString CharSetMissingText =
 const QString NoCharSetNameText =
     QStringLiteral("No character set file is named: type the name of a PNG file first.");
 
+// The start-up message for a sheet that is not there, and where the game
+// looked for it.
+QString CharSetMissingMessage(const QString& fileName) {
+    if (fileName.isEmpty())
+        return CharSetMissingText + QStringLiteral("\n\nNo character set file is named.");
+    const QFileInfo file(fileName);
+    return CharSetMissingText +
+           QStringLiteral("\n\nThe game looked for \"%1\" in the folder \"%2\".")
+               .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
+
 } // namespace
 
 TMain::TMain(QWidget* parent) : QWidget(parent) {
@@ -73,7 +85,7 @@ void TMain::FormCreate() {
     // The view takes the keyboard focus on the maze page, so that arrow keys
     // and the space bar play the game instead of working the tabs and buttons.
     PaintBox->setFocusPolicy(Qt::StrongFocus);
-    PaintBox->OnPaint = [this](QPainter& painter, const QRect& area) {
+    PaintBox->OnPaint = [this](QPainter& painter, const QRegion& area) {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
@@ -129,8 +141,17 @@ void TMain::ShowMazePageInPlace() {
     QCoreApplication::removePostedEvents(pcMain, QEvent::LayoutRequest);
 }
 
+// The timer fires every 10 ms when it can; when a frame or a busy machine made
+// it late, the ticks that fell due meanwhile run now, and the view is painted
+// once after them.
 void TMain::Timer1Timer() {
-    GameSession.Tick();
+    if (!FPaceClock.isValid()) FPaceClock.start();
+    RunTicks(FTickPace.TicksDue(FPaceClock.nsecsElapsed() / 1000));
+}
+
+void TMain::RunTicks(int count) {
+    for (int i = 0; i < count; ++i)
+        GameSession.Tick();
     PaintDirty();
 }
 
@@ -323,9 +344,15 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     FScaledGlyphs.clear();
     if (result.status == TCharSetLoad::Missing) {
         Timer1->stop();
-        ShowMessage(this, QMessageBox::Critical, CharSetMissingText + reason,
+        ShowMessage(this, QMessageBox::Critical, CharSetMissingMessage(fileName) + reason,
                     QMessageBox::Ok | QMessageBox::Cancel);
+        return;
     }
+    // The player sees the new glyphs everywhere at once, and a game that
+    // stood still for want of glyphs plays again.
+    RedrawView();
+    PaintDirty();
+    if (!Timer1->isActive()) Timer1->start();
 }
 
 void TMain::Button1Click() {

@@ -14,24 +14,40 @@
 namespace trels {
 namespace {
 
+// A glyph's side, for a window that has no size steps of its own yet.
+constexpr int GlyphStep = 16;
+
 int LowInt32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
-// Reads the four placement values, each with the window's current one as
-// its default, and puts the window there, fitted to the screens.
+// Reads the four placement values and puts the window there, fitted to the
+// screens. Where nothing is stored, the window keeps its size and opens in
+// the middle of the primary screen's area for windows.
 void LoadPlacement(QWidget* window, RegistryStore& store) {
-    const QRect current = window->frameGeometry();
-    const int left = LowInt32(ReadSettingInt64(store, "FormLeft", current.x()));
-    const int top = LowInt32(ReadSettingInt64(store, "FormTop", current.y()));
+    QList<TScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->availableGeometry()});
+    const QScreen* primaryScreen = QGuiApplication::primaryScreen();
+    const TScreenArea primary =
+        primaryScreen ? TScreenArea{primaryScreen->geometry(), primaryScreen->availableGeometry()}
+                      : TScreenArea{};
+    QRect current = window->frameGeometry();
+    const QRect middle = primary.available.isEmpty() ? primary.geometry : primary.available;
+    if (!middle.isEmpty()) current.moveCenter(middle.center());
+    constexpr std::int64_t Absent = INT64_MIN;
+    const std::int64_t storedLeft = ReadSettingInt64(store, "FormLeft", Absent);
+    const std::int64_t storedTop = ReadSettingInt64(store, "FormTop", Absent);
+    const bool bPlaced = storedLeft != Absent || storedTop != Absent;
+    const int left = storedLeft != Absent ? LowInt32(storedLeft) : current.x();
+    const int top = storedTop != Absent ? LowInt32(storedTop) : current.y();
     const int width = LowInt32(ReadSettingInt64(store, "FormWidth", current.width()));
     const int height = LowInt32(ReadSettingInt64(store, "FormHeight", current.height()));
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
-    const QScreen* primary = QGuiApplication::primaryScreen();
+    // A window too large for its screen gives up whole glyphs.
+    QSize step = window->sizeIncrement();
+    if (step.width() <= 0 || step.height() <= 0) step = QSize(GlyphStep, GlyphStep);
     TWindowPlacement::Of(window)->Restore(
-        FitPlacement(left, top, width, height, screens, primary ? primary->geometry() : QRect()));
+        FitPlacement(left, top, width, height, screens, primary, step), bPlaced ? QRect() : middle);
 }
 
 // A stored setting whose control the window lacks is a fault of ours, never

@@ -108,6 +108,14 @@ void LoadAll(QWidget* window, const QString& path) {
     LoadSettings(window, store);
 }
 
+// Where a window of this size opens when nothing is stored: in the middle of
+// the primary screen's area for windows.
+QPoint CentredPosition(QSize size) {
+    QRect centred(QPoint(0, 0), size);
+    centred.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    return centred.topLeft();
+}
+
 void ExpectLayoutValues(QWidget* window) {
     for (const auto& setting : kSettingsTable)
         if (setting.kind == SettingKind::Text)
@@ -115,7 +123,7 @@ void ExpectLayoutValues(QWidget* window) {
     QVERIFY(Check(window, "cbMazeRooms")->isChecked());
     QVERIFY(!Check(window, "cbBlitzMode")->isChecked());
     QVERIFY(!Check(window, "cbGhostMode")->isChecked());
-    QCOMPARE(window->pos(), QPoint(0, 0));
+    QCOMPARE(window->pos(), CentredPosition(QSize(500, 560)));
     QCOMPARE(window->size(), QSize(500, 560));
 }
 
@@ -203,7 +211,7 @@ class SettingsStoreTest : public QObject {
         QTest::addColumn<bool>("centred");
         QTest::newRow("monitor to the right is gone") << 5000 << 100 << true;
         QTest::newRow("monitor above-left is gone") << -3000 << -2000 << true;
-        QTest::newRow("partly on screen stays") << -300 << -200 << false;
+        QTest::newRow("partly on screen moves onto it") << -300 << -200 << false;
     }
 
     void placementOffEveryScreenComesBackCentred() {
@@ -221,7 +229,7 @@ class SettingsStoreTest : public QObject {
         const QSize outer = window->frameGeometry().size();
         const QPoint expected = centred ? QPoint((screen.width() - outer.width()) / 2,
                                                  (screen.height() - outer.height()) / 2)
-                                        : QPoint(left, top);
+                                        : QPoint(std::max(left, 0), std::max(top, 0));
         QCOMPARE(window->pos(), expected);
     }
 
@@ -234,7 +242,9 @@ class SettingsStoreTest : public QObject {
         QTest::newRow("on a screen")
             << QList<qint64>{100, 50, 800, 600} << QRect(100, 50, 800, 600);
         QTest::newRow("partly off the top left")
-            << QList<qint64>{-300, -200, 800, 600} << QRect(-300, -200, 800, 600);
+            << QList<qint64>{-300, -200, 800, 600} << QRect(0, 0, 800, 600);
+        QTest::newRow("partly off the right of the right screen")
+            << QList<qint64>{3000, 500, 800, 600} << QRect(2400, 480, 800, 600);
         QTest::newRow("across both screens")
             << QList<qint64>{1000, 0, 800, 600} << QRect(1000, 0, 800, 600);
         QTest::newRow("on no screen")
@@ -253,9 +263,35 @@ class SettingsStoreTest : public QObject {
     void placementFitsTheScreens() {
         QFETCH(QList<qint64>, stored);
         QFETCH(QRect, frame);
-        const QRect primary(0, 0, 1280, 1024);
-        const QList<QRect> screens{primary, QRect(1280, 0, 1920, 1080)};
+        const TScreenArea primary{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024)};
+        const QList<TScreenArea> screens{primary,
+                                         {QRect(1280, 0, 1920, 1080), QRect(1280, 0, 1920, 1080)}};
         QCOMPARE(FitPlacement(stored[0], stored[1], stored[2], stored[3], screens, primary), frame);
+    }
+
+    // A 1024 x 600 screen with a 40-pixel panel along its top; the window's
+    // glyphs are 16 pixels.
+    void placementKeepsClearOfPanels_data() {
+        QTest::addColumn<QList<qint64>>("stored");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("wholly shown stays")
+            << QList<qint64>{100, 100, 600, 400} << QRect(100, 100, 600, 400);
+        QTest::newRow("from a bigger screen, mostly shown")
+            << QList<qint64>{900, 400, 600, 400} << QRect(424, 200, 600, 400);
+        QTest::newRow("under the panel") << QList<qint64>{0, 0, 600, 400} << QRect(0, 40, 600, 400);
+        QTest::newRow("taller than the area, by whole glyphs")
+            << QList<qint64>{0, 0, 1000, 600} << QRect(0, 40, 1000, 552);
+        QTest::newRow("on no screen")
+            << QList<qint64>{5000, 0, 600, 400} << QRect(212, 120, 600, 400);
+    }
+
+    void placementKeepsClearOfPanels() {
+        QFETCH(QList<qint64>, stored);
+        QFETCH(QRect, frame);
+        const TScreenArea screen{QRect(0, 0, 1024, 600), QRect(0, 40, 1024, 560)};
+        QCOMPARE(FitPlacement(stored[0], stored[1], stored[2], stored[3], {screen}, screen,
+                              QSize(16, 16)),
+                 frame);
     }
 
     void absurdStoredPlacementGivesAWindowOnTheScreen() {
@@ -318,7 +354,7 @@ class SettingsStoreTest : public QObject {
         QCOMPARE(Edit(window.get(), "eControlLeft")->text(), "Z");
         QCOMPARE(Edit(window.get(), "eControlRight")->text(), "RIGHT, X"); // quoted: a text
         QCOMPARE(Edit(window.get(), "eGameSeed")->text(), "Case Nightmare Green");
-        QCOMPARE(window->pos(), QPoint(0, 0));
+        QCOMPARE(window->pos(), CentredPosition(window->size()));
         QVERIFY(Check(window.get(), "cbMazeRooms")->isChecked());
     }
 
