@@ -107,7 +107,7 @@ void TOverview::Open() {
         FWindow->pcMain->setCurrentWidget(FWindow->tsMaze);
     // The game stands still: no tick, and no key held on into the pause.
     bTimerWasRunning = FWindow->Timer1->isActive();
-    FWindow->Timer1->stop();
+    FWindow->PauseTicks();
     FWindow->tsMazeExit();
 
     FMap.Build(CharMap, GameSession.Explored(), FWindow->cbMapWholeLevel->isChecked());
@@ -130,7 +130,7 @@ void TOverview::Close() {
     bOpen = false;
     hide();
     FWindow->btnMap->setText(QStringLiteral("Map"));
-    if (bTimerWasRunning) FWindow->Timer1->start();
+    if (bTimerWasRunning) FWindow->ResumeTicks();
     if (FWindow->pcMain->currentWidget() == FWindow->tsMaze) {
         FWindow->tsMazeEnter();
         FMazeView->setFocus();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/page_image.h"
+
 namespace trels {
 
 namespace {
@@ -133,7 +135,8 @@ void TOverviewCanvas::Render() {
         FPicture = QImage();
         return;
     }
-    if (FPicture.size() != room) FPicture = QImage(room, QImage::Format_RGB32);
+    if (FPicture.size() != room) FPicture = NewPageImage(room);
+    if (FPicture.isNull()) return; // no memory for it: the widget stays black
     FPicture.setDevicePixelRatio(1);
     auto* bits = reinterpret_cast<std::uint32_t*>(FPicture.bits());
     const int stride = static_cast<int>(FPicture.bytesPerLine() / 4);

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -124,9 +125,19 @@ class MapOverviewTest : public QObject {
         QCOMPARE(view->grab().toImage(), frame);
 
         // Tab while the map is open never reaches the tab bar.
+        w->Timer1->start();
         SendKey(view, Qt::Key_Tab);
+        QTest::qWait(30 * TickMilliseconds); // far more than the tick would make up
         SendKey(w->Overview->Canvas(), Qt::Key_Tab);
         QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
+        // The time the map was open is not made up: the first firing after
+        // it runs one tick.
+        const std::uint64_t closedAt = GameSession.TickCount();
+        while (GameSession.TickCount() == closedAt) {
+            QThread::msleep(2);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(GameSession.TickCount(), closedAt + 1);
     }
 
     // The status strip's button opens it from any page; Escape closes it;
