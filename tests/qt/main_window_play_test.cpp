@@ -15,7 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
-#include "world/level.h"
+#include "game/level.h"
 
 using namespace trels;
 
