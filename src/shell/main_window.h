@@ -43,6 +43,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
+    // Saves the settings and the seeds list when the display has gone and
+    // the process is ending without the window's own shutdown; anything to
+    // say goes to standard error.
+    void SaveBeforeLostDisplay();
     void RecentreView(bool bInX, bool bInY) { GameSession.RecentreView(bInX, bInY); }
     void UpdateView() { GameSession.UpdateView(); }
 
@@ -152,8 +156,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void FormCreate();
     void FormDestroy();
     void LoadSettings();
-    void SaveSettings();
-    bool SaveSeedsFile();
+    // bReport: failures are shown; the saves made at every game start say
+    // nothing, and the one at exit reports what still fails.
+    void SaveSettings(bool bReport = true);
+    bool SaveSeedsFile(bool bReport);
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();
@@ -168,6 +174,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;
     void UpdateSizeRules();
+    void KeepSizeThroughZoom();
     void ForgetDrawnGlyphs();
     void MarkDirty(const QRect& bufferRect);
     void PaintDirty();
@@ -188,6 +195,11 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // The glyphs drawn since the last paint, in back-buffer pixels.
     QRegion FDirty;
     QSize FChrome{4, 80}; // a first guess, measured once the window shows
+    // After a zoom the window keeps its size, and the window manager's size
+    // steps start from it: the part of the page short of a whole glyph, and
+    // the window size it was worked out for. Empty once the player resizes.
+    QSize FSizeRest{0, 0};
+    QSize FSizeRestFor;
     bool bCreating = false;
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;

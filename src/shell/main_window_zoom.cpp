@@ -52,6 +52,7 @@ TViewKey ViewKeyOf(const QKeyEvent& key) {
 void TMain::seViewZoomChange() {
     // The window keeps its size: the view shows more or fewer glyphs, sized
     // and centred on the player again as after a resize.
+    KeepSizeThroughZoom();
     FormResize();
 }
 

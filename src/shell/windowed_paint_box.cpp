@@ -1,5 +1,6 @@
 #include "shell/windowed_paint_box.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -14,6 +15,20 @@ TWindowedPaintBox::TWindowedPaintBox(QWidget* parent) : QWidget(parent) {
     // The owner paints every pixel, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(InitialSide, InitialSide);
+}
+
+bool TWindowedPaintBox::event(QEvent* event) {
+    // Tab would hand the keyboard on to the tab bar, where the arrow keys
+    // then switch pages instead of walking. The box keeps it: a key the game
+    // may use, like every other.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TWindowedPaintBox::paintEvent(QPaintEvent* event) {

@@ -17,6 +17,7 @@ class TWindowedPaintBox : public QWidget {
     std::function<void(QWheelEvent&)> OnMouseWheel;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 };

@@ -234,16 +234,24 @@ class MainWindowZoomTest : public QObject {
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "a single glyph drawn");
     }
 
-    void zoomOnTheSmallestWindowStillShowsSevenGlyphs() {
+    // A zoom keeps even the smallest window's size, showing the whole glyphs
+    // that fit; the next resize brings the smallest view of seven back.
+    void zoomOnTheSmallestWindowKeepsItsSizeUntilAResize() {
         auto w = Open();
         QVERIFY(w);
         w->resize(w->FormCanResize(QSize(0, 0)));
         QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
         const QSize smallest = w->size();
         w->seViewZoom->setValue(ViewZoomMax);
+        QTest::qWait(20);
+        QCOMPARE(w->size(), smallest);
+        const int deviceGlyph = 16 * FScales->scales[ViewZoomMax - 1];
+        const QSize page = View(*w)->size() * w->devicePixelRatioF();
+        QCOMPARE(w->FViewWidth, page.width() / deviceGlyph);
+        QCOMPARE(w->FViewHeight, page.height() / deviceGlyph);
+        w->resize(w->FormCanResize(QSize(0, 0)));
         QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
         QCOMPARE(w->FViewHeight, ViewMinGlyphs);
-        QVERIFY(w->width() > smallest.width());
         QCOMPARE(w->FormCanResize(w->size()), w->size());
     }
 
