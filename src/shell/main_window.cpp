@@ -363,7 +363,7 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     // stood still for want of glyphs plays again.
     RedrawView();
     PaintDirty();
-    if (!Timer1->isActive()) Timer1->start();
+    if (!Timer1->isActive()) ResumeTicks(); // afresh: the stopped time is not made up
 }
 
 void TMain::Button1Click() {
