@@ -16,6 +16,7 @@
 #include "random/game_random.h"
 #include "random/general_random.h"
 #include "random/random_test.h"
+#include "shell/game_recording.h"
 #include "shell/key_observer.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
@@ -42,7 +43,8 @@ const QString NoCharSetNameText =
 
 } // namespace
 
-TMain::TMain(QWidget* parent) : QWidget(parent) {
+TMain::TMain(QWidget* parent)
+    : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this)) {
     Main = this;
     BuildLayout();
     FormCreate();
@@ -106,7 +108,7 @@ void TMain::StartGame(const QString& sSeed) {
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
-    GameSession.Start(bytes, cbMazeRooms->isChecked(), GeneralRandom32());
+    FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32());
     RedrawView();
     FormResize();
 }
@@ -130,12 +132,13 @@ void TMain::ShowMazePageInPlace() {
 }
 
 void TMain::Timer1Timer() {
-    GameSession.Tick();
+    FRecorder->Tick();
     PaintDirty();
 }
 
 void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
+    FRecorder->Stop();
     SaveSettings();
     GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "controls/key_bindings.h"
@@ -24,6 +25,7 @@ class QTimer;
 namespace trels {
 
 class TKeyObserver;
+class TWindowRecorder;
 class TMemo;
 class TWindowedPaintBox;
 
@@ -187,6 +189,9 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QString FSeedsText;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
     bool bSeedsFileUnreadable = false;
+    // Records every game; its hooks sit where the game starts, ticks and
+    // resizes its view.
+    std::unique_ptr<TWindowRecorder> FRecorder;
 };
 
 // The one game window, set before its creation handler runs.

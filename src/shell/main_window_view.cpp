@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "shell/main_window.h"
+
+#include "shell/game_recording.h"
 #include "shell/message_box.h"
 #include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
@@ -150,6 +152,7 @@ void TMain::FormResize() {
     }
     // Aimed at the player again, and one step on its way.
     GameSession.ResizeView(FViewWidth, FViewHeight);
+    FRecorder->ViewResized(FViewWidth, FViewHeight);
     RedrawView();
     PaintDirty();
 }
