@@ -132,6 +132,9 @@ void TGameRecorder::Stop() {
     if (FFile >= 0) {
         ::close(FFile);
         FFile = -1;
+        // A game left before its first tick (another started, a recording
+        // opened) leaves nothing to play.
+        if (FTicks == 0) ::unlink(FPath.c_str());
     }
 }
 

@@ -65,6 +65,8 @@ void TReplay::KeepSnapshot() {
 
 bool TReplay::Step() {
     if (AtEnd()) return false;
+    // What the recording held, whatever a keyboard did in between.
+    Hold(FHeld);
     GameSession.Tick();
     ++FTick;
     ApplyEventsHere();

@@ -20,6 +20,7 @@
 #include "shell/key_observer.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
+#include "shell/playback.h"
 #include "shell/settings_io.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
@@ -47,6 +48,7 @@ TMain::TMain(QWidget* parent)
     : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this)) {
     Main = this;
     BuildLayout();
+    FPlayback = new TPlayback(this, FRecorder.get());
     FormCreate();
 }
 
@@ -89,7 +91,7 @@ void TMain::FormCreate() {
     }
     FPreviousPage = pgMaze;
     tsMazeEnter();
-    btnStartSetGameClick();
+    if (!FPlayback->ContinueAtStart()) btnStartSetGameClick();
     bCreating = false;
 }
 
@@ -132,14 +134,16 @@ void TMain::ShowMazePageInPlace() {
 }
 
 void TMain::Timer1Timer() {
-    FRecorder->Tick();
+    if (!FPlayback->Tick()) FRecorder->Tick();
     PaintDirty();
 }
 
 void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
-    FRecorder->Stop();
     SaveSettings();
+    // The game ends with the window; its recording after the settings, which
+    // matter more when the disk is full.
+    FRecorder->Stop();
     GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);
     AttachGameOptions(nullptr);

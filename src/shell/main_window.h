@@ -25,6 +25,7 @@ class QTimer;
 namespace trels {
 
 class TKeyObserver;
+class TPlayback;
 class TWindowRecorder;
 class TMemo;
 class TWindowedPaintBox;
@@ -54,6 +55,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // Handlers, named after their control and event.
     void Timer1Timer();
     void FormResize();
+    // The view's size in whole glyphs that the maze page has room for.
+    QSize WindowViewSize() const;
     // The window size that the proposed one snaps to: the maze page holds whole
     // glyphs, 7 to 1120 each way.
     QSize FormCanResize(QSize proposed) const;
@@ -88,6 +91,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     double GlyphSide() const;
     // The window's own parts around the maze page, in window units.
     QSize Chrome() const { return FChrome; }
+    // Playing recordings back, and continuing them.
+    TPlayback* Playback() const { return FPlayback; }
 
     // The controls, by the names the settings store and the tests know them by.
     QTabWidget* pcMain = nullptr;
@@ -192,6 +197,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // Records every game; its hooks sit where the game starts, ticks and
     // resizes its view.
     std::unique_ptr<TWindowRecorder> FRecorder;
+    TPlayback* FPlayback = nullptr;
 };
 
 // The one game window, set before its creation handler runs.
