@@ -121,7 +121,7 @@ void TMain::FormResize() {
     const int scale = GlyphScale();
     const int deviceGlyph = GlyphPixels * scale;
     // A recording played back keeps the view's sizes as they were played.
-    const bool bPlayback = FPlayback && FPlayback->Active();
+    const bool bPlayback = FPlayback && FPlayback->HoldsView();
     if (!bPlayback) {
         const QSize wanted = WindowViewSize();
         GameSession.SetViewSize(wanted.width(), wanted.height());

@@ -144,8 +144,23 @@ void TPlayback::ShowPosition() {
     btnPlayPause->setText(bPaused ? QStringLiteral("Play") : QStringLiteral("Pause"));
 }
 
+bool TPlayback::HoldsView() const {
+    return FReplay || bJustContinued;
+}
+
 bool TPlayback::Tick() {
-    if (!FReplay) return false;
+    if (!FReplay) {
+        // A continued game stands as it was left until the player holds a
+        // control (a window manager may still be placing the window); then
+        // the view takes the window's own size, if that changed.
+        if (bJustContinued && HeldOf(ControlFlags, false) != 0) {
+            bJustContinued = false;
+            if (FWindow->WindowViewSize() !=
+                QSize(GameSession.View.FViewWidth, GameSession.View.FViewHeight))
+                FWindow->FormResize();
+        }
+        return false;
+    }
     if (bPaused) return true;
     const TSpeed& speed = kSpeeds[FSpeed];
     if (++FSubTick < speed.every) return true;

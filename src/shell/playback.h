@@ -34,6 +34,10 @@ class TPlayback : public QObject {
     // whatever could be read plays. False when nothing could.
     bool Open(const QString& path);
     bool Active() const { return FReplay != nullptr; }
+    // True while the view stands as the recording left it: during playback,
+    // and after continuing until the player holds a control (a window shown
+    // or laid out again moves nothing; then the view takes the window's size).
+    bool HoldsView() const;
     // The window's tick: true when playback took it.
     bool Tick();
 
@@ -83,6 +87,7 @@ class TPlayback : public QObject {
     QString FPath;
     bool bPaused = true;
     bool bFailureTold = false;
+    bool bJustContinued = false;
     int FSpeed = 2; // index into the speeds: x1
     int FSubTick = 0;
 };

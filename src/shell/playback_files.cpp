@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include "files/regular_file.h"
@@ -159,10 +160,9 @@ void TPlayback::ContinueHere() {
     if (!FReplay) return;
     const TRecording prefix = RecordingUpTo(FReplay->Recording(), FReplay->Tick());
     const bool bGhost = (FReplay->Held() & HeldGhostBit) != 0;
-    // The frame as played stays: the buffer is made for the played view,
-    // which moves only when the window's own size differs.
+    // The frame as played stays: the buffer is made for the played view; the
+    // window's own size comes with the first tick (TPlayback::Tick).
     FWindow->FormResize();
-    const QSize played(GameSession.View.FViewWidth, GameSession.View.FViewHeight);
     Close();
     // Keys count again from the next tick; ghost mode as it was played.
     ControlFlags = {};
@@ -173,8 +173,7 @@ void TPlayback::ContinueHere() {
     caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     FWindow->setWindowTitle(caption);
     FRecorder->Continue(prefix);
-    // The window's own view size from here on, recorded as the game goes.
-    if (FWindow->WindowViewSize() != played) FWindow->FormResize();
+    bJustContinued = true;
 }
 
 void TPlayback::StopPlayback() {
@@ -211,7 +210,13 @@ bool TPlayback::ContinueLastGame(bool bQuiet) {
 }
 
 bool TPlayback::ContinueAtStart() {
-    return cbContinueAtStart->isChecked() && ContinueLastGame(true);
+    if (!cbContinueAtStart->isChecked()) return false;
+    // Once the window shows at its size, so that the view stands where it
+    // stood; a recording opened from the command line comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (!Active() && !ContinueLastGame(true)) FWindow->btnStartSetGameClick();
+    });
+    return true;
 }
 
 } // namespace trels
