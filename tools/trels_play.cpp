@@ -23,8 +23,8 @@ using namespace trels;
 using namespace trels::tools;
 
 #define TRELS_PLAY_USAGE                                                                           \
-    "usage: trels-play [--no-rooms] [--ghost] [--map FILE] SEED SCRIPT\n"                          \
-    "       trels-play [--map FILE] [--script FILE] RECORDING\n"
+    "usage: trels-play [--no-rooms] [--ghost] [--map FILE] [--] SEED SCRIPT\n"                     \
+    "       trels-play [--map FILE] [--script FILE] [--] RECORDING\n"
 const char* const kUsage = TRELS_PLAY_USAGE;
 const char* const kHelp = TRELS_PLAY_USAGE
     "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
@@ -40,6 +40,7 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "  --ghost     walk through walls\n"
     "  --map FILE  write the map after the last tick to FILE (as trels-map does)\n"
     "  --script FILE  write the recording's ticks to FILE as a key script\n"
+    "  --          what follows is an operand, even if it starts with -\n"
     "  --help      show this help\n"
     "  --version   show the version\n";
 
@@ -144,10 +145,15 @@ int main(int argc, char** argv) {
     const char* mapPath = nullptr;
     const char* scriptOut = nullptr;
     std::vector<const char*> operands;
+    bool bOptions = true; // until "--": whatever follows it is an operand
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (PrintedHelpOrVersion(arg, "trels-play", kHelp)) return 0;
-        if (arg == "--no-rooms") {
+        if (bOptions && PrintedHelpOrVersion(arg, "trels-play", kHelp)) return 0;
+        if (!bOptions || arg.size() <= 1 || arg.front() != '-') {
+            operands.push_back(argv[i]);
+        } else if (arg == "--") {
+            bOptions = false;
+        } else if (arg == "--no-rooms") {
             options.rooms = false;
         } else if (arg == "--ghost") {
             options.ghost = true;
@@ -155,10 +161,8 @@ int main(int argc, char** argv) {
             mapPath = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {
             scriptOut = argv[++i];
-        } else if (arg.size() > 1 && arg.front() == '-') {
-            return Usage();
         } else {
-            operands.push_back(argv[i]);
+            return Usage();
         }
     }
     struct stat operandInfo {};
