@@ -39,7 +39,7 @@ class PlaybackTest : public QObject {
         for (int i = 0; i < ticks; ++i) {
             ControlFlags = {};
             ControlFlags[i % 200 < 120 ? TControl::Right : TControl::Down] = true;
-            w.Timer1Timer();
+            w.RunTicks(1);
         }
         ControlFlags = {};
     }
@@ -118,7 +118,7 @@ class PlaybackTest : public QObject {
         p.SetSpeed(7);
         p.TogglePause();
         for (int i = 0; i < 1000 && !p.Paused(); ++i)
-            w->Timer1Timer();
+            w->RunTicks(1);
         QCOMPARE(p.CurrentTick(), ticks);
         QVERIFY(Seen(*w) == live);
         // The player's keys move no hero during playback.
