@@ -31,8 +31,13 @@ int main(int argc, char* argv[]) {
     const QString settingsFile = trels::IniRegistryStore::DefaultFilePath();
     trels::TSingleInstance instance(
         settingsFile.isEmpty() ? QString() : QFileInfo(settingsFile).absolutePath());
+    // A recording named on the command line, by its absolute path: the
+    // running game may have another working folder.
+    const QStringList args = QApplication::arguments();
+    const QString recording =
+        args.size() > 1 ? QFileInfo(args.last()).absoluteFilePath() : QString();
     if (!instance.Claim()) {
-        if (instance.AskRunningToShow()) return 0;
+        if (instance.AskRunningToShow(5000, recording)) return 0;
         std::fputs("Trels is running already, but did not answer.\n", stderr);
         return 1;
     }
@@ -57,7 +62,9 @@ int main(int argc, char* argv[]) {
     });
     window.show();
     shown = &window;
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1) window.Playback()->Open(args.last());
+    instance.OnOpenRequested = [&shown](const QString& file) {
+        if (shown) shown->Playback()->Open(file);
+    };
+    if (!recording.isEmpty()) window.Playback()->Open(recording);
     return QApplication::exec();
 }

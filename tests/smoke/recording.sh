@@ -95,6 +95,12 @@ pid=
 killed="$(newest)"
 "$play" "$killed" >/dev/null 2>"$work/killed.err" || fail "trels-play: status $? for $killed"
 grep -q "without its end record" "$work/killed.err" || fail "the killed game's file was whole"
+# A recording opened while a game runs plays in the running game's window.
+start '^Trels - \['
+"$binary" "$work/game/$first" || fail "the second start ended with status $?"
+timeout 10 xdotool search --sync --name ' - playing ' >/dev/null ||
+  fail "the running game did not play the recording it was given"
+close
 echo "recording smoke test passed"
 SESSION
 
