@@ -14,7 +14,7 @@ namespace {
 
 class TParser {
   public:
-    explicit TParser(TRecordingParse& out) : out_(out), rec_(out.recording) {}
+    explicit TParser(TRecordingParse& out) : rec_(out.recording) {}
 
     // False when the line is bad; reason_ then says why.
     bool StartLine(std::size_t index, std::string_view line) {
@@ -150,7 +150,6 @@ class TParser {
         return true;
     }
 
-    TRecordingParse& out_;
     TRecording& rec_;
     bool bStarted_ = false;
     std::string reason_;
