@@ -21,6 +21,7 @@
 #include "shell/key_observer.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
+#include "shell/overview.h"
 #include "shell/playback.h"
 #include "shell/settings_io.h"
 #include "shell/windowed_paint_box.h"
@@ -94,6 +95,7 @@ void TMain::FormCreate() {
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
     GameSession.AttachPainter(this);
+    Overview = new TOverview(this, PaintBox);
 
     {
         // Choosing the page here is not the player entering it; the next step
@@ -157,6 +159,15 @@ void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
         if (!FPlayback->Tick()) FRecorder->Tick();
     PaintDirty();
+}
+
+void TMain::PauseTicks() {
+    Timer1->stop();
+}
+
+void TMain::ResumeTicks() {
+    FTickPace.Restart();
+    Timer1->start();
 }
 
 void TMain::FormDestroy() {
@@ -360,7 +371,7 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     // stood still for want of glyphs plays again.
     RedrawView();
     PaintDirty();
-    if (!Timer1->isActive()) Timer1->start();
+    if (!Timer1->isActive()) ResumeTicks(); // afresh: the stopped time is not made up
 }
 
 void TMain::Button1Click() {

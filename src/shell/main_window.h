@@ -31,6 +31,7 @@ class TKeyObserver;
 class TPlayback;
 class TWindowRecorder;
 class TMemo;
+class TOverview;
 class TWindowedPaintBox;
 
 constexpr int ViewMinGlyphs = 7;
@@ -65,6 +66,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // Runs count ticks, then paints what changed: what the timer does, with a
     // count that a test or benchmark decides.
     void RunTicks(int count);
+    // Stops the tick, or sets it going again on a fresh schedule, so that
+    // the time it stood still is not made up afterwards.
+    void PauseTicks();
+    void ResumeTicks();
     void FormResize();
     // The view's size in whole glyphs that the maze page has room for.
     QSize WindowViewSize() const;
@@ -138,6 +143,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QPushButton* btnTestRandom = nullptr;
     QCheckBox* cbGhostMode = nullptr;
     QTimer* Timer1 = nullptr;
+    // The overview map over the maze page, its button and its option.
+    TOverview* Overview = nullptr;
+    QPushButton* btnMap = nullptr;
+    QCheckBox* cbMapWholeLevel = nullptr;
 
     // The view's place and size, kept by the session so that a replay without
     // a window knows them too.
