@@ -17,10 +17,12 @@
 #include "random/game_random.h"
 #include "random/general_random.h"
 #include "random/random_test.h"
+#include "shell/game_recording.h"
 #include "shell/key_observer.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
 #include "shell/overview.h"
+#include "shell/playback.h"
 #include "shell/settings_io.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
@@ -55,9 +57,11 @@ QString CharSetMissingMessage(const QString& fileName) {
 
 } // namespace
 
-TMain::TMain(QWidget* parent) : QWidget(parent) {
+TMain::TMain(QWidget* parent)
+    : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this)) {
     Main = this;
     BuildLayout();
+    FPlayback = new TPlayback(this, FRecorder.get());
     FormCreate();
 }
 
@@ -101,7 +105,7 @@ void TMain::FormCreate() {
     }
     FPreviousPage = pgMaze;
     tsMazeEnter();
-    btnStartSetGameClick();
+    if (!FPlayback->ContinueAtStart()) btnStartSetGameClick();
     bCreating = false;
 }
 
@@ -120,7 +124,7 @@ void TMain::StartGame(const QString& sSeed) {
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
-    GameSession.Start(bytes, cbMazeRooms->isChecked(), GeneralRandom32());
+    FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32());
     RedrawView();
     FormResize();
 }
@@ -153,7 +157,7 @@ void TMain::Timer1Timer() {
 
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
-        GameSession.Tick();
+        if (!FPlayback->Tick()) FRecorder->Tick();
     PaintDirty();
 }
 
@@ -169,6 +173,9 @@ void TMain::ResumeTicks() {
 void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
     SaveSettings();
+    // The game ends with the window; its recording after the settings, which
+    // matter more when the disk is full.
+    FRecorder->Stop();
     GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);
     AttachGameOptions(nullptr);
@@ -189,6 +196,7 @@ void TMain::LoadSettings() {
 void TMain::SaveBeforeLostDisplay() {
     NoOneToAsk();
     SaveSettings();
+    FRecorder->Stop(); // the game ends here: its recording with its end record
 }
 
 void TMain::SaveSettings(bool bReport) {
