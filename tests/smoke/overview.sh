@@ -2,11 +2,12 @@
 # The overview map in the real game under a real X server with a window
 # manager: Tab shows the map, the arrow keys pan it once zoomed in, Tab closes
 # it, and the window (the maze view with it) is pixel for pixel as it was.
-# Usage: overview.sh TRELS_BINARY SHIPPED_TRELSCS_PNG [SCREENSHOT_OUT]
+# Usage: [TRELS_SCREENSHOT_OUT=FILE] overview.sh TRELS_BINARY SHIPPED_TRELSCS_PNG [...]
+# (every smoke script is given the same arguments; further ones are not ours)
 set -euo pipefail
 binary="$(realpath "$1")"
 sheet="$(realpath "$2")"
-keep="${3:-}"
+keep="${TRELS_SCREENSHOT_OUT:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb
