@@ -35,8 +35,8 @@ TEST(Level, Population) {
         EXPECT_EQ(Player->FposX, 3);
         EXPECT_EQ(Player->FposY, 3);
         EXPECT_EQ(Player->Facing(), dirE);
-        EXPECT_EQ(CharMap[3][3], 170u);
-        EXPECT_EQ(CharMap[3][4], 171u);
+        EXPECT_EQ(CharMap[3][3], glyph::PlayerEast);
+        EXPECT_EQ(CharMap[3][4], glyph::PlayerEast + 1);
         EXPECT_EQ(ThingCount, MaxThings);
 
         std::map<std::string, int> counts;
