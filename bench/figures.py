@@ -1,21 +1,29 @@
 #!/usr/bin/python3
-"""The game's four speed and memory figures, each a ratio against a peer taken
-in one run on one machine, printed as a Markdown table for bench/README.md.
+"""The game's speed and memory figures, each a ratio against a peer taken
+in one run on one machine, printed as Markdown tables for bench/README.md.
 
-  start-up   exec to the first painted maze frame, against a bare Qt main
-             window of the same size; both started under one Xvfb, in turns
-  memory     resident set size a while after that frame, against the same peer
+  start-up   exec to the first painted maze frame, against the fair peer
+             (trels-fair-peer: a Qt Widgets program with the game's kinds of
+             widgets and none of the game) of the same size, and against a
+             bare Qt main window; all started under one Xvfb, in turns
+  memory     resident set size a while after that frame, against the same peers
   build      BuildLevel (default seed, rooms) against its floor: clearing the
              map and the walk's draws (trels-bench, repetitions interleaved)
   game start from releasing "Start This Game ->" to the painted maze, against
              the BuildLevel inside that same click
+  pace       steps of a key held through the X server for 10 s against the
+             ticks that passed, full screen at 3840 x 2160 and zoom 4, alone
+             and beside a process that keeps a core busy; the CPU of the game
+             and the X server while walking there against walking in the
+             game's own window at zoom 1; the game's CPU with a still view
 
 Both programs' first frame is found the same way: a DAMAGE object on the
 window reports every change, each change is followed by a capture of the
 window's pixels, and the first frame is the first capture that already equals
 the picture the window finally settles on.
 
-Usage: bench/figures.py BUILD_DIR [--pairs N] [--reps N] [--starts N]
+Usage: bench/figures.py BUILD_DIR [--pairs N] [--reps N] [--starts N] [--walks N]
+                         [--only startup,build,starts,pace]
 Needs Xvfb and python3-xlib; BUILD_DIR is a release build with the GUI.
 """
 import argparse
@@ -29,8 +37,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display
-from Xlib.ext import damage
+from Xlib import X, XK, display
+from Xlib.ext import damage, xtest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHEET = os.path.join(HERE, "..", "data", "trelscs.png")
@@ -40,12 +48,12 @@ def spread(values):
     return min(values), statistics.median(values), max(values)
 
 
-def start_xvfb():
+def start_xvfb(screen="1600x1200x24"):
     for number in range(90, 120):
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
         server = subprocess.Popen(
-            ["Xvfb", f":{number}", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            ["Xvfb", f":{number}", "-screen", "0", screen, "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -168,24 +176,26 @@ def startup_pairs(build, pairs, root, xdisplay):
         env = dict(base_env, XDG_CONFIG_HOME=os.path.join(folder, "config"))
         return FrameWatch(disp, [os.path.join(build, "trels")], folder, env).run()
 
-    def bare(size):
+    def peer(program, size):
         folder = game_folder(root)
         env = dict(base_env, XDG_CONFIG_HOME=os.path.join(folder, "config"))
-        command = [os.path.join(build, "bench", "trels-bare-window"), str(size[0]), str(size[1])]
+        command = [os.path.join(build, "bench", program), str(size[0]), str(size[1])]
         return FrameWatch(disp, command, folder, env).run()
 
-    size = game()["size"]  # warms the caches and gives the peer its size
-    bare(size)
+    size = game()["size"]  # warms the caches and gives the peers their size
+    peer("trels-fair-peer", size)
+    peer("trels-bare-window", size)
     results = []
     for i in range(pairs):
-        # Alternate which one goes first, so neither always follows the other.
-        if i % 2:
-            b, g = bare(size), game()
-        else:
-            g, b = game(), bare(size)
-        results.append((g, b))
-        print(f"  pair {i + 1}: game {g['frame'] * 1000:.0f} ms {g['rss']} kB, "
-              f"bare {b['frame'] * 1000:.0f} ms {b['rss']} kB", file=sys.stderr)
+        # Turn the order round, so that none always follows another.
+        runs = [("game", game), ("fair", lambda: peer("trels-fair-peer", size)),
+                ("bare", lambda: peer("trels-bare-window", size))]
+        runs = runs[i % 3:] + runs[:i % 3]
+        got = {name: run() for name, run in runs}
+        results.append((got["game"], got["fair"], got["bare"]))
+        print(f"  round {i + 1}: game {got['game']['frame'] * 1000:.0f} ms {got['game']['rss']} kB, "
+              f"fair peer {got['fair']['frame'] * 1000:.0f} ms {got['fair']['rss']} kB, "
+              f"bare {got['bare']['frame'] * 1000:.0f} ms {got['bare']['rss']} kB", file=sys.stderr)
     return size, results
 
 
@@ -223,9 +233,169 @@ def game_starts(build, starts, root, xdisplay):
     return [[float(v) for v in line.split()] for line in out.splitlines() if line.strip()]
 
 
+PACE_SCREEN = (3840, 2160)
+WALK_SECONDS = 10
+
+
+def pace_run(build, root, disp, xdisplay, server_pid, size, zoom, still=False, busy=False):
+    """One walk (or still view) of trels-pace-bench: steps, ticks passed, game and
+    X server CPU seconds and painted megapixels over the timed part."""
+    folder = game_folder(root)
+    env = dict(os.environ, DISPLAY=xdisplay, QT_QPA_PLATFORM="xcb",
+               XDG_CONFIG_HOME=os.path.join(folder, "config"))
+    command = [os.path.join(build, "bench", "trels-pace-bench"), str(size[0]), str(size[1]),
+               str(zoom), str(WALK_SECONDS)] + (["still"] if still else [])
+    hog = subprocess.Popen([sys.executable, "-c", "while True: pass"]) if busy else None
+    process = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    key = disp.keysym_to_keycode(XK.string_to_keysym("x"))  # the default key east
+    held = False
+    try:
+        ready = process.stdout.readline().split()
+        if not ready or ready[0] != "ready":
+            raise RuntimeError("the pace bench did not get ready")
+        if not still:
+            disp.set_input_focus(int(ready[1]), X.RevertToParent, X.CurrentTime)
+            xtest.fake_input(disp, X.KeyPress, key)
+            disp.sync()
+            held = True
+        if process.stdout.readline().strip() != "start":
+            raise RuntimeError("the walk did not start")
+        server_before = cpu_seconds(server_pid)
+        steps, ticks, cpu, painted = process.stdout.readline().split()
+        server_cpu = cpu_seconds(server_pid) - server_before
+    finally:
+        if held:
+            xtest.fake_input(disp, X.KeyRelease, key)
+            disp.sync()
+        process.wait(10)
+        if hog:
+            hog.kill()
+            hog.wait()
+    return {"steps": int(steps), "ticks": float(ticks), "cpu": float(cpu),
+            "server": server_cpu, "painted": float(painted)}
+
+
+def pace(build, walks, root):
+    """Walks at 4K zoom 4 alone, beside a busy process, and in the game's own
+    window at zoom 1, in turns; then still views at 4K zoom 4."""
+    server, xdisplay = start_xvfb(f"{PACE_SCREEN[0]}x{PACE_SCREEN[1]}x24")
+    try:
+        disp = display.Display(xdisplay)
+        # A held key stays down: no release and press pairs from auto-repeat.
+        disp.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        disp.sync()
+        kinds = {"4k": (PACE_SCREEN, 4, False, False), "4k busy": (PACE_SCREEN, 4, False, True),
+                 "window": ((0, 0), 1, False, False), "still": (PACE_SCREEN, 4, True, False)}
+        results = {kind: [] for kind in kinds}
+        for i in range(walks):
+            for kind, (size, zoom, still, busy) in kinds.items():
+                run = pace_run(build, root, disp, xdisplay, server.pid, size, zoom, still, busy)
+                results[kind].append(run)
+                print(f"  {kind} {i + 1}: {run['steps']} steps in {run['ticks']:.0f} ticks, "
+                      f"game {run['cpu']:.2f} s, X {run['server']:.2f} s, "
+                      f"{run['painted']:.0f} MP painted", file=sys.stderr)
+    finally:
+        server.terminate()
+        server.wait()
+    return results
+
+
 def fmt(values, unit="", digits=2):
     lo, mid, hi = spread(values)
     return f"{lo:.{digits}f}{unit} / {mid:.{digits}f}{unit} / {hi:.{digits}f}{unit}"
+
+
+def median(values):
+    return statistics.median(list(values))
+
+
+def print_startup(size, rounds):
+    frame = [g["frame"] / f["frame"] for g, f, _ in rounds]
+    frame_cpu = [g["cpu"] / f["cpu"] for g, f, _ in rounds]
+    rss = [g["rss"] / f["rss"] for g, f, _ in rounds]
+    print(f"Window {size[0]} x {size[1]}; {len(rounds)} start-up rounds (game, fair peer, bare "
+          "window in turns). Ratios: min / median / max over the rounds; times: medians.\n")
+    print("| figure | clock | target | ratio min / median / max | game | fair peer |")
+    print("|---|---|---|---|---|---|")
+    print(f"| exec to first painted maze frame | wall | ≤ 1.1 | {fmt(frame)} | "
+          f"{median(g['frame'] for g, _, _ in rounds) * 1000:.0f} ms | "
+          f"{median(f['frame'] for _, f, _ in rounds) * 1000:.0f} ms |")
+    print(f"| exec to first painted maze frame | CPU | | {fmt(frame_cpu)} | "
+          f"{median(g['cpu'] for g, _, _ in rounds) * 1000:.0f} ms | "
+          f"{median(f['cpu'] for _, f, _ in rounds) * 1000:.0f} ms |")
+    print(f"| RSS 2 s after exec | | ≤ 1.08 | {fmt(rss)} | "
+          f"{median(g['rss'] for g, _, _ in rounds) / 1024:.1f} MB | "
+          f"{median(f['rss'] for _, f, _ in rounds) / 1024:.1f} MB |")
+    print()
+    print("| also measured | ratio min / median / max |")
+    print("|---|---|")
+    print(f"| exec to window mapped, game / fair peer, wall | "
+          f"{fmt([g['mapped'] / f['mapped'] for g, f, _ in rounds])} |")
+    print(f"| private memory (smaps), game / fair peer | "
+          f"{fmt([g['private'] / f['private'] for g, f, _ in rounds])} |")
+    print(f"| exec to first frame, game / bare window, wall | "
+          f"{fmt([g['frame'] / b['frame'] for g, _, b in rounds])} |")
+    print(f"| RSS, game / bare window | {fmt([g['rss'] / b['rss'] for g, _, b in rounds])} |")
+    print(f"| RSS, fair peer / bare window | {fmt([f['rss'] / b['rss'] for _, f, b in rounds])} |")
+    print()
+
+
+def print_builds(builds, starts):
+    rooms = builds["BM_BuildLevel/rooms"]
+    norooms = builds["BM_BuildLevel/norooms"]
+    print(f"{len(rooms['wall'])} interleaved repetitions of the build benchmarks, "
+          f"{len(starts)} game starts.\n")
+    print("| figure | clock | target | ratio min / median / max | game | peer |")
+    print("|---|---|---|---|---|---|")
+    for clock, i in (("wall", 0), ("CPU", 1)):
+        print(f"| `BuildLevel` (rooms) against its floor | {clock} | ≤ 8 | "
+              f"{fmt(rooms['wall' if i == 0 else 'cpu'])} | "
+              f"{median(t[i] for t in rooms['build']):.3f} ms | "
+              f"{median(t[i] for t in rooms['floor']):.3f} ms |")
+    for clock, i in (("wall", 0), ("CPU", 3)) if starts else ():
+        print(f"| game start, button to frame, against its `BuildLevel` | {clock} | ≤ 2 | "
+              f"{fmt([s[i] / s[i + 1] for s in starts])} | "
+              f"{median(s[i] for s in starts):.2f} ms | {median(s[i + 1] for s in starts):.2f} ms |")
+    print(f"| `BuildLevel` (no rooms) against its floor | wall | | {fmt(norooms['wall'])} | | |")
+    print()
+
+
+def print_pace(results):
+    def share(runs):
+        return [r["steps"] / r["ticks"] * 100 for r in runs]
+
+    def load(run):  # game + X server, in % of a core
+        return (run["cpu"] + run["server"]) / (run["ticks"] / 100) * 100
+
+    big, busy, window, still = (results[k] for k in ("4k", "4k busy", "window", "still"))
+    cpu_ratio = [load(b) / load(w) for b, w in zip(big, window)]
+    pixel_ratio = [b["painted"] / w["painted"] for b, w in zip(big, window)]
+    print(f"{len(big)} walks of each kind, in turns, {WALK_SECONDS} s each, timed from the "
+          "tenth step; Xvfb at 3840 x 2160; min / median / max.\n")
+    print("| figure | target | min / median / max |")
+    print("|---|---|---|")
+    print(f"| steps of a held key against ticks passed, 4K zoom 4 | ≥ 99.5 % | "
+          f"{fmt(share(big), ' %', 1)} |")
+    print(f"| the same beside a process that keeps a core busy | ≥ 99 % | "
+          f"{fmt(share(busy), ' %', 1)} |")
+    print(f"| (the same in the game's own window at zoom 1) | | {fmt(share(window), ' %', 1)} |")
+    print(f"| CPU of game + X server walking, 4K zoom 4 against the window at zoom 1 | ≤ 2.5 × "
+          f"(or within 1.5 × of the pixels) | {fmt(cpu_ratio, ' ×')} |")
+    print(f"| screen pixels painted walking, 4K zoom 4 against the window at zoom 1 | | "
+          f"{fmt(pixel_ratio, ' ×')} |")
+    print(f"| CPU of the game with a still view, 4K zoom 4, % of a core | ≤ 1 % | "
+          f"{fmt([r['cpu'] / (r['ticks'] / 100) * 100 for r in still], ' %')} |")
+    print()
+    print("| walking, medians | game CPU | X server CPU | painted per second |")
+    print("|---|---|---|---|")
+    for name, runs in (("4K zoom 4", big), ("4K zoom 4, core busy", busy),
+                       ("window, zoom 1", window)):
+        seconds = median(r["ticks"] for r in runs) / 100
+        print(f"| {name} | {median(r['cpu'] for r in runs) / seconds * 100:.1f} % | "
+              f"{median(r['server'] for r in runs) / seconds * 100:.1f} % | "
+              f"{median(r['painted'] for r in runs) / seconds:.0f} MP |")
+    print()
 
 
 def main():
@@ -234,69 +404,35 @@ def main():
     parser.add_argument("--pairs", type=int, default=20)
     parser.add_argument("--reps", type=int, default=20)
     parser.add_argument("--starts", type=int, default=20)
+    parser.add_argument("--walks", type=int, default=3)
+    parser.add_argument("--only", default="startup,build,starts,pace")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    only = set(args.only.split(","))
 
     root = tempfile.mkdtemp(prefix="trels-figures-")
-    server, xdisplay = start_xvfb()
+    starts = []
     try:
-        print("start-up pairs ...", file=sys.stderr)
-        size, pairs = startup_pairs(build, args.pairs, root, xdisplay)
-        print("level build ...", file=sys.stderr)
-        builds = build_ratios(build, args.reps)
-        print("game starts ...", file=sys.stderr)
-        starts = game_starts(build, args.starts, root, xdisplay)
+        if "startup" in only or "starts" in only:
+            server, xdisplay = start_xvfb()
+            try:
+                if "startup" in only:
+                    print("start-up rounds ...", file=sys.stderr)
+                    print_startup(*startup_pairs(build, args.pairs, root, xdisplay))
+                if "starts" in only:
+                    print("game starts ...", file=sys.stderr)
+                    starts = game_starts(build, args.starts, root, xdisplay)
+            finally:
+                server.terminate()
+                server.wait()
+        if "build" in only:
+            print("level build ...", file=sys.stderr)
+            print_builds(build_ratios(build, args.reps), starts)
+        if "pace" in only:
+            print("pace ...", file=sys.stderr)
+            print_pace(pace(build, args.walks, root))
     finally:
-        server.terminate()
-        server.wait()
         shutil.rmtree(root, ignore_errors=True)
-
-    def median(values):
-        return statistics.median(list(values))
-
-    frame = [g["frame"] / b["frame"] for g, b in pairs]
-    frame_cpu = [g["cpu"] / b["cpu"] for g, b in pairs]
-    mapped = [g["mapped"] / b["mapped"] for g, b in pairs]
-    rss = [g["rss"] / b["rss"] for g, b in pairs]
-    private = [g["private"] / b["private"] for g, b in pairs]
-    rooms = builds["BM_BuildLevel/rooms"]
-    norooms = builds["BM_BuildLevel/norooms"]
-    start_wall = [s[0] / s[1] for s in starts]
-    start_cpu = [s[3] / s[4] for s in starts]
-
-    print(f"Window {size[0]} x {size[1]}; {len(pairs)} start-up pairs, {len(rooms['wall'])} "
-          f"interleaved repetitions of the build benchmarks, {len(starts)} game starts. "
-          "Ratios: min / median / max over the pairs; times: medians.\n")
-    print("| figure | clock | target | ratio min / median / max | game | peer |")
-    print("|---|---|---|---|---|---|")
-    print(f"| exec to first painted maze frame | wall | ≤ 1.3 | {fmt(frame)} | "
-          f"{median(g['frame'] for g, _ in pairs) * 1000:.0f} ms | "
-          f"{median(b['frame'] for _, b in pairs) * 1000:.0f} ms |")
-    print(f"| exec to first painted maze frame | CPU | ≤ 1.3 | {fmt(frame_cpu)} | "
-          f"{median(g['cpu'] for g, _ in pairs) * 1000:.0f} ms | "
-          f"{median(b['cpu'] for _, b in pairs) * 1000:.0f} ms |")
-    print(f"| RSS 2 s after exec | | ≤ 1.3 | {fmt(rss)} | "
-          f"{median(g['rss'] for g, _ in pairs) / 1024:.1f} MB | "
-          f"{median(b['rss'] for _, b in pairs) / 1024:.1f} MB |")
-    print(f"| `BuildLevel` (rooms) against its floor | wall | ≤ 8 | {fmt(rooms['wall'])} | "
-          f"{median(t[0] for t in rooms['build']):.3f} ms | "
-          f"{median(t[0] for t in rooms['floor']):.3f} ms |")
-    print(f"| `BuildLevel` (rooms) against its floor | CPU | ≤ 8 | {fmt(rooms['cpu'])} | "
-          f"{median(t[1] for t in rooms['build']):.3f} ms | "
-          f"{median(t[1] for t in rooms['floor']):.3f} ms |")
-    print(f"| game start, button to frame, against its `BuildLevel` | wall | ≤ 2 | "
-          f"{fmt(start_wall)} | {median(s[0] for s in starts):.2f} ms | "
-          f"{median(s[1] for s in starts):.2f} ms |")
-    print(f"| game start, button to frame, against its `BuildLevel` | CPU | ≤ 2 | "
-          f"{fmt(start_cpu)} | {median(s[3] for s in starts):.2f} ms | "
-          f"{median(s[4] for s in starts):.2f} ms |")
-    print()
-    print("| also measured | ratio min / median / max |")
-    print("|---|---|")
-    print(f"| exec to window mapped, wall | {fmt(mapped)} |")
-    print(f"| private memory (smaps Private_Clean + Private_Dirty) | {fmt(private)} |")
-    print(f"| `BuildLevel` (no rooms) against its floor, wall | {fmt(norooms['wall'])} |")
-    print(f"| `BuildLevel` (no rooms) against its floor, CPU | {fmt(norooms['cpu'])} |")
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ namespace {
 using namespace trels;
 using namespace trels::tools;
 
-#define TRELS_MAP_USAGE "usage: trels-map [--no-rooms] [--png FILE] SEED\n"
+#define TRELS_MAP_USAGE "usage: trels-map [--no-rooms] [--png FILE] [--] SEED\n"
 const char* const kUsage = TRELS_MAP_USAGE;
 const char* const kHelp = TRELS_MAP_USAGE
     "Builds the level of SEED as the game does and writes its map: 1120 x 1120\n"
@@ -24,6 +24,7 @@ const char* const kHelp = TRELS_MAP_USAGE
     "\n"
     "  --no-rooms  build the maze without rooms\n"
     "  --png FILE  write an overview picture, one pixel a position, to FILE instead\n"
+    "  --          the next argument is the seed, even if it starts with -\n"
     "  --help      show this help\n"
     "  --version   show the version\n";
 
@@ -81,18 +82,25 @@ int main(int argc, char** argv) {
     ToolOptions options;
     const char* pngPath = nullptr;
     const char* seed = nullptr;
+    bool bOptions = true; // until "--": whatever follows it is the seed
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (PrintedHelpOrVersion(arg, "trels-map", kHelp)) return 0;
-        if (arg == "--no-rooms") {
+        if (bOptions && PrintedHelpOrVersion(arg, "trels-map", kHelp)) return 0;
+        if (!bOptions || (arg != "--" && arg.rfind("--", 0) != 0)) {
+            if (seed) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            seed = argv[i];
+        } else if (arg == "--") {
+            bOptions = false;
+        } else if (arg == "--no-rooms") {
             options.rooms = false;
         } else if (arg == "--png" && i + 1 < argc) {
             pngPath = argv[++i];
-        } else if (arg.rfind("--", 0) == 0 || seed) {
+        } else {
             std::fputs(kUsage, stderr);
             return 2;
-        } else {
-            seed = argv[i];
         }
     }
     if (!seed) {

@@ -21,7 +21,7 @@ namespace {
 using namespace trels;
 using namespace trels::tools;
 
-#define TRELS_PLAY_USAGE "usage: trels-play [--no-rooms] [--ghost] [--map FILE] SEED SCRIPT\n"
+#define TRELS_PLAY_USAGE "usage: trels-play [--no-rooms] [--ghost] [--map FILE] [--] SEED SCRIPT\n"
 const char* const kUsage = TRELS_PLAY_USAGE;
 const char* const kHelp = TRELS_PLAY_USAGE
     "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
@@ -32,6 +32,7 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "  --no-rooms  build the maze without rooms\n"
     "  --ghost     walk through walls\n"
     "  --map FILE  write the map after the last tick to FILE (as trels-map does)\n"
+    "  --          what follows is SEED and SCRIPT, even if they start with -\n"
     "  --help      show this help\n"
     "  --version   show the version\n";
 
@@ -135,19 +136,22 @@ int main(int argc, char** argv) {
     ToolOptions options;
     const char* mapPath = nullptr;
     std::vector<const char*> operands;
+    bool bOptions = true; // until "--": whatever follows it is an operand
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (PrintedHelpOrVersion(arg, "trels-play", kHelp)) return 0;
-        if (arg == "--no-rooms") {
+        if (bOptions && PrintedHelpOrVersion(arg, "trels-play", kHelp)) return 0;
+        if (!bOptions || arg.size() <= 1 || arg.front() != '-') {
+            operands.push_back(argv[i]);
+        } else if (arg == "--") {
+            bOptions = false;
+        } else if (arg == "--no-rooms") {
             options.rooms = false;
         } else if (arg == "--ghost") {
             options.ghost = true;
         } else if (arg == "--map" && i + 1 < argc) {
             mapPath = argv[++i];
-        } else if (arg.size() > 1 && arg.front() == '-') {
-            return Usage();
         } else {
-            operands.push_back(argv[i]);
+            return Usage();
         }
     }
     if (operands.size() != 2) return Usage();

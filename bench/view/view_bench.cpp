@@ -47,7 +47,7 @@ void BM_TickWalking(benchmark::State& state) {
         const bool bEast = (tick++ / 200) % 2 == 0;
         ControlFlags[TControl::Right] = bEast;
         ControlFlags[TControl::Left] = !bEast;
-        Window->Timer1Timer();
+        Window->RunTicks(1);
         QApplication::processEvents();
     }
     ControlFlags = {};

@@ -26,6 +26,7 @@ constexpr TKeyName kPunctuationKeys[] = {
 };
 
 // Named keys. "DEL" is the Delete key, as the key cap reads; "DELETE" names it too.
+// "PRTSCN" is how the Config page's help spells the Print Screen key.
 constexpr TKeyName kNamedKeys[] = {
     {"COMMA", 188}, {"LEFT", 37},   {"RIGHT", 39},  {"UP", 38},          {"DOWN", 40},
     {"PGUP", 33},   {"PGDN", 34},   {"HOME", 36},   {"END", 35},         {"INS", 45},
@@ -35,7 +36,7 @@ constexpr TKeyName kNamedKeys[] = {
     {"NP7", 103},   {"NP8", 104},   {"NP9", 105},   {"NP0", 96},         {"NP+", 107},
     {"NP-", 109},   {"F1", 112},    {"F2", 113},    {"F3", 114},         {"F4", 115},
     {"F5", 116},    {"F6", 117},    {"F7", 118},    {"F8", 119},         {"F9", 120},
-    {"F10", 121},   {"F11", 122},   {"F12", 123},
+    {"F10", 121},   {"F11", 122},   {"F12", 123},   {"PRTSCN", 44},
 };
 
 std::optional<std::uint8_t> Lookup(std::span<const TKeyName> table, std::string_view name) {

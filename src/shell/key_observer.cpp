@@ -1,8 +1,12 @@
 #include "shell/key_observer.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <cstdlib>
+#include <functional>
+#include <xcb/xcb.h>
 
 #include "controls/key_bindings.h"
 
@@ -60,8 +64,50 @@ std::optional<unsigned> VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
     return Lookup(std::begin(NamedKeys), std::end(NamedKeys), qtKey);
 }
 
+// The X server announces a new keymap (setxkbmap, a desktop's layout
+// switcher) with its keyboard extension's events; they come whichever window
+// has the keyboard.
+class TX11KeymapWatch : public QAbstractNativeEventFilter {
+  public:
+    TX11KeymapWatch(xcb_connection_t* connection, std::function<void()> onChange)
+        : FOnChange(std::move(onChange)) {
+        static const char Name[] = "XKEYBOARD";
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof Name - 1, Name), nullptr);
+        if (reply && reply->present) FFirstEvent = reply->first_event;
+        std::free(reply);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (FFirstEvent < 0 || type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The extension's own event kind is in the second byte.
+        constexpr std::uint8_t NewKeyboardNotify = 0;
+        constexpr std::uint8_t MapNotify = 1;
+        if ((event->response_type & 0x7F) == FFirstEvent &&
+            (event->pad0 == NewKeyboardNotify || event->pad0 == MapNotify))
+            FOnChange();
+        return false;
+    }
+
+  private:
+    std::function<void()> FOnChange;
+    int FFirstEvent = -1;
+};
+
+TKeyObserver::TKeyObserver(QObject* parent) : QObject(parent) {
+    // The offscreen platform answers for X11 too, without a connection.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection()) {
+        FKeymapWatch =
+            std::make_unique<TX11KeymapWatch>(x11->connection(), [this] { ForgetLayout(); });
+        qGuiApp->installNativeEventFilter(FKeymapWatch.get());
+    }
+}
+
 TKeyObserver::~TKeyObserver() {
     Stop();
+    if (FKeymapWatch && qGuiApp) qGuiApp->removeNativeEventFilter(FKeymapWatch.get());
 }
 
 void TKeyObserver::ForgetLayout() {
@@ -119,6 +165,10 @@ bool TKeyObserver::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
         // The player may have switched layouts meanwhile.
         if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) ForgetLayout();
+        break;
+    case QEvent::KeyboardLayoutChange:
+        // Switched while the game has the keyboard: it counts from the next key.
+        ForgetLayout();
         break;
     default:
         break;

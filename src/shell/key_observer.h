@@ -13,6 +13,8 @@ class QKeyEvent;
 
 namespace trels {
 
+class TX11KeymapWatch;
+
 // The virtual-key code that the key-name table gives for a Qt key, or none.
 // Keypad keys carry Qt::KeypadModifier. For keys that type no character, and
 // for events that come without the key's scan code; every other key is named
@@ -21,7 +23,7 @@ std::optional<unsigned> VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
 
 class TKeyObserver : public QObject {
   public:
-    using QObject::QObject;
+    explicit TKeyObserver(QObject* parent = nullptr);
     ~TKeyObserver() override;
 
     void Start(); // installs the application-wide filter unless it is installed
@@ -42,8 +44,11 @@ class TKeyObserver : public QObject {
     void LetGoOfEverything();
 
     bool bObserving = false;
-    // Read when a key first needs it after the page was entered or the window
-    // activated, so that a layout switched meanwhile counts.
+    // Tells of a layout switched on the X server while the game has the
+    // keyboard; null elsewhere.
+    std::unique_ptr<TX11KeymapWatch> FKeymapWatch;
+    // Read when a key first needs it after the page was entered, the window
+    // activated or the layout switched, so that a new layout counts at once.
     mutable std::unique_ptr<TKeyLayout> FLayout;
     mutable bool bLayoutRead = false;
     // The code each physical key's last press used, so that its release clears

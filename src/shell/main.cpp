@@ -1,9 +1,15 @@
 // Trels: the program entry. The game reads "trelscs.png" and "trelseeds.txt"
 // from the current directory; scripts/run starts it in the player's game folder.
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <csignal>
+#include <cstdio>
 
 #include "shell/main_window.h"
 #include "shell/quit_on_signal.h"
+#include "shell/single_instance.h"
+#include "storage/ini_store.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -11,9 +17,43 @@ int main(int argc, char* argv[]) {
     // The installed menu entry's ID: Wayland desktops match the window to the
     // entry, and so to its icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trels.Trels"));
+    // The same art for the window itself, for desktops that show the window's
+    // own icon (X11 title bars) or find no installed menu entry.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/window-icon/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
+    // Two games on one settings folder would overwrite each other's settings
+    // and seeds: a second start shows the game that runs and ends.
+    const QString settingsFile = trels::IniRegistryStore::DefaultFilePath();
+    trels::TSingleInstance instance(
+        settingsFile.isEmpty() ? QString() : QFileInfo(settingsFile).absolutePath());
+    if (!instance.Claim()) {
+        if (instance.AskRunningToShow()) return 0;
+        std::fputs("Trels is running already, but did not answer.\n", stderr);
+        return 1;
+    }
+    trels::TMain* shown = nullptr;
+    instance.OnShowRequested = [&shown] {
+        if (!shown) return; // still starting: its window comes to the front anyway
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    };
+
     trels::CloseWindowsOnTerminationSignals();
+    // Over a file size limit a write fails and is reported; by default the
+    // signal would end the game in the middle of its save.
+    std::signal(SIGXFSZ, SIG_IGN);
     trels::TMain window;                         // builds the window and starts the first game
     if (trels::TerminationRequested()) return 0; // told to stop while starting
+    trels::SaveWhenEndedFromInside([] {
+        // Only while the window lives: a normal end has saved and destroyed it.
+        if (trels::Main) trels::Main->SaveBeforeLostDisplay();
+    });
     window.show();
+    shown = &window;
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
@@ -40,6 +41,17 @@ const QString CharSetMissingText =
 const QString NoCharSetNameText =
     QStringLiteral("No character set file is named: type the name of a PNG file first.");
 
+// The start-up message for a sheet that is not there, and where the game
+// looked for it.
+QString CharSetMissingMessage(const QString& fileName) {
+    if (fileName.isEmpty())
+        return CharSetMissingText + QStringLiteral("\n\nNo character set file is named.");
+    const QFileInfo file(fileName);
+    return CharSetMissingText +
+           QStringLiteral("\n\nThe game looked for \"%1\" in the folder \"%2\".")
+               .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
+
 } // namespace
 
 TMain::TMain(QWidget* parent) : QWidget(parent) {
@@ -73,7 +85,7 @@ void TMain::FormCreate() {
     // The view takes the keyboard focus on the maze page, so that arrow keys
     // and the space bar play the game instead of working the tabs and buttons.
     PaintBox->setFocusPolicy(Qt::StrongFocus);
-    PaintBox->OnPaint = [this](QPainter& painter, const QRect& area) {
+    PaintBox->OnPaint = [this](QPainter& painter, const QRegion& area) {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
@@ -129,8 +141,17 @@ void TMain::ShowMazePageInPlace() {
     QCoreApplication::removePostedEvents(pcMain, QEvent::LayoutRequest);
 }
 
+// The timer fires every 10 ms when it can; when a frame or a busy machine made
+// it late, the ticks that fell due meanwhile run now, and the view is painted
+// once after them.
 void TMain::Timer1Timer() {
-    GameSession.Tick();
+    if (!FPaceClock.isValid()) FPaceClock.start();
+    RunTicks(FTickPace.TicksDue(FPaceClock.nsecsElapsed() / 1000));
+}
+
+void TMain::RunTicks(int count) {
+    for (int i = 0; i < count; ++i)
+        GameSession.Tick();
     PaintDirty();
 }
 
@@ -151,19 +172,29 @@ void TMain::FormDestroy() {
 void TMain::LoadSettings() {
     IniRegistryStore store;
     trels::LoadSettings(this, store);
+    if (!store.Notice().isEmpty()) ShowMessage(this, QMessageBox::Warning, store.Notice());
 }
 
-void TMain::SaveSettings() {
+void TMain::SaveBeforeLostDisplay() {
+    NoOneToAsk();
+    SaveSettings();
+}
+
+void TMain::SaveSettings(bool bReport) {
     IniRegistryStore store;
     // The seeds file is written between the file names and the seed; one
     // that cannot be written is reported and keeps no setting from being
     // saved. The placement is the window's as last seen in its normal state,
     // so a game closed full screen starts in its window next time.
-    trels::SaveSettings(this, store, [this] { return SaveSeedsFile(); });
-    if (!store.Sync())
-        ShowMessage(
-            this, QMessageBox::Critical,
-            QStringLiteral("The settings could not be written to \"%1\".").arg(store.FilePath()));
+    trels::SaveSettings(this, store, [this, bReport] { return SaveSeedsFile(bReport); });
+    const bool bSynced = store.Sync();
+    if (!store.Notice().isEmpty()) ShowMessage(this, QMessageBox::Warning, store.Notice());
+    if (!bSynced && bReport)
+        ShowMessage(this, QMessageBox::Critical,
+                    QStringLiteral("The settings could not be written to \"%1\"%2.")
+                        .arg(store.FilePath(), store.Error().isEmpty()
+                                                   ? QString()
+                                                   : QStringLiteral(": ") + store.Error()));
 }
 
 void TMain::LoadSeedsFile() {
@@ -195,11 +226,13 @@ void TMain::LoadSeedsFile() {
     mGameSeeds->setPlainText(FSeedsText);
 }
 
-bool TMain::SaveSeedsFile() {
+bool TMain::SaveSeedsFile(bool bReport) {
     if (bSeedsFileUnreadable) return true;
+    // Once a seed needs UTF-8, the file stays UTF-8.
+    FSeedsEncoding = EncodingToWrite(FSeedsText, FSeedsEncoding);
     QString error;
     if (WriteSeedsFile(SeedsFileName, FSeedsText, FSeedsEncoding, &error)) return true;
-    ShowMessage(this, QMessageBox::Critical, error);
+    if (bReport) ShowMessage(this, QMessageBox::Critical, error);
     return false;
 }
 
@@ -270,6 +303,11 @@ void TMain::btnStartSetGameClick() {
         mGameSeeds->setPlainText(FSeedsText);
     }
     StartGame(seed);
+    // Kept at once, so that a crash or a lost display costs at most what
+    // changed during this game: right after the new level is on the screen,
+    // so that the disk never holds up the start. The start that opens the
+    // window changes nothing the files do not already hold.
+    if (!bCreating) QTimer::singleShot(0, this, [this] { SaveSettings(false); });
 }
 
 void TMain::btnNewRandomGameClick() {
@@ -291,10 +329,13 @@ void TMain::LoadCharacterSet(const QString& fileName) {
                     fileName.isEmpty() ? NoCharSetNameText : result.message);
         return;
     }
+    QString reason;
     if (result.status == TCharSetLoad::Unreadable) {
-        // At start-up a broken file is as good as none.
+        // At start-up a broken file is as good as none; the message says
+        // what is wrong with it, as the Load button's does.
         strip = NewGlyphStrip();
         result.status = TCharSetLoad::Missing;
+        reason = QStringLiteral("\n\n") + result.message;
     }
     FCharBitmap = strip.format() == QImage::Format_RGB32
                       ? strip
@@ -303,9 +344,15 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     FScaledGlyphs.clear();
     if (result.status == TCharSetLoad::Missing) {
         Timer1->stop();
-        ShowMessage(this, QMessageBox::Critical, CharSetMissingText,
+        ShowMessage(this, QMessageBox::Critical, CharSetMissingMessage(fileName) + reason,
                     QMessageBox::Ok | QMessageBox::Cancel);
+        return;
     }
+    // The player sees the new glyphs everywhere at once, and a game that
+    // stood still for want of glyphs plays again.
+    RedrawView();
+    PaintDirty();
+    if (!Timer1->isActive()) Timer1->start();
 }
 
 void TMain::Button1Click() {
@@ -313,8 +360,17 @@ void TMain::Button1Click() {
 }
 
 void TMain::btnExportCSClick() {
+    const QString fileName = eExportCS_FN->text();
+    // An older export is replaced without a word; anything else is asked about.
+    if (ExportReplacesOtherFile(fileName) &&
+        ShowMessage(this, QMessageBox::Question,
+                    QStringLiteral("The file \"%1\" exists and is not a PNG image. Replace it "
+                                   "with the character set?")
+                        .arg(QFileInfo(fileName).absoluteFilePath()),
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
     QString error;
-    if (!ExportGlyphSheet(FCharBitmap, eExportCS_FN->text(), &error))
+    if (!ExportGlyphSheet(FCharBitmap, fileName, &error))
         ShowMessage(this, QMessageBox::Critical, error);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The game window: four pages above a status strip, the 10 ms game tick, the
 // maze view with its back buffer, the seeds list and the debug page.
+#include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <vector>
 
 #include "controls/key_bindings.h"
 #include "game/session.h"
+#include "game/tick_pace.h"
 #include "storage/seeds_file.h"
 #include "world/host.h"
 
@@ -40,6 +43,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
+    // Saves the settings and the seeds list when the display has gone and
+    // the process is ending without the window's own shutdown; anything to
+    // say goes to standard error.
+    void SaveBeforeLostDisplay();
     void RecentreView(bool bInX, bool bInY) { GameSession.RecentreView(bInX, bInY); }
     void UpdateView() { GameSession.UpdateView(); }
 
@@ -50,7 +57,11 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void ShowMagic(int value) override;
 
     // Handlers, named after their control and event.
+    // Runs the ticks that fell due since the last firing, then paints.
     void Timer1Timer();
+    // Runs count ticks, then paints what changed: what the timer does, with a
+    // count that a test or benchmark decides.
+    void RunTicks(int count);
     void FormResize();
     // The window size that the proposed one snaps to: the maze page holds whole
     // glyphs, 7 to 1120 each way.
@@ -132,6 +143,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void BuildLayout();
@@ -144,13 +156,15 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void FormCreate();
     void FormDestroy();
     void LoadSettings();
-    void SaveSettings();
-    bool SaveSeedsFile();
+    // bReport: failures are shown; the saves made at every game start say
+    // nothing, and the one at exit reports what still fails.
+    void SaveSettings(bool bReport = true);
+    bool SaveSeedsFile(bool bReport);
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();
     void RedrawView();
-    void PaintBoxPaint(QPainter& painter, const QRect& area);
+    void PaintBoxPaint(QPainter& painter, const QRegion& area);
     void PaintBoxWheel(QWheelEvent& event);
     void FollowScreenScale();
     const QRgb* ScaledGlyph(unsigned c);
@@ -160,6 +174,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;
     void UpdateSizeRules();
+    void KeepSizeThroughZoom();
     void ForgetDrawnGlyphs();
     void MarkDirty(const QRect& bufferRect);
     void PaintDirty();
@@ -177,11 +192,19 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // The glyph code each view position shows, so that a redraw with the same
     // code need not reach the screen again.
     std::vector<unsigned> FDrawnGlyphs;
-    QRect FDirty;         // in back-buffer pixels
+    // The glyphs drawn since the last paint, in back-buffer pixels.
+    QRegion FDirty;
     QSize FChrome{4, 80}; // a first guess, measured once the window shows
+    // After a zoom the window keeps its size, and the window manager's size
+    // steps start from it: the part of the page short of a whole glyph, and
+    // the window size it was worked out for. Empty once the player resizes.
+    QSize FSizeRest{0, 0};
+    QSize FSizeRestFor;
     bool bCreating = false;
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
+    TTickPace FTickPace;
+    QElapsedTimer FPaceClock;
     int FWheelRest = 0; // wheel turns short of a whole notch
     bool bFollowingScreen = false;
     QString FSeedsText;

@@ -277,6 +277,8 @@ void TMain::ConnectHandlers() {
     mGameSeeds->OnDblClick = [this] { mGameSeedsDblClick(); };
     connect(btnNewRandomGame, &QPushButton::clicked, this, [this] { btnNewRandomGameClick(); });
     connect(btnStartSetGame, &QPushButton::clicked, this, [this] { btnStartSetGameClick(); });
+    // Enter in the seed box starts the typed seed, as the button beside it does.
+    connect(eGameSeed, &QLineEdit::returnPressed, this, [this] { btnStartSetGameClick(); });
     connect(cbMazeRooms, &QCheckBox::clicked, this, [this] { cbMazeRoomsClick(); });
     connect(cbBlitzMode, &QCheckBox::clicked, this, [this] { cbMazeRoomsClick(); });
     connect(seViewZoom, &QSpinBox::valueChanged, this, [this] { seViewZoomChange(); });

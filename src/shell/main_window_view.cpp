@@ -23,6 +23,7 @@ namespace trels {
 namespace {
 
 constexpr unsigned NoGlyph = ~0u;
+constexpr int MaxDirtyRects = 48;
 
 // A back buffer in memory that the first full redraw faults in by huge
 // pages rather than by 4 KB ones (see world/page_memory.h).
@@ -67,16 +68,37 @@ void TMain::UpdateSizeRules() {
     const QSize chrome = size() - pcMain->currentWidget()->size();
     const double side = GlyphSide();
     const int step = std::max(1, static_cast<int>(std::lround(side)));
-    if (chrome == FChrome && sizeIncrement() == QSize(step, step)) return;
+    const QSize base = chrome + FSizeRest;
+    if (chrome == FChrome && sizeIncrement() == QSize(step, step) && baseSize() == base) return;
     FChrome = chrome;
     // The window manager offers only sizes at which the maze page holds
-    // whole glyphs, from the smallest view to the whole map.
+    // whole glyphs, from the smallest view to the whole map; after a zoom,
+    // the window's own size and whole glyphs more or less.
     const auto glyphs = [side](int n) { return static_cast<int>(std::ceil(n * side)); };
-    setBaseSize(chrome);
+    QSize minimum = chrome + QSize(glyphs(ViewMinGlyphs), glyphs(ViewMinGlyphs));
+    if (!FSizeRest.isNull()) minimum = minimum.boundedTo(FSizeRestFor);
+    setBaseSize(base);
     setSizeIncrement(step, step);
-    setMinimumSize(chrome + QSize(glyphs(ViewMinGlyphs), glyphs(ViewMinGlyphs)));
-    setMaximumSize((chrome + QSize(glyphs(MapSize), glyphs(MapSize)))
+    setMinimumSize(minimum);
+    setMaximumSize((base + QSize(glyphs(MapSize), glyphs(MapSize)))
+                       .expandedTo(FSizeRestFor)
                        .boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
+}
+
+// A window manager that honours size steps would move a window to the new
+// zoom's steps at once, a glyph or two smaller each time. The steps start
+// from the window's size instead: the view keeps a black edge short of a
+// glyph until the player resizes the window.
+void TMain::KeepSizeThroughZoom() {
+    if (!isVisible()) return;
+    // Full screen or maximised, the size to keep is the one it comes back to.
+    const QSize normal = windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)
+                             ? normalGeometry().size()
+                             : size();
+    const int step = std::max(1, static_cast<int>(std::lround(GlyphSide())));
+    const QSize room = (normal - FChrome).expandedTo(QSize(0, 0));
+    FSizeRest = QSize(room.width() % step, room.height() % step);
+    FSizeRestFor = normal;
 }
 
 QSize TMain::FormCanResize(QSize proposed) const {
@@ -91,6 +113,12 @@ QSize TMain::FormCanResize(QSize proposed) const {
 
 void TMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A size of the player's choosing after a zoom: whole glyphs again. The
+    // size kept through the zoom coming back (from full screen) is no such.
+    if (!FSizeRest.isNull() && windowState() == Qt::WindowNoState && size() != FSizeRestFor) {
+        FSizeRest = QSize(0, 0);
+        FSizeRestFor = QSize();
+    }
     FormResize();
 }
 
@@ -147,6 +175,9 @@ void TMain::FormResize() {
         // every pixel of the new buffer.
         ForgetDrawnGlyphs();
         MarkDirty(FMazeBitmap.rect());
+        // The box beyond a smaller buffer shows black, not the glyphs that
+        // the old buffer left there.
+        if (PaintBox) PaintBox->update();
     }
     // Aimed at the player again, and one step on its way.
     GameSession.ResizeView(FViewWidth, FViewHeight);
@@ -160,6 +191,8 @@ void TMain::ViewMoved() {
 }
 
 void TMain::RedrawView() {
+    // The whole view is painted after a move, however few glyphs changed.
+    if (FViewWidth > 0 && FViewHeight > 0) MarkDirty(FMazeBitmap.rect());
     for (int vx = 0; vx < FViewWidth; ++vx) {
         const int x = FViewXStart + vx;
         const bool bColumnInMap = x >= 0 && x < MapSize;
@@ -227,25 +260,37 @@ void TMain::ForgetDrawnGlyphs() {
 }
 
 void TMain::MarkDirty(const QRect& bufferRect) {
+    // Most ticks change a few glyphs around the hero, or the whole view.
+    if (FDirty.contains(bufferRect)) return;
     FDirty |= bufferRect;
+    // Past a few dozen pieces, one rectangle around them paints as fast.
+    if (FDirty.rectCount() > MaxDirtyRects) FDirty = FDirty.boundingRect();
 }
 
 void TMain::PaintDirty() {
     if (FDirty.isEmpty() || !PaintBox) return;
     const double scale = 1 / FMazeBitmap.devicePixelRatio();
-    const QRectF area(FDirty.x() * scale, FDirty.y() * scale, FDirty.width() * scale,
-                      FDirty.height() * scale);
-    PaintBox->update(area.toAlignedRect());
-    FDirty = QRect();
+    QRegion area;
+    for (const QRect& r : FDirty)
+        area |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                    .toAlignedRect();
+    PaintBox->update(area);
+    FDirty = QRegion();
 }
 
-void TMain::PaintBoxPaint(QPainter& painter, const QRect& area) {
-    // The buffer is in screen pixels already: one copy, no scaling, sharp
-    // on any screen.
-    const QRectF shown(QPointF(0, 0), FMazeBitmap.deviceIndependentSize());
+void TMain::PaintBoxPaint(QPainter& painter, const QRegion& area) {
+    // The buffer is in screen pixels already: one copy per piece of the
+    // region, no scaling, sharp on any screen.
+    const QRect shown = QRectF(QPointF(0, 0), FMazeBitmap.deviceIndependentSize()).toAlignedRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!FMazeBitmap.isNull()) painter.drawImage(QPointF(0, 0), FMazeBitmap);
-    for (const QRect& rest : QRegion(area) - QRegion(shown.toAlignedRect()))
+    if (!FMazeBitmap.isNull()) {
+        for (const QRect& piece : area.intersected(shown)) {
+            painter.setClipRect(piece);
+            painter.drawImage(QPointF(0, 0), FMazeBitmap);
+        }
+        painter.setClipping(false);
+    }
+    for (const QRect& rest : area.subtracted(shown))
         painter.fillRect(rest, Qt::black);
 }
 

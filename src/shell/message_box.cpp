@@ -8,6 +8,8 @@ namespace trels {
 
 namespace {
 bool bRecording = false;
+bool bNoOneToAsk = false;
+QMessageBox::StandardButton RecordedAnswer = QMessageBox::NoButton;
 QStringList Recorded;
 
 QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
@@ -23,9 +25,9 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
                                         const QString& text, QMessageBox::StandardButtons buttons) {
     if (bRecording) {
         Recorded.append(text);
-        return FirstButton(buttons);
+        return buttons.testFlag(RecordedAnswer) ? RecordedAnswer : FirstButton(buttons);
     }
-    if (TerminationRequested()) {
+    if (TerminationRequested() || bNoOneToAsk) {
         // Nobody is there to click: the session is ending or someone sent a
         // kill. Waiting on a box would keep the game from ever ending.
         std::fprintf(stderr, "trels: %s\n", qPrintable(text));
@@ -33,6 +35,14 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
     }
     QMessageBox box(icon, QStringLiteral("Trels"), text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void NoOneToAsk() {
+    bNoOneToAsk = true;
+}
+
+void AnswerRecordedMessagesWith(QMessageBox::StandardButton button) {
+    RecordedAnswer = button;
 }
 
 void RecordMessagesInstead(bool bRecord) {

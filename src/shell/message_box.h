@@ -16,7 +16,14 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
                                         const QString& text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+// From now on every message goes to standard error, as after a termination
+// signal: there is no display left to show a box on.
+void NoOneToAsk();
+
 void RecordMessagesInstead(bool bRecord);
+// While recording, a message that offers this button answers with it (in
+// place of its first button); NoButton goes back to the first.
+void AnswerRecordedMessagesWith(QMessageBox::StandardButton button);
 // The texts recorded since the last call, oldest first.
 QStringList TakeRecordedMessages();
 

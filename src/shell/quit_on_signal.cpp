@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +37,16 @@ void CloseWindowsOnTerminationSignals() {
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+void SaveWhenEndedFromInside(void (*save)()) {
+    static void (*Save)() = nullptr;
+    Save = save;
+    // Handlers registered with atexit run before the statics made earlier
+    // are destroyed, so the settings store and the widgets are whole here.
+    std::atexit([] {
+        if (Save) Save();
+    });
 }
 
 bool TerminationRequested() {

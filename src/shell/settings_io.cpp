@@ -1,6 +1,7 @@
 #include "shell/settings_io.h"
 
 #include "shell/window_placement.h"
+#include "storage/seeds_file.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -9,30 +10,44 @@
 #include <QSpinBox>
 #include <QWidget>
 
-#include <algorithm>
-#include <climits>
 
 namespace trels {
 namespace {
+
+// A glyph's side, for a window that has no size steps of its own yet.
+constexpr int GlyphStep = 16;
 
 int LowInt32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
-// Reads the four placement values, each with the window's current one as
-// its default, and puts the window there, fitted to the screens.
+// Reads the four placement values and puts the window there, fitted to the
+// screens. Where nothing is stored, the window keeps its size and opens in
+// the middle of the primary screen's area for windows.
 void LoadPlacement(QWidget* window, RegistryStore& store) {
-    const QRect current = window->frameGeometry();
-    const int left = LowInt32(ReadSettingInt64(store, "FormLeft", current.x()));
-    const int top = LowInt32(ReadSettingInt64(store, "FormTop", current.y()));
+    QList<TScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->availableGeometry()});
+    const QScreen* primaryScreen = QGuiApplication::primaryScreen();
+    const TScreenArea primary =
+        primaryScreen ? TScreenArea{primaryScreen->geometry(), primaryScreen->availableGeometry()}
+                      : TScreenArea{};
+    QRect current = window->frameGeometry();
+    const QRect middle = primary.available.isEmpty() ? primary.geometry : primary.available;
+    if (!middle.isEmpty()) current.moveCenter(middle.center());
+    constexpr std::int64_t Absent = INT64_MIN;
+    const std::int64_t storedLeft = ReadSettingInt64(store, "FormLeft", Absent);
+    const std::int64_t storedTop = ReadSettingInt64(store, "FormTop", Absent);
+    const bool bPlaced = storedLeft != Absent || storedTop != Absent;
+    const int left = storedLeft != Absent ? LowInt32(storedLeft) : current.x();
+    const int top = storedTop != Absent ? LowInt32(storedTop) : current.y();
     const int width = LowInt32(ReadSettingInt64(store, "FormWidth", current.width()));
     const int height = LowInt32(ReadSettingInt64(store, "FormHeight", current.height()));
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
-    const QScreen* primary = QGuiApplication::primaryScreen();
+    // A window too large for its screen gives up whole glyphs.
+    QSize step = window->sizeIncrement();
+    if (step.width() <= 0 || step.height() <= 0) step = QSize(GlyphStep, GlyphStep);
     TWindowPlacement::Of(window)->Restore(
-        FitPlacement(left, top, width, height, screens, primary ? primary->geometry() : QRect()));
+        FitPlacement(left, top, width, height, screens, primary, step), bPlaced ? QRect() : middle);
 }
 
 // A stored setting whose control the window lacks is a fault of ours, never
@@ -52,12 +67,19 @@ void LoadControl(QWidget* window, RegistryStore& store, const SettingEntry& sett
     case SettingKind::Text:
         if (auto* edit = SettingControl<QLineEdit>(window, setting)) {
             const std::string text = ReadSettingString(store, name, edit->text().toStdString());
-            const QString value = QString::fromStdString(text);
-            // An edit box cuts its text at its length limit, halfway
-            // through a character if need be; a stored value must come
-            // back whole, or the next save would change it.
-            if (value.size() > edit->maxLength())
-                edit->setMaxLength(static_cast<int>(std::min<qsizetype>(value.size(), INT_MAX)));
+            QString value = QString::fromStdString(text);
+            // An edit box holds as many characters as a line of the seeds
+            // list (32767). A longer value can only have been stored by
+            // hand: it is cut there, between whole characters (setText
+            // would cut halfway through one). Kept whole, one of megabytes
+            // would cost the box gigabytes and the start many seconds, and
+            // a seed that long would make the list a file the next start
+            // refuses.
+            static_assert(SeedsFileMaxLineLength == 32767);
+            if (value.size() > edit->maxLength()) {
+                value.truncate(edit->maxLength());
+                if (!value.isEmpty() && value.back().isHighSurrogate()) value.chop(1);
+            }
             edit->setText(value);
         }
         break;

@@ -11,10 +11,12 @@ class QWidget;
 namespace trels {
 
 // Reads every setting in table order, each with the control's current value
-// (or the window's current placement) as its default, and puts it back. The placement is the outer (frame) rectangle; the low 32
-// bits of each stored number count, as a signed number, and the result is
-// fitted to the screens (FitPlacement: centred on the primary screen when it
-// meets none). A control that the window lacks is passed over with a warning.
+// (or the window's current placement) as its default, and puts it back. The
+// placement is the outer (frame) rectangle; the low 32 bits of each stored
+// number count, as a signed number, and the result is fitted to the screens'
+// areas for windows (FitPlacement); with no stored placement the window
+// opens centred on the primary screen. A control that the window lacks is
+// passed over with a warning.
 void LoadSettings(QWidget* window, RegistryStore& store);
 
 // Writes the placement, the key lists, the two file names, then calls

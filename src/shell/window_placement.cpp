@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 namespace trels {
 
@@ -42,6 +44,26 @@ QSize StepSize(const QWidget* window, QSize size) {
         .boundedTo(window->maximumSize());
 }
 
+// A screen's area for windows; all of it where the platform names none.
+QRect UsableArea(const TScreenArea& screen) {
+    return screen.available.isEmpty() ? screen.geometry : screen.available;
+}
+
+// Whether a rectangle can be handed to QRect and QRegion without overflow.
+bool WithinInt(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
+    constexpr std::int64_t Limit = 1 << 29;
+    return std::abs(left) < Limit && std::abs(top) < Limit && width < Limit && height < Limit;
+}
+
+// A length no larger than `room`, smaller than `length` by whole steps where
+// it must shrink at all; all the room where a step is larger than that.
+std::int64_t ShrinkToFit(std::int64_t length, std::int64_t room, int step) {
+    if (length <= room) return length;
+    const std::int64_t by = std::max(step, 1);
+    const std::int64_t fitted = length - (length - room + by - 1) / by * by;
+    return fitted >= 1 ? fitted : room;
+}
+
 bool NormalState(const QWidget* window) {
     return !(window->windowState() &
              (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
@@ -50,38 +72,43 @@ bool NormalState(const QWidget* window) {
 } // namespace
 
 QRect FitPlacement(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
-                   const QList<QRect>& screens, const QRect& primary) {
+                   const QList<TScreenArea>& screens, const TScreenArea& primary, QSize step) {
     std::int64_t w = std::max<std::int64_t>(width, 1);
     std::int64_t h = std::max<std::int64_t>(height, 1);
 
     // The screen the window mostly lies on.
-    const QRect* home = nullptr;
+    const TScreenArea* home = nullptr;
     std::int64_t homeArea = 0;
-    for (const QRect& screen : screens) {
-        const std::int64_t area = Overlap(left, w, screen.x(), screen.width()) *
-                                  Overlap(top, h, screen.y(), screen.height());
+    QRegion shown; // what the screens leave to windows
+    for (const TScreenArea& screen : screens) {
+        const QRect& g = screen.geometry;
+        const std::int64_t area =
+            Overlap(left, w, g.x(), g.width()) * Overlap(top, h, g.y(), g.height());
         if (area > homeArea) {
             homeArea = area;
             home = &screen;
         }
+        shown += UsableArea(screen);
     }
-    if (!home) {
+    if (home && WithinInt(left, top, w, h) &&
+        (QRegion(QRect(int(left), int(top), int(w), int(h))) - shown).isEmpty())
+        return QRect(int(left), int(top), int(w), int(h));
+
+    const QRect target = UsableArea(home ? *home : primary);
+    if (target.isEmpty())
+        return QRect(0, 0, int(std::min<std::int64_t>(w, 1024)),
+                     int(std::min<std::int64_t>(h, 768)));
+    w = ShrinkToFit(w, target.width(), step.width());
+    h = ShrinkToFit(h, target.height(), step.height());
+    if (home) {
+        // Moved no further than it takes to show it whole.
+        left = std::clamp<std::int64_t>(left, target.x(), target.x() + target.width() - w);
+        top = std::clamp<std::int64_t>(top, target.y(), target.y() + target.height() - h);
+    } else {
         // On no screen (the monitor it was on is gone): centred on the
-        // primary one, top first, then left.
-        if (primary.isEmpty())
-            return QRect(0, 0, int(std::min<std::int64_t>(w, 1024)),
-                         int(std::min<std::int64_t>(h, 768)));
-        w = std::min<std::int64_t>(w, primary.width());
-        h = std::min<std::int64_t>(h, primary.height());
-        top = primary.y() + (primary.height() - h) / 2;
-        left = primary.x() + (primary.width() - w) / 2;
-    } else if (w > home->width() || h > home->height()) {
-        // Larger than its screen: no window the player sized looks like
-        // that, so it comes back whole on that screen.
-        w = std::min<std::int64_t>(w, home->width());
-        h = std::min<std::int64_t>(h, home->height());
-        left = std::clamp<std::int64_t>(left, home->x(), home->x() + home->width() - w);
-        top = std::clamp<std::int64_t>(top, home->y(), home->y() + home->height() - h);
+        // primary one.
+        left = target.x() + (target.width() - w) / 2;
+        top = target.y() + (target.height() - h) / 2;
     }
     return QRect(int(left), int(top), int(w), int(h));
 }
@@ -101,8 +128,9 @@ TWindowPlacement* TWindowPlacement::Of(QWidget* window) {
     return new TWindowPlacement(window);
 }
 
-void TWindowPlacement::Restore(const QRect& frame) {
+void TWindowPlacement::Restore(const QRect& frame, const QRect& centreIn) {
     FWanted = frame;
+    FCentreIn = centreIn;
     FKeptPosition = frame.topLeft();
     bRestoring = true;
     bFramePending = true;
@@ -130,6 +158,14 @@ void TWindowPlacement::Record() {
 void TWindowPlacement::EndRestore() {
     if (!bRestoring) return;
     bRestoring = false;
+    const QRect area = FCentreIn;
+    FCentreIn = QRect();
+    if (!area.isEmpty() && bPositionKnown) {
+        QRect centred(QPoint(0, 0), FWindow->frameGeometry().size());
+        centred.moveCenter(area.center());
+        if (area.contains(centred) && centred.topLeft() != FWindow->frameGeometry().topLeft())
+            FWindow->move(centred.topLeft());
+    }
     Record();
 }
 

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 
 class QWidget;
@@ -14,14 +15,23 @@ class QWindow;
 
 namespace trels {
 
-// The frame rectangle that stored numbers give on these screens (geometries in
-// the virtual desktop). A rectangle that meets a screen stays where it is,
-// unless it is larger than the screen it mostly lies on: then it shrinks to
-// that screen and moves onto it. One that meets no screen is centred on the
-// primary screen, shrunk to it where needed. Sizes below one pixel count as
-// one. Any numbers are safe here: nothing is added up in int.
+// A screen in the virtual desktop: all of it, and the part that panels and
+// docks leave to windows.
+struct TScreenArea {
+    QRect geometry;
+    QRect available;
+};
+
+// The frame rectangle that stored numbers give on these screens. A frame
+// that the screens' available areas show whole stays exactly where it is.
+// Any other that meets a screen moves onto the available area of the screen
+// it mostly lies on, shrunk by whole steps (the window's glyphs) where it is
+// larger than that area. One that meets no screen is centred in the primary
+// screen's available area, shrunk the same way. Sizes below one pixel count
+// as one. Any numbers are safe here: nothing is added up in int.
 QRect FitPlacement(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
-                   const QList<QRect>& screens, const QRect& primary);
+                   const QList<TScreenArea>& screens, const TScreenArea& primary,
+                   QSize step = QSize(1, 1));
 
 // Restores a top-level window's placement and records it while the window is
 // visible, so that what is saved is what the player last saw, not what a
@@ -35,7 +45,9 @@ class TWindowPlacement : public QObject {
     // its outer size becomes frame.size() once the window manager has framed
     // it. Where a program cannot place its windows (Wayland), only the size
     // comes back, and the stored position is kept as it was.
-    void Restore(const QRect& frame);
+    // With centreIn, the frame is centred in it once its size has settled
+    // (a window manager may round the size to whole steps).
+    void Restore(const QRect& frame, const QRect& centreIn = QRect());
 
     // The frame rectangle to save: as last seen while the window was shown in
     // its normal state (not minimised, maximised or full screen). While a
@@ -55,6 +67,7 @@ class TWindowPlacement : public QObject {
     QPointer<QWindow> FHandle;
     QRect FRecorded;
     QRect FWanted;
+    QRect FCentreIn;
     bool bRestoring = false;    // what shows is not yet the player's placement
     bool bFramePending = false; // the outer size waits for the frame to be known
     bool bPositionKnown;        // false where the platform hides window positions

@@ -1,5 +1,6 @@
 #include "shell/windowed_paint_box.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -16,10 +17,24 @@ TWindowedPaintBox::TWindowedPaintBox(QWidget* parent) : QWidget(parent) {
     resize(InitialSide, InitialSide);
 }
 
+bool TWindowedPaintBox::event(QEvent* event) {
+    // Tab would hand the keyboard on to the tab bar, where the arrow keys
+    // then switch pages instead of walking. The box keeps it: a key the game
+    // may use, like every other.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TWindowedPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
-    if (OnPaint) OnPaint(painter, event->rect());
+    if (OnPaint) OnPaint(painter, event->region());
 }
 
 void TWindowedPaintBox::wheelEvent(QWheelEvent* event) {

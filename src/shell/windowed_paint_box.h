@@ -10,13 +10,14 @@ class TWindowedPaintBox : public QWidget {
   public:
     explicit TWindowedPaintBox(QWidget* parent = nullptr);
 
-    // Called with a painter on the box and the area that needs painting.
-    std::function<void(QPainter&, const QRect&)> OnPaint;
+    // Called with a painter on the box and the region that needs painting.
+    std::function<void(QPainter&, const QRegion&)> OnPaint;
     // Called with every turn of the mouse wheel over the box; the owner
     // accepts what it uses.
     std::function<void(QWheelEvent&)> OnMouseWheel;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 };

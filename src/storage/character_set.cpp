@@ -1,11 +1,14 @@
 #include "storage/character_set.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include <QBuffer>
 #include <QDir>
@@ -148,11 +151,13 @@ TCharSetLoadResult LoadGlyphStrip(const QString& path, QImage& strip) {
     std::string why;
     const TFileRead read =
         ReadRegularFile(QFile::encodeName(path).toStdString(), SheetPngMaxBytes, bytes, why);
-    if (read == TFileRead::Missing || QFileInfo(path).isDir()) {
+    const bool bFolder = QFileInfo(path).isDir();
+    if (read == TFileRead::Missing || bFolder) {
         strip = NewGlyphStrip();
-        return {
-            TCharSetLoad::Missing,
-            QStringLiteral("The character set file \"%1\" does not exist.").arg(ShownPath(path))};
+        return {TCharSetLoad::Missing,
+                (bFolder ? QStringLiteral("The character set file \"%1\" is a folder, not a file.")
+                         : QStringLiteral("The character set file \"%1\" does not exist."))
+                    .arg(ShownPath(path))};
     }
     QString reason = QString::fromStdString(why);
     if (read == TFileRead::Read &&
@@ -205,6 +210,23 @@ bool ExportGlyphSheet(const QImage& strip, const QString& path, QString* errorTe
         *errorText = QStringLiteral("The character set could not be exported to \"%1\": %2")
                          .arg(ShownPath(path), reason);
     return false;
+}
+
+bool ExportReplacesOtherFile(const QString& path) {
+    static constexpr char PngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    const std::string target = WriteTargetOf(QFile::encodeName(path).toStdString());
+    // Non-blocking: a pipe at the name is never waited on (the export
+    // refuses it anyway).
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
+    struct stat info {};
+    char start[sizeof PngSignature] = {};
+    bool bOther = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        bOther = ::read(fd, start, sizeof start) != static_cast<ssize_t>(sizeof start) ||
+                 !std::equal(start, start + sizeof start, PngSignature);
+    ::close(fd);
+    return bOther;
 }
 
 } // namespace trels

@@ -52,4 +52,9 @@ QByteArray EncodeGlyphSheetPng(const QImage& strip, QString* errorText = nullptr
 // through.
 bool ExportGlyphSheet(const QImage& strip, const QString& path, QString* errorText);
 
+// Whether an export to path would replace a regular file (through a link
+// too) that does not start as a PNG image does: a text or any other file the
+// player may not mean to lose, which the game asks about first.
+bool ExportReplacesOtherFile(const QString& path);
+
 } // namespace trels

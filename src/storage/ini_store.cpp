@@ -1,14 +1,33 @@
 #include "storage/ini_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
+#include <utility>
 
 #include "files/regular_file.h"
+#include "storage/atomic_file.h"
+#include "storage/ini_cleanup.h"
+#include "storage/ini_save.h"
+#include "storage/set_aside.h"
+#include "storage/stale_lock.h"
 
 namespace trels {
 namespace {
+
+const QString AsideSuffix = QStringLiteral(".bad");
+// An exit waits this long at most for another copy of the game to finish
+// its save.
+constexpr int LockWaitMilliseconds = 1000;
+
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
 QString SettingsKey(const std::string& keyPath, const std::string& name) {
     QString key = QString::fromStdString(keyPath);
@@ -16,45 +35,8 @@ QString SettingsKey(const std::string& keyPath, const std::string& name) {
     return key + QLatin1Char('/') + QString::fromStdString(name);
 }
 
-// The content as a file of its own in scratch; empty when it cannot be made.
-QString ScratchCopy(const QTemporaryDir& scratch, const QByteArray& content) {
-    if (!scratch.isValid()) return {};
-    const QString path = scratch.filePath(QStringLiteral("copy.ini"));
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size()) return {};
-    return path;
-}
-
-// Whether the INI reader takes the whole file. QSettings keeps what it read
-// of a file for the whole process and parses sections only when they are
-// asked for, so a second look at the same path may not report an error that
-// the first one did. A copy under a fresh name is read from scratch.
-bool ParsesAsIni(const QByteArray& content) {
-    if (content.isEmpty()) return true;
-    const QTemporaryDir scratch;
-    const QString copyPath = ScratchCopy(scratch, content);
-    if (copyPath.isEmpty()) return true;
-    QSettings check(copyPath, QSettings::IniFormat);
-    check.allKeys(); // parses every section
-    return check.status() != QSettings::FormatError;
-}
-
-// Whether QSettings, having read this file, writes it back in a form that it
-// can read again. A key written by hand that ends in an odd run of slashes
-// (".../App/Form/") comes out ending in a backslash, which the reader takes
-// as escaping the "=" after it, and then the whole file fails. Tried on a
-// copy under a fresh name.
-bool WritesBackReadably(const QByteArray& content) {
-    const QTemporaryDir scratch;
-    const QString path = ScratchCopy(scratch, content);
-    if (path.isEmpty()) return true;
-    {
-        QSettings again(path, QSettings::IniFormat);
-        again.setValue(QStringLiteral("trels-check"), QStringLiteral("1")); // forces a write
-        again.sync();
-    }
-    QFile written(path);
-    return written.open(QIODevice::ReadOnly) && ParsesAsIni(written.readAll());
+QString Folder(const QString& path) {
+    return QFileInfo(path).absolutePath();
 }
 
 } // namespace
@@ -68,6 +50,13 @@ IniRegistryStore::~IniRegistryStore() {
 }
 
 QString IniRegistryStore::DefaultFilePath() {
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") && qEnvironmentVariableIsEmpty("HOME")) {
+        // Qt would take "/" for the home folder here and look in /.config.
+        if (const passwd* account = ::getpwuid(::getuid());
+            account && account->pw_dir && account->pw_dir[0] == '/')
+            return QFile::decodeName(account->pw_dir) + QStringLiteral("/.config/Trels/trels.ini");
+        return {};
+    }
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (dir.isEmpty()) return {};
     return dir + QStringLiteral("/Trels/trels.ini");
@@ -84,7 +73,7 @@ QSettings* IniRegistryStore::Open() {
     switch (
         ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes, reason)) {
     case TFileRead::Read:
-        unparsable_ = !ParsesAsIni(QByteArray::fromStdString(bytes));
+        OpenRead(QByteArray::fromStdString(bytes));
         break;
     case TFileRead::TooLarge:
         // Not a file the game wrote: kept aside at the first write, as a
@@ -102,11 +91,47 @@ QSettings* IniRegistryStore::Open() {
     return settings_.get();
 }
 
+// A file the player edited by hand and left with lines the reader stops at:
+// the file as it was goes aside, and the rest is written back in its place,
+// so that every other value still counts, now and in every later start.
+void IniRegistryStore::OpenRead(const QByteArray& content) {
+    TIniScratch scratch(Folder(filePath_));
+    const TIniCleanup clean = CleanIniText(content);
+    if (!clean.bChanged) {
+        unparsable_ = !ParsesAsIni(scratch, content);
+        return;
+    }
+    if (!ParsesAsIni(scratch, clean.text)) {
+        unparsable_ = true;
+        return;
+    }
+    const auto aside = CopyAside(filePath_, AsideSuffix, content);
+    QString reason;
+    if (!aside || !WriteFileAtomically(filePath_, clean.text, &reason)) {
+        // Read what can be read, but never save over the lines we could
+        // not keep.
+        if (aside) QFile::remove(*aside);
+        keepOut_ = true;
+        return;
+    }
+    notice_ = QStringLiteral("Some lines of the settings file \"%1\" could not be read; they "
+                             "were left out, and the file as it was is kept in \"%2\".")
+                  .arg(Shown(filePath_), Shown(*aside));
+}
+
+void IniRegistryStore::Fail(const QString& reason) {
+    if (error_.isEmpty()) error_ = reason;
+}
+
 bool IniRegistryStore::TryReadString(const std::string& keyPath, const std::string& name,
                                      std::string& value) {
+    const QString key = SettingsKey(keyPath, name);
+    if (const auto written = pending_.constFind(key); written != pending_.cend()) {
+        value = written->toStdString();
+        return true;
+    }
     QSettings* settings = Open();
     if (!settings || unparsable_) return false;
-    const QString key = SettingsKey(keyPath, name);
     if (!settings->contains(key)) return false;
     const QVariant stored = settings->value(key);
     if (stored.typeId() != QMetaType::QString) throw RegistryValueTypeError(name);
@@ -116,63 +141,101 @@ bool IniRegistryStore::TryReadString(const std::string& keyPath, const std::stri
 
 bool IniRegistryStore::WriteString(const std::string& keyPath, const std::string& name,
                                    const std::string& value) {
+    if (filePath_.isEmpty()) {
+        failedWrites_ = true;
+        Fail(QStringLiteral("no folder for settings is known (neither XDG_CONFIG_HOME nor a "
+                            "home folder is set)"));
+        return false;
+    }
     Open();
     // Saving over a file we could not read would throw away whatever the
     // player wrote into it, so it goes aside first.
-    if (unparsable_ && !KeepUnparsableFileAside()) return false;
+    if (unparsable_ && !KeepUnparsableFileAside()) {
+        failedWrites_ = true;
+        Fail(QStringLiteral("it could not be read, and could not be kept aside"));
+        return false;
+    }
+    if (keepOut_) {
+        failedWrites_ = true;
+        Fail(QStringLiteral("some of its lines could not be read, and a copy of it could not be "
+                            "kept aside"));
+        return false;
+    }
     if (!settings_) {
         // A pipe or a device is not replaced by a file of ours.
-        if (notRegular_) failedWrites_ = true;
+        if (notRegular_) {
+            failedWrites_ = true;
+            Fail(QStringLiteral("it is not a regular file"));
+        }
         return false;
     }
     if (writable_ < 0) writable_ = settings_->isWritable() ? 1 : 0;
-    if (!writable_) return false;
-    if (!keysChecked_) {
-        keysChecked_ = true;
-        LeaveOutKeysThatCannotBeWritten();
+    if (!writable_) {
+        failedWrites_ = true;
+        const QString folder = QFileInfo(filePath_).absolutePath();
+        Fail(QFileInfo(folder).isDir()
+                 ? QStringLiteral("it cannot be written")
+                 : QStringLiteral("its folder \"%1\" could not be created").arg(Shown(folder)));
+        return false;
     }
-    settings_->setValue(SettingsKey(keyPath, name), QString::fromStdString(value));
+    // Held back until Sync: once QSettings has a change, destroying it
+    // saves, and a save can wait on the lock without end.
+    pending_.insert(SettingsKey(keyPath, name), QString::fromStdString(value));
     return true;
 }
 
 bool IniRegistryStore::Sync() {
-    if (!settings_) return !failedWrites_;
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
-}
-
-void IniRegistryStore::LeaveOutKeysThatCannotBeWritten() {
-    std::string bytes;
-    std::string reason;
-    if (ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes, reason) !=
-        TFileRead::Read)
-        return;
-    const QByteArray content = QByteArray::fromStdString(bytes);
-    bool suspects = false;
-    for (const QString& key : settings_->allKeys())
-        suspects = suspects || key.endsWith(QLatin1Char('/'));
-    if (!suspects || WritesBackReadably(content)) return;
-    // Saved with them, the file would be one that no later start can read.
-    // They go, and the file as the player wrote it is kept aside first.
-    const QString aside = filePath_ + QStringLiteral(".bad");
-    QFile::remove(aside);
-    QFile::copy(filePath_, aside);
-    for (const QString& key : settings_->allKeys()) {
-        if (!key.endsWith(QLatin1Char('/'))) continue;
-        settings_->remove(key);
-        // remove() tidies a name first, so a key with doubled slashes
-        // ("a//b/") is not found under its own; its first group goes instead.
-        if (settings_->allKeys().contains(key)) settings_->remove(key.section(QLatin1Char('/'), 0, 0));
+    if (!settings_ || pending_.isEmpty()) return !failedWrites_;
+    const QMap<QString, QString> values = std::exchange(pending_, {});
+    const QString lockPath = filePath_ + QStringLiteral(".lock");
+    QString reason;
+    if (!ClearStaleLock(lockPath, LockWaitMilliseconds, &reason)) {
+        Fail(reason);
+        return false;
     }
+    // Another copy of the game saving now merges with what we write, or we
+    // with what it wrote, as the INI writer would do under the same lock.
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(LockWaitMilliseconds)) {
+        Fail(QStringLiteral("its lock \"%1\" could not be taken").arg(lockPath));
+        return false;
+    }
+    std::string current;
+    std::string why;
+    const TFileRead read =
+        ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, current, why);
+    if (read != TFileRead::Read && read != TFileRead::Missing) {
+        Fail(QString::fromStdString(why));
+        return false;
+    }
+    const QByteArray content = QByteArray::fromStdString(current);
+    TIniScratch scratch(Folder(filePath_));
+    const auto save = BuildIniSave(scratch, content, values, &reason);
+    if (!save) {
+        Fail(reason);
+        return false;
+    }
+    // Keys the player wrote that could not be kept: the file as it was
+    // goes aside first.
+    if (save->bLeftOutKeys && !CopyAside(filePath_, AsideSuffix, content)) {
+        Fail(QStringLiteral("it holds keys that cannot be written back, and a copy of it could "
+                            "not be kept aside"));
+        return false;
+    }
+    if (!WriteFileAtomically(filePath_, save->bytes, &reason)) {
+        Fail(reason);
+        return false;
+    }
+    return !failedWrites_;
 }
 
 bool IniRegistryStore::KeepUnparsableFileAside() {
     settings_.reset();
-    const QString aside = filePath_ + QStringLiteral(".bad");
-    // One file is kept aside: the newest broken one.
-    QFile::remove(aside);
-    const bool moved = QFile::rename(filePath_, aside);
-    if (!moved) return false;
+    const auto aside = RenameAside(filePath_, AsideSuffix);
+    if (!aside) return false;
+    notice_ = QStringLiteral("The settings file \"%1\" could not be read; it is kept as \"%2\", "
+                             "and a new one is started.")
+                  .arg(Shown(filePath_), Shown(*aside));
     unparsable_ = false;
     return Open() != nullptr;
 }

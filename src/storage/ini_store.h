@@ -11,12 +11,15 @@
 // "@ByteArray(...)" or "@Invalid()") raises RegistryValueTypeError, so every
 // read of it, of any kind, gives its default.
 //
-// A file that the INI reader cannot take whole reads as empty, and the first
-// write renames it to "<file>.bad" (replacing an older one) before a new file
-// is started, so nothing written into it by hand is lost. Keys written by hand
-// that QSettings reads but cannot write back readably (such as one ending in
-// a slash) are left out of the first write; the file as it was is copied to
-// "<file>.bad" first.
+// Lines of a hand-edited file that the INI reader would stop at (a '#' note,
+// a stray word, a '[' never closed, a byte-order mark) are left out when the
+// file is first opened: the file as it was is copied aside first, to
+// "<file>.bad" (or ".bad-2" and so on, never over an older copy), and
+// Notice() names the copy. Every other value counts. A file that cannot be
+// read even so reads as empty, and the first write moves it aside the same
+// way before a new file is started. Keys written by hand that QSettings
+// reads but cannot write back readably (such as one ending in a slash) are
+// left out of the first save, the file as it was copied aside first.
 //
 // A file larger than IniMaxBytes is treated as one that cannot be parsed. A
 // pipe, a device or a socket at the path is never opened for reading or
@@ -24,11 +27,14 @@
 // reports the failure).
 //
 // The file is read once, when the first value is asked for, and written
-// whole when the store syncs (on Sync() or at destruction). Writes replace
+// whole when the store syncs (on Sync() or at destruction), through a
+// checked scratch copy and WriteFileAtomically (see ini_save.h). Writes replace
 // only the values written; others in the file stay. Two copies of the game
-// that both save: the one that saves last wins.
+// that both save: the one that saves last wins. A save never waits more
+// than about a second for the file's lock (see stale_lock.h).
 #include "settings/qvr_registry.h"
 
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -51,7 +57,8 @@ class IniRegistryStore : public RegistryStore {
 
     // <XDG config directory>/Trels/trels.ini, or empty when the platform
     // names no config directory (the store then holds nothing and keeps
-    // nothing).
+    // nothing). With neither XDG_CONFIG_HOME nor HOME set, the home folder
+    // is the account's own.
     static QString DefaultFilePath();
     const QString& FilePath() const { return filePath_; }
 
@@ -64,21 +71,30 @@ class IniRegistryStore : public RegistryStore {
                      const std::string& value) override;
 
     // Puts the written values into the file, replacing it atomically. False
-    // when that failed; the old file is then left as it was.
+    // when that failed; the old file is then left as it was, and Error()
+    // says why.
     bool Sync();
+    const QString& Error() const { return error_; }
+    // What the player should hear about a file opened here (a copy kept
+    // aside), or empty.
+    const QString& Notice() const { return notice_; }
 
   private:
     QSettings* Open();
+    void OpenRead(const QByteArray& content);
     bool KeepUnparsableFileAside();
-    void LeaveOutKeysThatCannotBeWritten();
+    void Fail(const QString& reason);
 
     QString filePath_;
     std::unique_ptr<QSettings> settings_;
-    bool unparsable_ = false;   // the file on disk is not valid INI, or far too large
-    bool notRegular_ = false;   // a pipe, a device or a socket is in the file's place
-    bool failedWrites_ = false; // writes skipped because of it
-    int writable_ = -1;         // unknown until the first write
-    bool keysChecked_ = false;  // for keys that cannot be written back
+    bool unparsable_ = false;        // the file on disk is not valid INI, or far too large
+    bool notRegular_ = false;        // a pipe, a device or a socket is in the file's place
+    bool failedWrites_ = false;      // writes skipped because of it
+    int writable_ = -1;              // unknown until the first write
+    bool keepOut_ = false;           // unreadable lines that could not be kept aside
+    QMap<QString, QString> pending_; // written, not yet in the file
+    QString error_;
+    QString notice_;
 };
 
 } // namespace trels

@@ -5,13 +5,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 
 #include "files/regular_file.h"
 #include "storage/atomic_file.h"
 #include "storage/seeds_list.h"
+#include "storage/set_aside.h"
 #include "text/windows1252.h"
 
 namespace trels {
@@ -129,8 +127,8 @@ std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorT
     if (tooLarge) *tooLarge = false;
     std::string bytes;
     std::string reason;
-    switch (ReadRegularFile(QFile::encodeName(path).toStdString(), SeedsFileMaxBytes, bytes,
-                            reason)) {
+    switch (
+        ReadRegularFile(QFile::encodeName(path).toStdString(), SeedsFileMaxBytes, bytes, reason)) {
     case TFileRead::Read: {
         TSeedsFileText file = DecodeSeedsFile(QByteArray::fromStdString(bytes));
         if (SeedLineCount(file.text) > SeedsFileMaxLines)
@@ -158,10 +156,21 @@ std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorT
     return std::nullopt;
 }
 
+TSeedsEncoding EncodingToWrite(const QString& text, TSeedsEncoding encoding) {
+    if (encoding != TSeedsEncoding::Ansi) return encoding;
+    // Every character the code page holds comes back from its byte unchanged
+    // (the five undefined bytes as their C1 controls); anything else would
+    // come back as '?'.
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    return AnsiToUtf8(Utf8ToAnsi(view)) == view ? TSeedsEncoding::Ansi : TSeedsEncoding::Utf8;
+}
+
 bool WriteSeedsFile(const QString& path, const QString& text, TSeedsEncoding encoding,
                     QString* errorText) {
     QString reason;
-    if (WriteFileAtomically(path, EncodeSeedsFile(text, encoding), &reason)) return true;
+    if (WriteFileAtomically(path, EncodeSeedsFile(text, EncodingToWrite(text, encoding)), &reason))
+        return true;
     if (errorText)
         *errorText = QStringLiteral("The seeds file \"%1\" could not be written: %2")
                          .arg(ShownPath(path), reason);
@@ -169,22 +178,7 @@ bool WriteSeedsFile(const QString& path, const QString& text, TSeedsEncoding enc
 }
 
 std::optional<QString> SetSeedsFileAside(const QString& path) {
-    const QByteArray from = QFile::encodeName(path);
-    for (int n = 1; n <= 100; ++n) {
-        const QString aside =
-            path + (n == 1 ? QStringLiteral(".too-big") : QStringLiteral(".too-big-%1").arg(n));
-        const QByteArray to = QFile::encodeName(aside);
-        // Never over an older file kept aside: each holds someone's seeds.
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return aside;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
-        // A file system without the no-replace rename: look, then rename.
-        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
-        return ::rename(from.constData(), to.constData()) == 0 ? std::optional(aside)
-                                                                 : std::nullopt;
-    }
-    return std::nullopt;
+    return RenameAside(path, QStringLiteral(".too-big"));
 }
 
 } // namespace trels

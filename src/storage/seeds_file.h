@@ -14,14 +14,18 @@ struct TSeedsFileText {
 };
 
 // The game keeps 100 seeds, and a seed is at most as long as the seed box
-// takes (32767 characters, the line edit's own limit). A list a hundred times
-// longer is still read, but a file beyond any of these limits is no list that
-// the game wrote or that a player keeps by hand, and is refused: showing it
-// would hold up the start for many seconds (the memo lays out every line, and
-// one very long line costs more than many short ones).
-constexpr qint64 SeedsFileMaxBytes = 1 << 20;
-constexpr int SeedsFileMaxLines = 10000;
+// takes (32767 characters, the line edit's own limit; a stored seed is cut
+// to it when read). The byte limit holds the largest list the game writes:
+// 100 such seeds of characters that take three bytes each in UTF-8, with
+// their line breaks and the mark. A list a hundred times longer in lines is
+// still read, but a file beyond any of these limits is no list that the game
+// wrote or that a player keeps by hand, and is refused: showing it would
+// hold up the start for many seconds (the memo lays out every line, and one
+// very long line costs more than many short ones).
 constexpr int SeedsFileMaxLineLength = 32767;
+constexpr qint64 SeedsFileMaxBytes = 10 << 20;
+static_assert(SeedsFileMaxBytes >= 100 * (3 * qint64{SeedsFileMaxLineLength} + 2) + 3);
+constexpr int SeedsFileMaxLines = 10000;
 
 // The text and encoding of a file's bytes: the first bytes choose the
 // encoding (see ReadSeedsFile), and only that first mark is dropped.
@@ -41,10 +45,14 @@ QByteArray EncodeSeedsFile(const QString& text, TSeedsEncoding encoding);
 std::optional<TSeedsFileText> ReadSeedsFile(const QString& path, QString* errorText = nullptr,
                                             bool* tooLarge = nullptr);
 
-// Writes text with CR LF line ends in the given encoding, the mark first for
-// UTF-8 and UTF-16; a character Windows-1252 lacks becomes '?' in an ANSI file.
-// The file is replaced whole or not at all. On failure returns false and, if
-// errorText is given, a message that names the file.
+// The encoding a list is written in: the one its file was read in, except
+// that a list holding text Windows-1252 lacks goes from ANSI to UTF-8, so that
+// no seed comes back as question marks (and so as another seed) next time.
+TSeedsEncoding EncodingToWrite(const QString& text, TSeedsEncoding encoding);
+
+// Writes text with CR LF line ends in EncodingToWrite(text, encoding), the
+// mark first for UTF-8 and UTF-16. The file is replaced whole or not at all. On failure returns
+// false and, if errorText is given, a message that names the file.
 bool WriteSeedsFile(const QString& path, const QString& text, TSeedsEncoding encoding,
                     QString* errorText);
 

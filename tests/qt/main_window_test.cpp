@@ -86,7 +86,7 @@ class MainWindowTest : public QObject {
     // Ticks by hand, so that a test decides how many there are.
     static void Tick(TMain& w, int count) {
         for (int i = 0; i < count; ++i)
-            w.Timer1Timer();
+            w.RunTicks(1);
     }
 
     // Every view position shows the glyph of the map position under it (or of
@@ -641,6 +641,8 @@ class MainWindowTest : public QObject {
         w->eCharacterSet_FN->setText(QStringLiteral("other.png"));
         w->Button1->click();
         QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
+        // The whole view shows them at once, not only where something moves.
+        QVERIFY(BufferShowsMap(*w, 1));
         w->resize(w->size() + QSize(16, 0));
         QTRY_VERIFY(BufferShowsMap(*w, 1));
 
@@ -679,6 +681,10 @@ class MainWindowTest : public QObject {
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QString::fromLatin1(load.named)),
                      qPrintable(messages[0]));
+            // A folder is called a folder, not a file that does not exist.
+            if (QByteArrayView(load.name) == "folder.png")
+                QVERIFY2(messages[0].contains(QStringLiteral("is a folder")),
+                         qPrintable(messages[0]));
         }
         // A good load afterwards still takes.
         WriteSheet(QStringLiteral("other.png"), 1);
@@ -707,12 +713,56 @@ class MainWindowTest : public QObject {
         if (!content.isEmpty()) WriteBytes(QStringLiteral("trelscs.png"), content);
         auto w = Open();
         QVERIFY(w);
-        QCOMPARE(TakeRecordedMessages(), QStringList{MissingText});
+        // The message says which file was looked for, and where; for a file
+        // that is there but broken, also why, as Load's does.
+        const QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        const QString where = MissingText +
+                              QStringLiteral("\n\nThe game looked for \"trelscs.png\" in the "
+                                             "folder \"%1\".")
+                                  .arg(QDir::currentPath());
+        QVERIFY2(messages[0].startsWith(where), qPrintable(messages[0]));
+        if (content.isEmpty()) QCOMPARE(messages[0], where);
+        else
+            QVERIFY2(messages[0].contains(QStringLiteral("could not be read as a PNG image")),
+                     qPrintable(messages[0]));
         QVERIFY(!w->Timer1->isActive());
         QCOMPARE(w->pcMain->currentIndex(), 0);
         QVERIFY(Player);
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
         QCOMPARE(w->MazeBitmap().pixel(40, 40), qRgb(0, 0, 0));
+
+        // Putting the sheet there and loading it lets the game go on: the
+        // glyphs show at once and the tick runs again, in this game and the next.
+        WriteSheet(QStringLiteral("trelscs.png"));
+        w->Button1->click();
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        QVERIFY(BufferShowsMap(*w));
+        QVERIFY(w->Timer1->isActive());
+        w->btnStartSetGame->click();
+        QVERIFY(w->Timer1->isActive());
+    }
+
+    void startUpNamesWhereItLookedForANamedSheet() {
+        // A sheet named with a folder of its own, and no name at all.
+        QFile::remove(QStringLiteral("trelscs.png"));
+        QDir().mkdir(QStringLiteral("art"));
+        for (const QString& name : {QStringLiteral("art/mine.png"), QString()}) {
+            {
+                IniRegistryStore store;
+                WriteSettingString(store, "eCharacterSet_FN", name.toStdString());
+            }
+            auto w = Open();
+            QVERIFY(w);
+            const QStringList messages = TakeRecordedMessages();
+            QCOMPARE(messages.size(), 1);
+            const QString where = name.isEmpty()
+                                      ? QStringLiteral("No character set file is named.")
+                                      : QStringLiteral("\"mine.png\" in the folder \"%1\"")
+                                            .arg(QDir::current().filePath(QStringLiteral("art")));
+            QVERIFY2(messages[0].startsWith(MissingText) && messages[0].contains(where),
+                     qPrintable(messages[0]));
+        }
     }
 
     void seedsListRules_data() {

@@ -104,6 +104,16 @@ void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers) {
     QApplication::sendEvent(to, &release);
 }
 
+// A key as a desktop may name it: by its key symbol and text, with no Qt key
+// code that says which key it is.
+void SendNativeKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, quint32 sym,
+                   const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, 0, sym, 0, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, 0, sym, 0, text);
+    QApplication::sendEvent(to, &release);
+}
+
 void SendWheel(QWidget* to, int delta, Qt::KeyboardModifiers modifiers) {
     const QPointF at(10, 10);
     QWheelEvent wheel(at, to->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
@@ -224,16 +234,24 @@ class MainWindowZoomTest : public QObject {
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "a single glyph drawn");
     }
 
-    void zoomOnTheSmallestWindowStillShowsSevenGlyphs() {
+    // A zoom keeps even the smallest window's size, showing the whole glyphs
+    // that fit; the next resize brings the smallest view of seven back.
+    void zoomOnTheSmallestWindowKeepsItsSizeUntilAResize() {
         auto w = Open();
         QVERIFY(w);
         w->resize(w->FormCanResize(QSize(0, 0)));
         QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
         const QSize smallest = w->size();
         w->seViewZoom->setValue(ViewZoomMax);
+        QTest::qWait(20);
+        QCOMPARE(w->size(), smallest);
+        const int deviceGlyph = 16 * FScales->scales[ViewZoomMax - 1];
+        const QSize page = View(*w)->size() * w->devicePixelRatioF();
+        QCOMPARE(w->FViewWidth, page.width() / deviceGlyph);
+        QCOMPARE(w->FViewHeight, page.height() / deviceGlyph);
+        w->resize(w->FormCanResize(QSize(0, 0)));
         QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
         QCOMPARE(w->FViewHeight, ViewMinGlyphs);
-        QVERIFY(w->width() > smallest.width());
         QCOMPARE(w->FormCanResize(w->size()), w->size());
     }
 
@@ -309,11 +327,32 @@ class MainWindowZoomTest : public QObject {
             {"a notch without Ctrl", [&] { SendWheel(view, 120, Qt::NoModifier); }, 3},
             {"two notches back", [&] { SendWheel(view, -240, ctrl); }, 1},
             {"Ctrl+= in the seed box", [&] { SendKey(w->eGameSeed, Qt::Key_Equal, ctrl); }, 2},
+            {"Ctrl and a key known by its symbol and text only",
+             [&] { SendNativeKey(view, Qt::Key_unknown, ctrl, 0x3d, QStringLiteral("=")); }, 3},
+            {"Ctrl+= on a second keyboard layout",
+             [&] { SendKey(view, Qt::Key_Equal, ctrl | Qt::GroupSwitchModifier); }, 4},
+            {"Ctrl and the pad's minus by its symbol",
+             [&] { SendNativeKey(view, Qt::Key_unknown, ctrl, 0xffad, QString()); }, 3},
+            {"Ctrl+Shift+- (underscore)",
+             [&] { SendKey(view, Qt::Key_Underscore, ctrl | Qt::ShiftModifier); }, 2},
+            {"Ctrl+Meta+=", [&] { SendKey(view, Qt::Key_Equal, ctrl | Qt::MetaModifier); }, 2},
         };
         for (const auto& step : steps) {
             step.act();
             QVERIFY2(w->seViewZoom->value() == step.zoom, step.what);
             QVERIFY2(w->GlyphScale() == FScales->scales[step.zoom - 1], step.what);
+        }
+
+        // The zoom keys are claimed before any shortcut can take them; other
+        // keys are left to the shortcuts.
+        for (const auto& [key, claimed] : {std::pair{Qt::Key_Equal, true},
+                                           {Qt::Key_Plus, true},
+                                           {Qt::Key_Minus, true},
+                                           {Qt::Key_A, false}}) {
+            QKeyEvent override(QEvent::ShortcutOverride, key, ctrl);
+            override.ignore();
+            QApplication::sendEvent(view, &override);
+            QCOMPARE(override.isAccepted(), claimed);
         }
 
         // A key bound to a control still works the control, and zooms too.

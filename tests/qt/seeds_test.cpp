@@ -38,6 +38,10 @@ class SeedsTest : public QObject {
     void readsEveryEncodingAndLineBreak();
     void writesCrLfInTheFilesEncoding_data();
     void writesCrLfInTheFilesEncoding();
+    void listTheCodePageLacksIsWrittenAsUtf8_data();
+    void listTheCodePageLacksIsWrittenAsUtf8();
+    void largestListTheGameWritesIsReadBack_data();
+    void largestListTheGameWritesIsReadBack();
     void fileThroughAGameStart_data();
     void fileThroughAGameStart();
     void missingAndUnreadableFiles();
@@ -213,8 +217,6 @@ void SeedsTest::writesCrLfInTheFilesEncoding_data() {
     QTest::newRow("ANSI, empty") << "" << E::Ansi << QByteArray() << "";
     QTest::newRow("ANSI, code page characters")
         << u(u"café €\n") << E::Ansi << QByteArray("caf\xE9 \x80\r\n") << u(u"café €\n");
-    QTest::newRow("ANSI, character outside the code page")
-        << u(u"Жx€\n") << E::Ansi << QByteArray("?x\x80\r\n") << u(u"?x€\n");
     QTest::newRow("ANSI, stray CR in the text")
         << "a\rb" << E::Ansi << QByteArray("a\r\nb") << "a\nb";
     QTest::newRow("UTF-8") << u(u"café\n") << E::Utf8
@@ -224,11 +226,10 @@ void SeedsTest::writesCrLfInTheFilesEncoding_data() {
     QTest::newRow("UTF-8, empty") << "" << E::Utf8 << QByteArray("\xEF\xBB\xBF") << "";
     // fromUtf16 would drop the leading mark that this row is about.
     const QString markSeeds = QChar(0xFEFF) + QStringLiteral("a\n") + QChar(0xFEFF) + u'\n';
-    QTest::newRow("UTF-8, first seed starting with a mark")
-        << markSeeds << E::Utf8
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
-                      "a\r\n\xEF\xBB\xBF\r\n")
-        << markSeeds;
+    QTest::newRow("UTF-8, first seed starting with a mark") << markSeeds << E::Utf8
+                                                            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                          "a\r\n\xEF\xBB\xBF\r\n")
+                                                            << markSeeds;
     QTest::newRow("UTF-16 LE") << u(u"aЖ\n") << E::Utf16LE
                                << QByteArray("\xFF\xFE"
                                              "a\0\x16\x04\r\0\n\0",
@@ -265,6 +266,63 @@ void SeedsTest::writesCrLfInTheFilesEncoding() {
     QCOMPARE(read->encoding, encoding);
     QVERIFY2(WriteSeedsFile(path, read->text, read->encoding, &error), qPrintable(error));
     QCOMPARE(ReadAll(path), bytes);
+}
+
+void SeedsTest::listTheCodePageLacksIsWrittenAsUtf8_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    const auto u = [](const char16_t* s) { return QString::fromUtf16(s); };
+    QTest::newRow("Cyrillic") << u(u"a\nЖx€\n")
+                              << QByteArray("\xEF\xBB\xBF"
+                                            "a\r\n\xD0\x96x\xE2\x82\xAC\r\n");
+    QTest::newRow("CJK") << u(u"東京") << QByteArray("\xEF\xBB\xBF\xE6\x9D\xB1\xE4\xBA\xAC");
+    QTest::newRow("beyond the BMP")
+        << u(u"\U0001F409\n") << QByteArray("\xEF\xBB\xBF\xF0\x9F\x90\x89\r\n");
+    QTest::newRow("code page only: stays ANSI") << u(u"café €\n") << QByteArray("caf\xE9 \x80\r\n");
+    QTest::newRow("undefined byte's control: stays ANSI")
+        << u(u"\u0081\n") << QByteArray("\x81\r\n");
+    QTest::newRow("question mark: stays ANSI") << u(u"?\n") << QByteArray("?\r\n");
+}
+
+// A file without a mark is written back without one, unless that would
+// turn a seed into question marks: then it becomes UTF-8 with its mark, and
+// reads back as it was.
+void SeedsTest::listTheCodePageLacksIsWrittenAsUtf8() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trelseeds.txt");
+    QString error;
+    QVERIFY2(WriteSeedsFile(path, text, TSeedsEncoding::Ansi, &error), qPrintable(error));
+    QCOMPARE(ReadAll(path), bytes);
+    const auto read = ReadSeedsFile(path);
+    QVERIFY(read.has_value());
+    QCOMPARE(read->text, text);
+}
+
+void SeedsTest::largestListTheGameWritesIsReadBack_data() {
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<TSeedsEncoding>("encoding");
+    QTest::newRow("code page") << QChar(u'x') << TSeedsEncoding::Ansi;
+    QTest::newRow("UTF-8, three bytes a character") << QChar(u'東') << TSeedsEncoding::Ansi;
+    QTest::newRow("UTF-16") << QChar(u'東') << TSeedsEncoding::Utf16BE;
+}
+
+// A full list of the longest seeds the seed box takes, in whatever encoding
+// the game writes it, is a file that the next start reads.
+void SeedsTest::largestListTheGameWritesIsReadBack() {
+    QFETCH(QChar, character);
+    QFETCH(TSeedsEncoding, encoding);
+    QString text;
+    for (int n = 0; n < SeedListCap; ++n)
+        text += QString::number(n % 10) + QString(SeedsFileMaxLineLength - 1, character) + u'\n';
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trelseeds.txt");
+    QString error;
+    QVERIFY2(WriteSeedsFile(path, text, encoding, &error), qPrintable(error));
+    const auto read = ReadSeedsFile(path, &error);
+    QVERIFY2(read.has_value(), qPrintable(error));
+    QVERIFY(read->text == text);
 }
 
 void SeedsTest::fileThroughAGameStart_data() {

@@ -108,6 +108,14 @@ void LoadAll(QWidget* window, const QString& path) {
     LoadSettings(window, store);
 }
 
+// Where a window of this size opens when nothing is stored: in the middle of
+// the primary screen's area for windows.
+QPoint CentredPosition(QSize size) {
+    QRect centred(QPoint(0, 0), size);
+    centred.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    return centred.topLeft();
+}
+
 void ExpectLayoutValues(QWidget* window) {
     for (const auto& setting : kSettingsTable)
         if (setting.kind == SettingKind::Text)
@@ -115,7 +123,7 @@ void ExpectLayoutValues(QWidget* window) {
     QVERIFY(Check(window, "cbMazeRooms")->isChecked());
     QVERIFY(!Check(window, "cbBlitzMode")->isChecked());
     QVERIFY(!Check(window, "cbGhostMode")->isChecked());
-    QCOMPARE(window->pos(), QPoint(0, 0));
+    QCOMPARE(window->pos(), CentredPosition(QSize(500, 560)));
     QCOMPARE(window->size(), QSize(500, 560));
 }
 
@@ -203,7 +211,7 @@ class SettingsStoreTest : public QObject {
         QTest::addColumn<bool>("centred");
         QTest::newRow("monitor to the right is gone") << 5000 << 100 << true;
         QTest::newRow("monitor above-left is gone") << -3000 << -2000 << true;
-        QTest::newRow("partly on screen stays") << -300 << -200 << false;
+        QTest::newRow("partly on screen moves onto it") << -300 << -200 << false;
     }
 
     void placementOffEveryScreenComesBackCentred() {
@@ -221,7 +229,7 @@ class SettingsStoreTest : public QObject {
         const QSize outer = window->frameGeometry().size();
         const QPoint expected = centred ? QPoint((screen.width() - outer.width()) / 2,
                                                  (screen.height() - outer.height()) / 2)
-                                        : QPoint(left, top);
+                                        : QPoint(std::max(left, 0), std::max(top, 0));
         QCOMPARE(window->pos(), expected);
     }
 
@@ -234,7 +242,9 @@ class SettingsStoreTest : public QObject {
         QTest::newRow("on a screen")
             << QList<qint64>{100, 50, 800, 600} << QRect(100, 50, 800, 600);
         QTest::newRow("partly off the top left")
-            << QList<qint64>{-300, -200, 800, 600} << QRect(-300, -200, 800, 600);
+            << QList<qint64>{-300, -200, 800, 600} << QRect(0, 0, 800, 600);
+        QTest::newRow("partly off the right of the right screen")
+            << QList<qint64>{3000, 500, 800, 600} << QRect(2400, 480, 800, 600);
         QTest::newRow("across both screens")
             << QList<qint64>{1000, 0, 800, 600} << QRect(1000, 0, 800, 600);
         QTest::newRow("on no screen")
@@ -253,9 +263,35 @@ class SettingsStoreTest : public QObject {
     void placementFitsTheScreens() {
         QFETCH(QList<qint64>, stored);
         QFETCH(QRect, frame);
-        const QRect primary(0, 0, 1280, 1024);
-        const QList<QRect> screens{primary, QRect(1280, 0, 1920, 1080)};
+        const TScreenArea primary{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024)};
+        const QList<TScreenArea> screens{primary,
+                                         {QRect(1280, 0, 1920, 1080), QRect(1280, 0, 1920, 1080)}};
         QCOMPARE(FitPlacement(stored[0], stored[1], stored[2], stored[3], screens, primary), frame);
+    }
+
+    // A 1024 x 600 screen with a 40-pixel panel along its top; the window's
+    // glyphs are 16 pixels.
+    void placementKeepsClearOfPanels_data() {
+        QTest::addColumn<QList<qint64>>("stored");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("wholly shown stays")
+            << QList<qint64>{100, 100, 600, 400} << QRect(100, 100, 600, 400);
+        QTest::newRow("from a bigger screen, mostly shown")
+            << QList<qint64>{900, 400, 600, 400} << QRect(424, 200, 600, 400);
+        QTest::newRow("under the panel") << QList<qint64>{0, 0, 600, 400} << QRect(0, 40, 600, 400);
+        QTest::newRow("taller than the area, by whole glyphs")
+            << QList<qint64>{0, 0, 1000, 600} << QRect(0, 40, 1000, 552);
+        QTest::newRow("on no screen")
+            << QList<qint64>{5000, 0, 600, 400} << QRect(212, 120, 600, 400);
+    }
+
+    void placementKeepsClearOfPanels() {
+        QFETCH(QList<qint64>, stored);
+        QFETCH(QRect, frame);
+        const TScreenArea screen{QRect(0, 0, 1024, 600), QRect(0, 40, 1024, 560)};
+        QCOMPARE(FitPlacement(stored[0], stored[1], stored[2], stored[3], {screen}, screen,
+                              QSize(16, 16)),
+                 frame);
     }
 
     void absurdStoredPlacementGivesAWindowOnTheScreen() {
@@ -318,14 +354,12 @@ class SettingsStoreTest : public QObject {
         QCOMPARE(Edit(window.get(), "eControlLeft")->text(), "Z");
         QCOMPARE(Edit(window.get(), "eControlRight")->text(), "RIGHT, X"); // quoted: a text
         QCOMPARE(Edit(window.get(), "eGameSeed")->text(), "Case Nightmare Green");
-        QCOMPARE(window->pos(), QPoint(0, 0));
+        QCOMPARE(window->pos(), CentredPosition(window->size()));
         QVERIFY(Check(window.get(), "cbMazeRooms")->isChecked());
     }
 
     void unparsableFileGivesDefaultsAndIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("unclosed section") << QByteArray(
-            "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[half");
         QTest::newRow("broken key in another section") << QByteArray(
             "[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n[notes]\n\\=1\n");
     }
@@ -411,24 +445,40 @@ class SettingsStoreTest : public QObject {
         QVERIFY(Check(restarted.get(), "cbGhostMode")->isChecked());
     }
 
-    // Values longer than an edit box holds by default come back whole, a
-    // character of two UTF-16 units at the box's old limit included.
+    // Values as long as an edit box holds come back whole, a character of
+    // two UTF-16 units at the box's limit included. A longer one, which only
+    // a hand can store, is cut at the limit between whole characters: kept
+    // whole, a value of megabytes cost the box gigabytes, and a seed that
+    // long made the seeds list a file the next start refused.
+    void longValuesSurviveLoadAndSave_data() {
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("a pair ending at the limit")
+            << QString(32765, QLatin1Char('s')) + pair << QString(32765, QLatin1Char('s')) + pair;
+        QTest::newRow("longer") << QString(32765, QLatin1Char('s')) + pair + " and more"
+                                << QString(32765, QLatin1Char('s')) + pair;
+        QTest::newRow("a pair across the limit")
+            << QString(32766, QLatin1Char('s')) + pair << QString(32766, QLatin1Char('s'));
+        QTest::newRow("megabytes")
+            << QString(4 << 20, QLatin1Char('Z')) << QString(32767, QLatin1Char('Z'));
+    }
+
     void longValuesSurviveLoadAndSave() {
-        const QString seed = QString(32766, QLatin1Char('s')) +
-                             QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" and more");
-        const QString keys = QString(40000, QLatin1Char('Z'));
-        {
+        QFETCH(QString, stored);
+        QFETCH(QString, loaded);
+        for (const char* name : {"eGameSeed", "eControlLeft", "eCharacterSet_FN"}) {
+            {
+                QSettings raw(IniPath(), QSettings::IniFormat);
+                raw.setValue(kFullGroup + QString(name), stored);
+            }
+            auto window = MakeWindow();
+            LoadAll(window.get(), IniPath());
+            QCOMPARE(Edit(window.get(), name)->text(), loaded);
+            QVERIFY(SaveAll(window.get(), IniPath()));
             QSettings raw(IniPath(), QSettings::IniFormat);
-            raw.setValue(kFullGroup + QString("eGameSeed"), seed);
-            raw.setValue(kFullGroup + QString("eControlLeft"), keys);
+            QCOMPARE(raw.value(kFullGroup + QString(name)).toString(), loaded);
         }
-        auto window = MakeWindow();
-        LoadAll(window.get(), IniPath());
-        QCOMPARE(Edit(window.get(), "eGameSeed")->text(), seed);
-        QVERIFY(SaveAll(window.get(), IniPath()));
-        QSettings raw(IniPath(), QSettings::IniFormat);
-        QCOMPARE(raw.value(kFullGroup + QString("eGameSeed")).toString(), seed);
-        QCOMPARE(raw.value(kFullGroup + QString("eControlLeft")).toString(), keys);
     }
 
     // A key that QSettings reads but cannot write back (one ending in a

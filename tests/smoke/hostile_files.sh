@@ -27,9 +27,11 @@ fresh() {
 }
 
 # Starts the game, waits for its first window; sets started_ms and peak_mb.
+# With fsize set, under that file size limit (in KiB).
 start() {
   local begin; begin=$(date +%s%3N)
-  (cd "$game" && exec env XDG_CONFIG_HOME="$config" "$binary" 2>"$game.stderr") &
+  (cd "$game" && { [ -z "${fsize:-}" ] || ulimit -f "$fsize"; } &&
+    exec env XDG_CONFIG_HOME="$config" "$binary" 2>"$game.stderr") &
   pid=$!
   timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Trels' >/dev/null ||
     fail "no window within 60 s"
@@ -140,6 +142,70 @@ start
 rm -rf "$game"
 stop
 grep -q "seeds file" "$game.stderr" || fail "no report of the failed save"
+# Accidents rather than malice. A lock left by a save that was killed: empty,
+# as a kill leaves it, or a folder. The game ends within seconds all the same;
+# the empty one is taken over and the settings are saved.
+ini_value() { sed -n "s/^Quorvane\\\\Trels\\\\_v1.00\\\\_users\\\\App\\\\$1=//p" "$config/Trels/trels.ini"; }
+fresh stale-lock
+: >"$config/Trels/trels.ini.lock"
+start; stop
+[ "$(ini_value eGameSeed)" = "Case Nightmare Green" ] || fail "the settings were not saved past the stale lock"
+[ ! -e "$config/Trels/trels.ini.lock" ] || fail "the stale lock is still there"
+fresh lock-is-a-folder
+mkdir "$config/Trels/trels.ini.lock"
+start; stop
+grep -q "settings could not be written.*trels.ini.lock" "$game.stderr" || fail "no report of the lock in the way"
+
+# A settings file edited by hand, with a byte-order mark and a comment line:
+# the game says so in a box (answered here by SIGTERM), keeps every value,
+# and keeps the file as it was.
+fresh hand-edited-ini
+printf '\xEF\xBB\xBF[software]\n# my own notes\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Hand Made\n' \
+  >"$config/Trels/trels.ini"
+cp "$config/Trels/trels.ini" "$work/hand-edited.ini"
+start; stop
+cmp -s "$config/Trels/trels.ini.bad" "$work/hand-edited.ini" || fail "the file as it was is not kept aside"
+[ "$(ini_value eGameSeed)" = "Hand Made" ] || fail "the hand-made seed was lost"
+grep -q "Hand Made" "$game/trelseeds.txt" || fail "the hand-made seed was not played"
+
+# A seed outside Windows-1252 stored in the settings: five starts and quits
+# leave a full list as the first start made it (UTF-8 with its mark).
+fresh non-latin-seed
+for i in $(seq 1 99); do printf 'seed %d\r\n' "$i"; done >"$game/trelseeds.txt"
+printf '[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x90\x89\n' \
+  >"$config/Trels/trels.ini"
+{ printf '\xEF\xBB\xBF'; for i in $(seq 1 99); do printf 'seed %d\r\n' "$i"; done
+  printf '\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x90\x89\r\n'; } >"$work/non-latin-list"
+for cycle in 1 2 3 4 5; do
+  start; stop
+  cmp -s "$game/trelseeds.txt" "$work/non-latin-list" || fail "the list changed in cycle $cycle"
+done
+
+# A file size limit too small for the settings: the write fails and is
+# reported, and the game still ends normally instead of being killed.
+fresh file-size-limit
+fsize=1 start; stop
+grep -q "settings could not be written" "$game.stderr" || fail "no report of the failed save"
+
+# The X server goes away under the game (a crash, a dropped session): the
+# toolkit ends the game at once, and the settings and the list are saved on
+# the way out.
+fresh lost-x-server
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+lost_display=$(head -n 1 "$work/display")
+[ -n "$lost_display" ] || fail "no second X server"
+(cd "$game" && exec env DISPLAY=":$lost_display" XDG_CONFIG_HOME="$config" "$binary" 2>"$game.stderr") &
+pid=$!
+DISPLAY=":$lost_display" timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Trels' >/dev/null ||
+  fail "no window within 60 s"
+kill -KILL "$xvfb"
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "still running 10 s after the X server went"; fi
+wait "$pid" || true
+grep -q "Case Nightmare Green" "$game/trelseeds.txt" || fail "the seeds list was not saved"
+[ "$(ini_value eGameSeed)" = "Case Nightmare Green" ] || fail "the settings were not saved"
 echo "hostile files passed"
 SESSION
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real keys on a real X server: the game names each key by the keyboard layout
-# that the server has, and a layout switched while the game runs counts once
-# the game's window has the keyboard again. Walking is seen as the view's
+# that the server has, and a layout switched while the game runs counts, at
+# once when the game has the keyboard, else when it has it again. Walking is seen as the view's
 # pixels changing while a bound key is held (the default keys: Z west, X east).
 # Usage: keys.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
 set -euo pipefail
@@ -39,7 +39,7 @@ hold 52; moved || { echo "us: the Z key did not walk"; exit 1; }
 
 # German layout, switched while the game runs and the keyboard is elsewhere:
 # the key in the US Z place now types Y, which no control has, and the key
-# printed Z is where the US Y is.
+# printed Z is where the US Y is. Then layouts switched in play.
 xdotool windowfocus --sync "$root"
 sleep 0.6 # the game lets go of the keyboard after a short wait
 setxkbmap de
@@ -48,6 +48,17 @@ sleep 0.3
 hold 53
 hold 52; ! moved || { echo "de: the Y key walked as Z did on the US layout"; exit 1; }
 hold 29; moved || { echo "de: the key printed Z did not walk"; exit 1; }
+
+# Layouts switched while the game keeps the keyboard count at once. French:
+# M (down) sits in the US ; place, where German has its Ö. Then back to US,
+# where the key in the US Z place is Z again (west) and not the French W.
+# Each hold turns the hero, so it shows even against a wall.
+setxkbmap fr
+sleep 0.5
+hold 47; moved || { echo "fr, switched in play: the key printed M did not walk"; exit 1; }
+setxkbmap us
+sleep 0.5
+hold 52; moved || { echo "us, switched in play: the Z key did not walk"; exit 1; }
 kill -TERM "$pid"
 wait "$pid" || true
 SESSION

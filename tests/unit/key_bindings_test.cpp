@@ -78,6 +78,7 @@ TEST_F(KeyBindingsTest, KeyNamesGiveVirtualKeyCodes) {
         {"DEL", 46},
         {"delete", 46},
         {"PRTSCR", 44},
+        {"prtscn", 44}, // as the Config page's help spells it
         {"SCROLLLOCK", 145},
         {"ENTER", 13},
         {"space", 32},

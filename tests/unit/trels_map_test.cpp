@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "game/level.h"
 #include "world_fixture.h"
@@ -38,7 +40,10 @@ TEST(TrelsMap, WritesTheLevelRowByRow) {
         bool rooms;
     } cases[] = {{"'Case Nightmare Green'", "Case Nightmare Green", true},
                  {"--no-rooms 'caf\xC3\xA9'", "caf\xC3\xA9", false},
-                 {"''", "", true}};
+                 {"''", "", true},
+                 // after "--" a seed may look like an option
+                 {"--no-rooms -- --no-rooms", "--no-rooms", false},
+                 {"-- -x", "-x", true}};
     for (const auto& c : cases) {
         const ToolRun run = RunTool(c.args);
         ASSERT_EQ(run.status, 0) << c.args;
@@ -76,12 +81,49 @@ TEST(TrelsMap, WritesAPictureAndRejectsBadArguments) {
     std::filesystem::remove_all(dir);
 
     EXPECT_EQ(RunTool("").status, 2);
+    EXPECT_EQ(RunTool("--").status, 2);
+    EXPECT_EQ(RunTool("-- one two").status, 2);
     EXPECT_EQ(RunTool("--bogus seed").status, 2);
     EXPECT_EQ(RunTool("one two").status, 2);
     EXPECT_EQ(RunTool("--png").status, 2);
     const ToolRun help = RunTool("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: trels-map"), std::string::npos);
+}
+
+// Ctrl-C or a kill while the picture is written leaves no temporary file
+// beside it. The signal is sent as soon as the temporary file shows.
+TEST(TrelsMap, InterruptedPictureLeavesNothingBehind) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / "trels-map-interrupt-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string png = (dir / "level.png").string();
+    int caught = 0;
+    for (int attempt = 0; attempt < 20 && caught < 3; ++attempt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(TRELS_MAP_TOOL, TRELS_MAP_TOOL, "--png", png.c_str(), "Region", nullptr);
+            _exit(127);
+        }
+        bool bSent = false;
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (!bSent && entry.path().filename().string().rfind("level.png.part-", 0) == 0) {
+                    kill(child, attempt % 2 ? SIGTERM : SIGINT);
+                    bSent = true;
+                }
+        }
+        if (!bSent || !WIFSIGNALED(status)) continue; // it finished first
+        ++caught;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos)
+                << entry.path();
+    }
+    fs::remove_all(dir);
+    if (caught == 0) GTEST_SKIP() << "the picture was always written before the signal came";
 }
 
 } // namespace

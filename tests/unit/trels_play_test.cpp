@@ -274,6 +274,15 @@ TEST_F(TrelsPlayTest, BadScriptsAndArguments) {
     const ToolRun help = Play({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: trels-play", 0), 0u);
+
+    // After "--" a seed may start with a dash, and is a seed of its own.
+    const std::string walk = Script("R\n").string();
+    const ToolRun dashed = Play({"--", "-dashed", walk});
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    EXPECT_EQ(dashed.out.rfind("1 ", 0), 0u);
+    const ToolRun options = Play({"--no-rooms", "--", "--help", walk});
+    EXPECT_EQ(options.status, 0) << options.err;
+    EXPECT_EQ(options.out.find("usage"), std::string::npos);
 }
 
 // What the tools must never do with the files they are given: overwrite the

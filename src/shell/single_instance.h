@@ -1,0 +1,49 @@
+#pragma once
+// One running game for each settings folder: a second start shows the game
+// that runs instead of a copy that would overwrite its settings and seeds.
+// The claim is a lock file in the settings folder, which the system releases
+// with the process however it ends; later starts reach the running game
+// through a local socket whose name comes from the same folder, so games
+// with settings folders of their own never meet.
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+namespace trels {
+
+class TSingleInstance : public QObject {
+  public:
+    // folder: the settings folder that the game keeps its settings in.
+    explicit TSingleInstance(const QString& folder, QObject* parent = nullptr);
+    ~TSingleInstance() override;
+
+    // True when this process is to run the game: it holds the folder's lock
+    // now and listens for later starts, or nothing could be locked at all
+    // (no folder, one that cannot be written), when the game runs unguarded.
+    // False when another living game holds the lock; a lock left by a game
+    // that was killed is taken over.
+    bool Claim();
+
+    // From a start that could not claim: asks the running game to bring its
+    // window to the front and waits for its answer. False when none came.
+    bool AskRunningToShow(int timeoutMilliseconds = 5000);
+
+    // Called in the running game when a later start asks for its window.
+    std::function<void()> OnShowRequested;
+
+    // The name of the socket for this folder.
+    static QString ServerName(const QString& folder);
+
+  private:
+    void Answer();
+
+    QString FFolder;
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer* FServer = nullptr;
+};
+
+} // namespace trels

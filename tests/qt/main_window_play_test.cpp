@@ -1,0 +1,150 @@
+// What a player meets in the window on the offscreen platform: Enter in the
+// seed box, the keyboard staying with the game on the maze page, and a view
+// whose every pixel belongs to the picture after a zoom.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "shell/main_window.h"
+#include "shell/memo.h"
+#include "shell/message_box.h"
+#include "world/level.h"
+
+using namespace trels;
+
+namespace {
+
+// Every glyph of the sheet is white, so a glyph on the screen is never black.
+void WriteWhiteSheet(const QString& path) {
+    QImage sheet(273, 273, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QVERIFY(sheet.save(path, "PNG"));
+}
+
+QWidget* View(const TMain& w) {
+    return w.tsMaze->findChild<QWidget*>();
+}
+
+} // namespace
+
+class MainWindowPlayTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FFolder;
+    QString FStartDir;
+
+    std::unique_ptr<TMain> Open() {
+        auto w = std::make_unique<TMain>();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        w->Timer1->stop();
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        RecordMessagesInstead(true);
+        FStartDir = QDir::currentPath();
+    }
+
+    void init() {
+        FFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(FFolder->isValid());
+        QVERIFY(QDir::setCurrent(FFolder->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        WriteWhiteSheet(QStringLiteral("trelscs.png"));
+        ControlFlags = {};
+        TakeRecordedMessages();
+    }
+
+    void cleanup() {
+        QDir::setCurrent(FStartDir);
+        FFolder.reset();
+    }
+
+    void enterInTheSeedBoxStartsTheTypedSeed() {
+        auto w = Open();
+        QVERIFY(w);
+        w->pcMain->setCurrentIndex(1);
+        w->eGameSeed->setFocus();
+        w->eGameSeed->setText(QStringLiteral("Typed Seed"));
+        QTest::keyClick(w->eGameSeed, Qt::Key_Return);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [Typed Seed]"));
+        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QVERIFY(w->mGameSeeds->toPlainText().contains(QStringLiteral("Typed Seed")));
+        // The keypad's Enter does the same.
+        w->pcMain->setCurrentIndex(1);
+        w->eGameSeed->setText(QStringLiteral("Pad Seed"));
+        QTest::keyClick(w->eGameSeed, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [Pad Seed]"));
+    }
+
+    void tabAndArrowsStayWithTheGameOnTheMazePage() {
+        auto w = Open();
+        QVERIFY(w);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), View(*w));
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+        } presses[] = {{Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Right, Qt::NoModifier},
+                       {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Left, Qt::NoModifier},
+                       {Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Left, Qt::NoModifier}};
+        for (const auto& press : presses) {
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(press.key),
+                            press.modifiers);
+            QCOMPARE(QApplication::focusWidget(), View(*w));
+            QCOMPARE(w->pcMain->currentIndex(), 0);
+        }
+        // The tab bar still answers the mouse.
+        QTabBar* tabs = w->pcMain->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(w->pcMain->currentIndex(), 1);
+    }
+
+    // A zoom that leaves a strip of the view without whole glyphs shows black
+    // there, on the screen itself, not what the smaller glyphs left behind.
+    void zoomLeavesNoOldGlyphsOnTheScreen() {
+        auto w = Open();
+        QVERIFY(w);
+        // A page that holds whole glyphs at 1 x but not at 2 x either way.
+        w->resize(w->Chrome() + QSize(16 * 45, 16 * 33));
+        QTRY_COMPARE(View(*w)->size(), QSize(16 * 45, 16 * 33));
+        QTest::qWait(50);
+        for (int step = 0; step < 2; ++step) {
+            if (step == 0)
+                w->seViewZoom->stepUp();
+            else
+                w->ToggleFullScreen(); // and a resize at 2 x
+            QTest::qWait(100);
+            const qreal dpr = w->devicePixelRatioF();
+            const QImage screen =
+                w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect view(View(*w)->mapTo(w.get(), QPoint(0, 0)) * dpr, View(*w)->size() * dpr);
+            const QSize shown = w->MazeBitmap().size();
+            if (step == 0) QVERIFY(shown.width() < view.width() && shown.height() < view.height());
+            int stale = 0;
+            for (int y = view.top(); y <= view.bottom(); ++y)
+                for (int x = view.left(); x <= view.right(); ++x) {
+                    const bool bBeyond =
+                        x - view.left() >= shown.width() || y - view.top() >= shown.height();
+                    if (bBeyond && screen.pixel(x, y) != qRgb(0, 0, 0)) ++stale;
+                }
+            QVERIFY2(
+                stale == 0,
+                qPrintable(
+                    QStringLiteral("%1 pixels of old glyphs after step %2").arg(stale).arg(step)));
+        }
+    }
+};
+
+QTEST_MAIN(MainWindowPlayTest)
+#include "main_window_play_test.moc"

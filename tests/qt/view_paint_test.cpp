@@ -1,0 +1,134 @@
+// What the maze view paints after each tick, on the offscreen platform: a
+// still view paints nothing, a step paints the hero's glyphs and no more, and
+// what reaches the screen equals the back buffer whether a tick painted a few
+// glyphs or the whole view.
+#include <QCheckBox>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "actors/player.h"
+#include "controls/key_bindings.h"
+#include "game/level.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+
+using namespace trels;
+
+namespace {
+
+// The region of every paint event of one widget.
+class PaintRecorder : public QObject {
+  public:
+    QList<QRegion> regions;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) regions << static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+long Area(const QRegion& region) {
+    long area = 0;
+    for (const QRect& r : region)
+        area += static_cast<long>(r.width()) * r.height();
+    return area;
+}
+
+} // namespace
+
+class ViewPaintTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FFolder;
+    std::unique_ptr<TMain> FWindow;
+    QWidget* FView = nullptr;
+    PaintRecorder FPaints;
+
+    // One tick, and the paint it asked for delivered.
+    void Tick() {
+        FWindow->RunTicks(1);
+        QCoreApplication::processEvents();
+    }
+
+    // The view as it stands on the screen equals the back buffer.
+    bool ScreenShowsBuffer() {
+        const QImage& buffer = FWindow->MazeBitmap();
+        const QPoint at = FView->mapTo(FWindow.get(), QPoint(0, 0));
+        const QImage screen =
+            FWindow->screen()
+                ->grabWindow(FWindow->winId(), at.x(), at.y(), buffer.width(), buffer.height())
+                .toImage()
+                .convertToFormat(buffer.format());
+        return screen == buffer;
+    }
+
+  private slots:
+    void init() {
+        RecordMessagesInstead(true);
+        FFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(FFolder->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
+                            QStringLiteral("trelscs.png")));
+        ControlFlags = {};
+        FWindow = std::make_unique<TMain>();
+        FWindow->Timer1->stop();
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        FView = FWindow->tsMaze->findChild<QWidget*>();
+        QVERIFY(FView);
+        // Ghost mode: nothing stops the walk east.
+        FWindow->cbGhostMode->setChecked(true);
+        for (int i = 0; i < 40; ++i)
+            Tick();
+        FPaints.regions.clear();
+        FView->installEventFilter(&FPaints);
+    }
+
+    void cleanup() {
+        ControlFlags = {};
+        FWindow.reset();
+        QDir::setCurrent(QDir::tempPath());
+        FFolder.reset();
+    }
+
+    void aStillViewPaintsNothing() {
+        for (int i = 0; i < 30; ++i)
+            Tick();
+        QCOMPARE(FPaints.regions.size(), 0);
+        QVERIFY(ScreenShowsBuffer());
+    }
+
+    void aStepPaintsTheHerosGlyphsAndAMovePaintsTheView() {
+        const long glyph = 16L * 16;
+        const long view = static_cast<long>(FView->width()) * FView->height();
+        ControlFlags[TControl::Right] = true;
+        int steps = 0, moves = 0;
+        for (int i = 0; i < 200 && (steps < 5 || moves < 2); ++i) {
+            const int x = Player->FposX;
+            const int viewX = FWindow->FViewXStart;
+            FPaints.regions.clear();
+            Tick();
+            QRegion painted;
+            for (const QRegion& r : FPaints.regions)
+                painted |= r;
+            if (FWindow->FViewXStart != viewX) {
+                ++moves;
+                QCOMPARE(Area(painted), view);
+            } else if (Player->FposX != x) {
+                ++steps;
+                // The old place and the new of a hero two glyphs tall.
+                QVERIFY2(Area(painted) >= 2 * glyph && Area(painted) <= 4 * glyph,
+                         qPrintable(QString::number(Area(painted) / glyph)));
+            }
+            QVERIFY2(ScreenShowsBuffer(), qPrintable(QStringLiteral("tick %1").arg(i)));
+        }
+        QVERIFY(steps >= 5);
+        QVERIFY(moves >= 2);
+    }
+};
+
+QTEST_MAIN(ViewPaintTest)
+#include "view_paint_test.moc"
