@@ -217,10 +217,17 @@ bool IniRegistryStore::Sync() {
     }
     // Keys the player wrote that could not be kept: the file as it was
     // goes aside first.
-    if (save->bLeftOutKeys && !CopyAside(filePath_, AsideSuffix, content)) {
-        Fail(QStringLiteral("it holds keys that cannot be written back, and a copy of it could "
-                            "not be kept aside"));
-        return false;
+    if (save->bLeftOutKeys) {
+        const auto aside = CopyAside(filePath_, AsideSuffix, content);
+        if (!aside) {
+            Fail(QStringLiteral("it holds keys that cannot be written back, and a copy of it "
+                                "could not be kept aside"));
+            return false;
+        }
+        notice_ = QStringLiteral("Some keys of the settings file \"%1\" could not be written "
+                                 "back; they were left out, and the file as it was is kept in "
+                                 "\"%2\".")
+                      .arg(Shown(filePath_), Shown(*aside));
     }
     if (!WriteFileAtomically(filePath_, save->bytes, &reason)) {
         Fail(reason);

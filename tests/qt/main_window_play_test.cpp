@@ -12,10 +12,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "game/level.h"
 #include "shell/main_window.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
-#include "world/level.h"
 
 using namespace trels;
 

@@ -241,6 +241,7 @@ class SettingsFileTest : public QObject {
             QCOMPARE(StoredSeed(store), std::string("Mine"));
             WriteSettingString(store, "eGameSeed", "Kept");
             QVERIFY(store.Sync());
+            QVERIFY2(store.Notice().contains(IniPath() + ".bad"), qPrintable(store.Notice()));
         }
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(ReadAll(IniPath() + ".bad"), content);

@@ -28,8 +28,14 @@ trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)"
 [ -n "$window" ] || { echo "no game window appeared"; exit 1; }
 sleep 1 # a few dozen ticks
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
-  { echo "the window has no icon of its own"; exit 1; }
+# The icon comes with the window's first mapping; on a busy machine give it a
+# few seconds.
+icon=no
+for _ in $(seq 50); do
+  if xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)'; then icon=yes; break; fi
+  sleep 0.2
+done
+[ "$icon" = yes ] || { echo "the window has no icon of its own"; xprop -id "$window" | head -n 20; exit 1; }
 
 # The middle of the window lies in the maze view.
 eval "$(xwininfo -id "$window" | awk -F: '
