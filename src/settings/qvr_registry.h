@@ -98,7 +98,7 @@ struct SettingEntry {
 
 namespace settings_table {
 constexpr std::size_t kKeyListCount = KeyBoxNames.size();
-constexpr std::size_t kCount = 4 + kKeyListCount + 7;
+constexpr std::size_t kCount = 4 + kKeyListCount + 8;
 
 constexpr std::array<SettingEntry, kCount> Build() {
     std::array<SettingEntry, kCount> table{};
@@ -115,6 +115,9 @@ constexpr std::array<SettingEntry, kCount> Build() {
     // The maze view's zoom came later than the rest; a store without it
     // leaves the zoom as it is.
     table[i++] = {"seViewZoom", SettingKind::Number, true};
+    // So did the overview map's option; a store without it keeps the map to
+    // what was explored.
+    table[i++] = {"cbMapWholeLevel", SettingKind::Bool, true};
     return table;
 }
 } // namespace settings_table

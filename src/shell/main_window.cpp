@@ -20,6 +20,7 @@
 #include "shell/key_observer.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
+#include "shell/overview.h"
 #include "shell/settings_io.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
@@ -90,6 +91,7 @@ void TMain::FormCreate() {
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
     GameSession.AttachPainter(this);
+    Overview = new TOverview(this, PaintBox);
 
     {
         // Choosing the page here is not the player entering it; the next step
@@ -153,6 +155,15 @@ void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
         GameSession.Tick();
     PaintDirty();
+}
+
+void TMain::PauseTicks() {
+    Timer1->stop();
+}
+
+void TMain::ResumeTicks() {
+    FTickPace.Restart();
+    Timer1->start();
 }
 
 void TMain::FormDestroy() {
@@ -352,7 +363,7 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     // stood still for want of glyphs plays again.
     RedrawView();
     PaintDirty();
-    if (!Timer1->isActive()) Timer1->start();
+    if (!Timer1->isActive()) ResumeTicks(); // afresh: the stopped time is not made up
 }
 
 void TMain::Button1Click() {

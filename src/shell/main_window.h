@@ -28,6 +28,7 @@ namespace trels {
 
 class TKeyObserver;
 class TMemo;
+class TOverview;
 class TWindowedPaintBox;
 
 constexpr int ViewMinGlyphs = 7;
@@ -62,6 +63,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // Runs count ticks, then paints what changed: what the timer does, with a
     // count that a test or benchmark decides.
     void RunTicks(int count);
+    // Stops the tick, or sets it going again on a fresh schedule, so that
+    // the time it stood still is not made up afterwards.
+    void PauseTicks();
+    void ResumeTicks();
     void FormResize();
     // The window size that the proposed one snaps to: the maze page holds whole
     // glyphs, 7 to 1120 each way.
@@ -131,6 +136,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QPushButton* btnTestRandom = nullptr;
     QCheckBox* cbGhostMode = nullptr;
     QTimer* Timer1 = nullptr;
+    // The overview map over the maze page, its button and its option.
+    TOverview* Overview = nullptr;
+    QPushButton* btnMap = nullptr;
+    QCheckBox* cbMapWholeLevel = nullptr;
 
     // The view's place and size, kept by the session so that a replay without
     // a window knows them too.

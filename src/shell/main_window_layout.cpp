@@ -122,6 +122,10 @@ QGroupBox* TMain::BuildStatusStrip() {
     row->addWidget(new QLabel(QStringLiteral("Magic:")));
     row->addWidget(pbMagic, 1);
     row->addStretch(1);
+    btnMap = Named(new QPushButton(QStringLiteral("Map")), "btnMap");
+    btnMap->setToolTip(QStringLiteral("The level at a glance (Tab)"));
+    btnMap->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(btnMap);
     gbStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return gbStatus;
 }
@@ -172,6 +176,9 @@ QWidget* TMain::BuildConfigPage() {
     options->addWidget(cbMazeRooms);
     options->addWidget(cbBlitzMode);
     options->addLayout(zoom);
+    cbMapWholeLevel =
+        Named(new QCheckBox(QStringLiteral("Map shows the whole level")), "cbMapWholeLevel");
+    options->addWidget(cbMapWholeLevel);
     options->addStretch(1);
 
     GroupBox5 = Named(new QGroupBox(QStringLiteral(

@@ -12,11 +12,11 @@
 
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/page_image.h"
 #include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
 #include "world/char_map.h"
-#include "world/page_memory.h"
 
 namespace trels {
 
@@ -24,27 +24,6 @@ namespace {
 
 constexpr unsigned NoGlyph = ~0u;
 constexpr int MaxDirtyRects = 48;
-
-// A back buffer in memory that the first full redraw faults in by huge
-// pages rather than by 4 KB ones (see world/page_memory.h).
-QImage NewBackBuffer(QSize size) {
-    struct TBlock {
-        void* memory;
-        std::size_t bytes;
-    };
-    const std::size_t bytes = static_cast<std::size_t>(size.width()) * 4 * size.height();
-    void* memory = bytes ? AllocatePageMemory(bytes) : nullptr;
-    if (!memory) return QImage();
-    // The redraw that follows writes every page.
-    PopulateForWriting(memory, bytes);
-    const auto release = [](void* info) {
-        const auto* block = static_cast<TBlock*>(info);
-        FreePageMemory(block->memory, block->bytes);
-        delete block;
-    };
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4,
-                  QImage::Format_RGB32, release, new TBlock{memory, bytes});
-}
 
 } // namespace
 
@@ -154,7 +133,7 @@ void TMain::FormResize() {
             FGlyphScale = scale;
             FScaledGlyphs.clear();
         }
-        FMazeBitmap = NewBackBuffer(bufferSize);
+        FMazeBitmap = NewPageImage(bufferSize);
         FMazeBitmap.setDevicePixelRatio(dpr);
         if (FMazeBitmap.isNull() && FViewWidth > 0 && FViewHeight > 0) {
             // Too big to hold: show nothing rather than fall over, and say so once.

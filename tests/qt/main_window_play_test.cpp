@@ -16,6 +16,8 @@
 #include "shell/main_window.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
+#include "shell/overview.h"
+#include "shell/overview_canvas.h"
 
 using namespace trels;
 
@@ -92,16 +94,23 @@ class MainWindowPlayTest : public QObject {
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(QApplication::focusWidget(), View(*w));
+        // Tab opens and closes the overview map, which keeps the keyboard
+        // while it shows; neither ever hands it to the tab bar.
+        QWidget* map = w->Overview->Canvas();
         const struct {
             int key;
             Qt::KeyboardModifiers modifiers;
-        } presses[] = {{Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Right, Qt::NoModifier},
-                       {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Left, Qt::NoModifier},
-                       {Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Left, Qt::NoModifier}};
+            QWidget* focus;
+        } presses[] = {{Qt::Key_Tab, Qt::NoModifier, map},
+                       {Qt::Key_Right, Qt::NoModifier, map},
+                       {Qt::Key_Backtab, Qt::ShiftModifier, View(*w)},
+                       {Qt::Key_Left, Qt::NoModifier, View(*w)},
+                       {Qt::Key_Tab, Qt::NoModifier, map},
+                       {Qt::Key_Left, Qt::NoModifier, map}};
         for (const auto& press : presses) {
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(press.key),
                             press.modifiers);
-            QCOMPARE(QApplication::focusWidget(), View(*w));
+            QCOMPARE(QApplication::focusWidget(), press.focus);
             QCOMPARE(w->pcMain->currentIndex(), 0);
         }
         // The tab bar still answers the mouse.

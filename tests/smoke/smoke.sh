@@ -29,10 +29,11 @@ window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)"
 [ -n "$window" ] || { echo "no game window appeared"; exit 1; }
 sleep 1 # a few dozen ticks
 # The icon comes with the window's first mapping; on a busy machine give it a
-# few seconds.
+# few seconds. grep reads the whole list: with -q it would stop at the match,
+# and xprop, cut off mid-write, would fail the pipeline now and then.
 icon=no
 for _ in $(seq 50); do
-  if xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)'; then icon=yes; break; fi
+  if xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep 'Icon (32 x 32)' >/dev/null; then icon=yes; break; fi
   sleep 0.2
 done
 [ "$icon" = yes ] || { echo "the window has no icon of its own"; xprop -id "$window" | head -n 20; exit 1; }

@@ -1,0 +1,324 @@
+// The overview map in the real window on the offscreen platform: opening and
+// closing it stands the game still and brings back the same frame, its zoom
+// steps and panning at the desktop's scale (this test runs at 1 and 2), the
+// whole-level option, the counts and the export.
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "game/level.h"
+#include "game/overview.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "shell/overview.h"
+#include "shell/overview_canvas.h"
+
+using namespace trels;
+
+namespace {
+
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(to, &release);
+}
+
+QRgb PictureAt(TOverviewCanvas& canvas, QPointF p) {
+    return canvas.Picture().pixel(static_cast<int>(p.x()), static_cast<int>(p.y()));
+}
+
+// The device pixel in the middle of the hero's top position.
+QPointF HeroPixel(const TOverviewCanvas& canvas) {
+    const QPointF a = canvas.PixelOf(Player->FposX, Player->FposY);
+    const QPointF b = canvas.PixelOf(Player->FposX + 1, Player->FposY + 1);
+    const auto middle = [](double from, double to) {
+        return from + std::max(0.0, std::floor((to - from - 1) / 2));
+    };
+    return QPointF(middle(a.x(), b.x()), middle(a.y(), b.y()));
+}
+
+} // namespace
+
+class MapOverviewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FFolder;
+    QString FStartDir;
+
+    std::unique_ptr<TMain> Open() {
+        auto w = std::make_unique<TMain>();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        QApplication::processEvents();
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        RecordMessagesInstead(true);
+        FStartDir = QDir::currentPath();
+    }
+
+    void init() {
+        FFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(FFolder->isValid());
+        QVERIFY(QDir::setCurrent(FFolder->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
+                            QStringLiteral("trelscs.png")));
+        ControlFlags = {};
+        TakeRecordedMessages();
+    }
+
+    void cleanup() {
+        QDir::setCurrent(FStartDir);
+        FFolder.reset();
+    }
+
+    // Tab opens the map and Tab closes it; in between no tick runs and no
+    // key is held, and afterwards the game and the maze view are exactly as
+    // they were.
+    void tabOpensAndClosesTheMapAndTheGameStandsStill() {
+        auto w = Open();
+        QVERIFY(w);
+        for (int i = 0; i < 50; ++i)
+            w->Timer1Timer();
+        QApplication::processEvents();
+        QWidget* view = w->Overview->MazeView();
+        QVERIFY(view);
+        const TSessionDigest before = GameSession.Digest();
+        const std::uint64_t ticks = GameSession.TickCount();
+        const QImage frame = view->grab().toImage();
+        const QImage buffer = w->MazeBitmap().copy();
+        ControlFlags[TControl::Right] = true; // held when the map opens
+
+        SendKey(view, Qt::Key_Tab);
+        QVERIFY(w->Overview->IsOpen());
+        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!w->HookInstalled());
+        QVERIFY(ControlFlags.flag == TControlFlags{}.flag);
+        QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
+        QTest::qWait(5 * TickMilliseconds);
+        QCOMPARE(GameSession.TickCount(), ticks);
+        QCOMPARE(GameSession.Digest(), before);
+
+        SendKey(w->Overview->Canvas(), Qt::Key_Tab);
+        QVERIFY(!w->Overview->IsOpen());
+        QVERIFY(w->Timer1->isActive());
+        w->Timer1->stop(); // from here on only what closing did counts
+        QVERIFY(w->HookInstalled());
+        QCOMPARE(GameSession.TickCount(), ticks);
+        QCOMPARE(GameSession.Digest(), before);
+        QApplication::processEvents();
+        QCOMPARE(w->MazeBitmap(), buffer);
+        QCOMPARE(view->grab().toImage(), frame);
+
+        // Tab while the map is open never reaches the tab bar.
+        w->Timer1->start();
+        SendKey(view, Qt::Key_Tab);
+        QTest::qWait(30 * TickMilliseconds); // far more than the tick would make up
+        SendKey(w->Overview->Canvas(), Qt::Key_Tab);
+        QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
+        // The time the map was open is not made up: the first firing after
+        // it runs one tick.
+        const std::uint64_t closedAt = GameSession.TickCount();
+        while (GameSession.TickCount() == closedAt) {
+            QThread::msleep(2);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(GameSession.TickCount(), closedAt + 1);
+    }
+
+    // The status strip's button opens it from any page; Escape closes it;
+    // another page closes it and leaves the keys alone as that page does.
+    void theButtonEscapeAndOtherPagesOpenAndClose() {
+        auto w = Open();
+        QVERIFY(w);
+        w->pcMain->setCurrentIndex(1);
+        QVERIFY(!w->HookInstalled());
+        w->btnMap->click();
+        QVERIFY(w->Overview->IsOpen());
+        QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
+        SendKey(w->Overview->Canvas(), Qt::Key_Escape);
+        QVERIFY(!w->Overview->IsOpen());
+        QVERIFY(w->HookInstalled());
+
+        w->btnMap->click();
+        QVERIFY(w->Overview->IsOpen());
+        w->btnMap->click();
+        QVERIFY(!w->Overview->IsOpen());
+
+        w->btnMap->click();
+        w->pcMain->setCurrentIndex(1);
+        QVERIFY(!w->Overview->IsOpen());
+        QVERIFY(!w->HookInstalled());
+        QVERIFY(w->Timer1->isActive());
+    }
+
+    // Fitted to the canvas at first; zooming in goes through the whole steps
+    // above the fitted scale, each with the hero in the picture, and back
+    // out to fitted. The picture is in screen pixels at any desktop scale.
+    void fittedSizeZoomStepsAndPanning() {
+        auto w = Open();
+        QVERIFY(w);
+        w->btnMap->click();
+        TOverviewCanvas* canvas = w->Overview->Canvas();
+        const double dpr = canvas->devicePixelRatioF();
+        const QSize device(static_cast<int>(canvas->width() * dpr),
+                           static_cast<int>(canvas->height() * dpr));
+        QCOMPARE(canvas->Zoom(), 0);
+        QCOMPARE(canvas->Picture().size(), device);
+        QCOMPARE(canvas->Picture().devicePixelRatio(), dpr);
+        const int side = std::min(device.width(), device.height());
+        const double fitted = side >= MapSize ? side / MapSize : double(side) / MapSize;
+        QCOMPARE(canvas->Scale(), fitted);
+        const QRgb hero = MapClassColour(TMapClass::Hero);
+        QCOMPARE(PictureAt(*canvas, HeroPixel(*canvas)), hero);
+
+        QList<int> steps;
+        for (int i = 0; i < 5; ++i) {
+            SendKey(canvas, Qt::Key_Plus);
+            steps << canvas->Zoom();
+            QCOMPARE(canvas->Scale(), double(canvas->Zoom()));
+            QCOMPARE(PictureAt(*canvas, HeroPixel(*canvas)), hero);
+        }
+        QList<int> expected;
+        for (const int step : TOverviewCanvas::ZoomSteps)
+            if (step > fitted) expected << step;
+        while (expected.size() < 5)
+            expected << expected.last();
+        QCOMPARE(steps, expected);
+
+        // At 8 the map is far larger than the canvas: the arrows pan a quarter
+        // of it, and the map's edge stops them.
+        const QPointF start = canvas->PixelOf(0, 0);
+        SendKey(canvas, Qt::Key_Right);
+        QCOMPARE(canvas->PixelOf(0, 0).x(), start.x() - device.width() / 4);
+        SendKey(canvas, Qt::Key_Down);
+        QCOMPARE(canvas->PixelOf(0, 0).y(), start.y() - device.height() / 4);
+        SendKey(canvas, Qt::Key_Left);
+        SendKey(canvas, Qt::Key_Left);
+        SendKey(canvas, Qt::Key_Up);
+        SendKey(canvas, Qt::Key_Up);
+        QCOMPARE(canvas->PixelOf(0, 0), QPointF(0, 0)); // the hero starts in the corner
+        // Dragging moves the picture with the pointer.
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseMove(canvas, QPoint(150, 180));
+        QMouseEvent move(QEvent::MouseMove, QPointF(150, 180),
+                         canvas->mapToGlobal(QPointF(150, 180)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(150, 180));
+        QCOMPARE(canvas->PixelOf(0, 0), QPointF(std::lround(-50 * dpr), std::lround(-20 * dpr)));
+
+        for (int i = 0; i < 5; ++i)
+            SendKey(canvas, Qt::Key_Minus);
+        QCOMPARE(canvas->Zoom(), 0);
+        QCOMPARE(canvas->Scale(), fitted);
+
+        // A resize draws the picture again at the new size.
+        w->resize(w->size() + QSize(64, 32));
+        QApplication::processEvents();
+        QCOMPARE(canvas->Picture().size(), QSize(static_cast<int>(canvas->width() * dpr),
+                                                 static_cast<int>(canvas->height() * dpr)));
+    }
+
+    // Fog beyond what was seen, or the whole level with the option, which is
+    // kept with the settings; the counts name the seed and the ticks.
+    void wholeLevelOptionAndCounts() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            QVERIFY(!w->cbMapWholeLevel->isChecked());
+            for (int i = 0; i < 30; ++i)
+                w->Timer1Timer();
+            w->btnMap->click();
+            QCOMPARE(w->Overview->Map().At(MapSize - 1, MapSize - 1), TMapClass::Fog);
+            const QString counts = w->Overview->CountsText();
+            QVERIFY2(counts.contains(QStringLiteral("Seed: Case Nightmare Green")),
+                     qPrintable(counts));
+            const QString ticks = QStringLiteral("Ticks played: %1\n").arg(GameSession.TickCount());
+            QVERIFY2(counts.contains(ticks), qPrintable(counts));
+            QVERIFY2(counts.contains(QStringLiteral("Treasures taken: 0\n")), qPrintable(counts));
+            QVERIFY2(counts.contains(QStringLiteral("Items in the bag: 0\n")), qPrintable(counts));
+            w->btnMap->click();
+            w->cbMapWholeLevel->setChecked(true);
+            w->btnMap->click();
+            QVERIFY(w->Overview->Map().At(MapSize - 1, MapSize - 1) != TMapClass::Fog);
+            QCOMPARE(w->Overview->CountsText(), counts); // shown is not seen
+            w->btnMap->click();
+
+            // A seed is shown as typed, place markers and all.
+            w->eGameSeed->setText(QStringLiteral("50%2 off %1"));
+            w->btnStartSetGameClick();
+            w->btnMap->click();
+            QVERIFY(w->Overview->CountsText().startsWith(
+                QStringLiteral("Seed: 50%2 off %1\nTicks played: 0\n")));
+        }
+        auto again = Open();
+        QVERIFY(again);
+        QVERIFY(again->cbMapWholeLevel->isChecked());
+    }
+
+    // One pixel per position, in the game folder, under a name made of the
+    // seed and the time; a name the folder cannot take is reported.
+    void exportWritesTheMapOnePixelPerPosition() {
+        auto w = Open();
+        QVERIFY(w);
+        w->btnMap->click();
+        const QDateTime when(QDate(2026, 12, 16), QTime(10, 30, 5));
+        const QString name = w->Overview->Export(when);
+        QCOMPARE(name, QStringLiteral("trels-map-Case_Nightmare_Green-20261216-103005.png"));
+        const QImage image(QDir::current().filePath(name));
+        QCOMPARE(image.size(), QSize(MapSize, MapSize));
+        QCOMPARE(image.pixel(Player->FposX, Player->FposY), MapClassColour(TMapClass::Hero));
+        QCOMPARE(image.pixel(MapSize - 1, MapSize - 1), MapClassColour(TMapClass::Fog));
+        QVERIFY(TakeRecordedMessages().isEmpty());
+
+        // A folder in the file's place.
+        const QDateTime later = when.addSecs(1);
+        QVERIFY(QDir::current().mkdir(
+            TOverview::ExportName(QStringLiteral("Case Nightmare Green"), later)));
+        QCOMPARE(w->Overview->Export(later), QString());
+        const QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().startsWith(QStringLiteral("The map could not be saved")));
+    }
+
+    // The seed is the player's text: it never takes the file elsewhere.
+    void exportNamesKeepToTheGameFolder() {
+        const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+        const struct {
+            const char* seed;
+            const char* name;
+        } cases[] = {
+            {"Case Nightmare Green", "trels-map-Case_Nightmare_Green-20260102-030405.png"},
+            {"../../etc/passwd", "trels-map-______etc_passwd-20260102-030405.png"},
+            {"", "trels-map-game-20260102-030405.png"},
+            {"Gr\xc3\xbc\xc3\x9f"
+             "e",
+             "trels-map-Gr__e-20260102-030405.png"},
+            {"a-b_c", "trels-map-a-b_c-20260102-030405.png"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(TOverview::ExportName(QString::fromUtf8(c.seed), when),
+                     QString::fromLatin1(c.name));
+        const QString longName = TOverview::ExportName(QString(200, QLatin1Char('x')), when);
+        QCOMPARE(longName, QStringLiteral("trels-map-") + QString(48, QLatin1Char('x')) +
+                               QStringLiteral("-20260102-030405.png"));
+    }
+};
+
+QTEST_MAIN(MapOverviewTest)
+#include "map_overview_test.moc"

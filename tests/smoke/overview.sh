@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The overview map in the real game under a real X server with a window
+# manager: Tab shows the map, the arrow keys pan it once zoomed in, Tab closes
+# it, and the window (the maze view with it) is pixel for pixel as it was.
+# Usage: overview.sh TRELS_BINARY SHIPPED_TRELSCS_PNG [SCREENSHOT_OUT]
+set -euo pipefail
+binary="$(realpath "$1")"
+sheet="$(realpath "$2")"
+keep="${3:-}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=xcb
+
+cat >"$work/session.sh" <<'SESSION'
+set -euo pipefail
+binary="$1"; sheet="$2"; work="$3"; keep="$4"
+mkdir -p "$work/game" "$work/config"
+cp "$sheet" "$work/game/trelscs.png"
+cd "$work/game"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 1
+XDG_CONFIG_HOME="$work/config" "$binary" &
+pid=$!
+trap 'kill -KILL "$pid" "$wm" 2>/dev/null || true' EXIT
+window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Trels - \[' | head -n 1)"
+[ -n "$window" ] || { echo "no game window appeared"; exit 1; }
+xdotool windowactivate --sync "$window"
+sleep 1.5 # the view settles on the hero
+
+shot() { sleep 0.6; import -window "$window" "$work/$1.png"; }
+same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
+
+shot maze
+xdotool key Tab
+shot map
+! same maze map || { echo "Tab did not show the map"; exit 1; }
+[ -z "$keep" ] || cp "$work/map.png" "$keep"
+xdotool key plus plus plus
+shot zoomed
+! same map zoomed || { echo "plus did not zoom the map"; exit 1; }
+xdotool key Right Right Down
+shot panned
+! same zoomed panned || { echo "the arrow keys did not pan the map"; exit 1; }
+xdotool key Tab
+shot back
+same maze back || { echo "the window is not as it was before the map opened"; exit 1; }
+# Tab again opens it again: the focus stayed on the maze.
+xdotool key Tab
+shot again
+! same back again || { echo "Tab did not open the map a second time"; exit 1; }
+xdotool key Escape
+shot closed
+same maze closed || { echo "Escape did not bring the maze back as it was"; exit 1; }
+kill -TERM "$pid"
+wait "$pid" || true
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$work" "$keep"
+echo "overview test passed"
