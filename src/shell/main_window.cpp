@@ -166,9 +166,16 @@ void TMain::ResumeTicks() {
     Timer1->start();
 }
 
+// The player closing the window, a termination signal (which closes every
+// window) and a stop asked for while the game starts all come here, so the
+// save and any box about it have a whole window to stand on.
+void TMain::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QWidget::closeEvent(event);
+}
+
 void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
-    SaveSettings();
     GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);
     AttachGameOptions(nullptr);
