@@ -1,7 +1,7 @@
 # Fails when a file of a lower layer includes one above it: arrows point
-# down only (shell and storage, then game, then actors and controls, then
+# down only (shell and storage, then recordings, then game, then actors and controls, then
 # the world and the rest of the core). Run as: cmake -DSRC=<src> -P layers.cmake
-set(forbidden_text "game/|shell/|storage/|<Q")
+set(forbidden_text "game/|record/|shell/|storage/|<Q")
 set(rules
   "world|actors/|controls/|${forbidden_text}"
   "random|world/|actors/|controls/|${forbidden_text}"
@@ -10,7 +10,8 @@ set(rules
   "settings|world/|actors/|${forbidden_text}"
   "actors|${forbidden_text}"
   "controls|${forbidden_text}"
-  "game|shell/|storage/|<Q")
+  "game|record/|shell/|storage/|<Q"
+  "record|shell/|storage/|<Q")
 set(failed FALSE)
 foreach(rule ${rules})
   string(REPLACE "|" ";" parts "${rule}")

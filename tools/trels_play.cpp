@@ -15,6 +15,7 @@
 #include "files/replace_file.h"
 #include "game/session.h"
 
+#include "play_recording.h"
 #include "tool_support.h"
 
 namespace {
@@ -22,7 +23,9 @@ namespace {
 using namespace trels;
 using namespace trels::tools;
 
-#define TRELS_PLAY_USAGE "usage: trels-play [--no-rooms] [--ghost] [--map FILE] [--] SEED SCRIPT\n"
+#define TRELS_PLAY_USAGE                                                                           \
+    "usage: trels-play [--no-rooms] [--ghost] [--map FILE] [--] SEED SCRIPT\n"                     \
+    "       trels-play [--map FILE] [--script FILE] [--] RECORDING\n"
 const char* const kUsage = TRELS_PLAY_USAGE;
 const char* const kHelp = TRELS_PLAY_USAGE
     "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
@@ -30,10 +33,15 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "an empty line holds nothing, a line starting with # is skipped. After each\n"
     "tick it prints: tick x y facing magic kept-items.\n"
     "\n"
+    "Given a RECORDING of a game instead, it replays that and compares every check\n"
+    "the recording holds: exit status 0 when all hold, 3 when one does not, 4 for a\n"
+    "damaged recording, 5 for one of another format version.\n"
+    "\n"
     "  --no-rooms  build the maze without rooms\n"
     "  --ghost     walk through walls\n"
     "  --map FILE  write the map after the last tick to FILE (as trels-map does)\n"
-    "  --          what follows is SEED and SCRIPT, even if they start with -\n"
+    "  --script FILE  write the recording's ticks to FILE as a key script\n"
+    "  --          what follows is an operand, even if it starts with -\n"
     "  --help      show this help\n"
     "  --version   show the version\n";
 
@@ -136,6 +144,7 @@ int Usage() {
 int main(int argc, char** argv) {
     ToolOptions options;
     const char* mapPath = nullptr;
+    const char* scriptOut = nullptr;
     std::vector<const char*> operands;
     bool bOptions = true; // until "--": whatever follows it is an operand
     for (int i = 1; i < argc; ++i) {
@@ -151,11 +160,17 @@ int main(int argc, char** argv) {
             options.ghost = true;
         } else if (arg == "--map" && i + 1 < argc) {
             mapPath = argv[++i];
+        } else if (arg == "--script" && i + 1 < argc) {
+            scriptOut = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (operands.size() != 2) return Usage();
+    struct stat operandInfo {};
+    if (operands.size() == 1 && options.rooms && !options.ghost &&
+        ::stat(operands[0], &operandInfo) == 0)
+        return PlayRecording(operands[0], mapPath, scriptOut);
+    if (operands.size() != 2 || scriptOut) return Usage();
     const char* seed = operands[0];
     const char* scriptPath = operands[1];
 

@@ -98,7 +98,7 @@ struct SettingEntry {
 
 namespace settings_table {
 constexpr std::size_t kKeyListCount = KeyBoxNames.size();
-constexpr std::size_t kCount = 4 + kKeyListCount + 8;
+constexpr std::size_t kCount = 4 + kKeyListCount + 9;
 
 constexpr std::array<SettingEntry, kCount> Build() {
     std::array<SettingEntry, kCount> table{};
@@ -118,6 +118,8 @@ constexpr std::array<SettingEntry, kCount> Build() {
     // So did the overview map's option; a store without it keeps the map to
     // what was explored.
     table[i++] = {"cbMapWholeLevel", SettingKind::Bool, true};
+    // Continuing the last game at start-up came last; off when not stored.
+    table[i++] = {"cbContinueAtStart", SettingKind::Bool, true};
     return table;
 }
 } // namespace settings_table

@@ -1,5 +1,6 @@
 // Trels: the program entry. The game reads "trelscs.png" and "trelseeds.txt"
 // from the current directory; scripts/run starts it in the player's game folder.
+// A recording named on the command line is played back: trels FILE.
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "shell/main_window.h"
+#include "shell/playback.h"
 #include "shell/quit_on_signal.h"
 #include "shell/single_instance.h"
 #include "storage/ini_store.h"
@@ -29,8 +31,13 @@ int main(int argc, char* argv[]) {
     const QString settingsFile = trels::IniRegistryStore::DefaultFilePath();
     trels::TSingleInstance instance(
         settingsFile.isEmpty() ? QString() : QFileInfo(settingsFile).absolutePath());
+    // A recording named on the command line, by its absolute path: the
+    // running game may have another working folder.
+    const QStringList args = QApplication::arguments();
+    const QString recording =
+        args.size() > 1 ? QFileInfo(args.last()).absoluteFilePath() : QString();
     if (!instance.Claim()) {
-        if (instance.AskRunningToShow()) return 0;
+        if (instance.AskRunningToShow(5000, recording)) return 0;
         std::fputs("Trels is running already, but did not answer.\n", stderr);
         return 1;
     }
@@ -58,5 +65,9 @@ int main(int argc, char* argv[]) {
     });
     window.show();
     shown = &window;
+    instance.OnOpenRequested = [&shown](const QString& file) {
+        if (shown) shown->Playback()->Open(file);
+    };
+    if (!recording.isEmpty()) window.Playback()->Open(recording);
     return QApplication::exec();
 }

@@ -17,10 +17,12 @@
 #include "random/game_random.h"
 #include "random/general_random.h"
 #include "random/random_test.h"
+#include "shell/game_recording.h"
 #include "shell/key_observer.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
 #include "shell/overview.h"
+#include "shell/playback.h"
 #include "shell/settings_io.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
@@ -55,9 +57,11 @@ QString CharSetMissingMessage(const QString& fileName) {
 
 } // namespace
 
-TMain::TMain(QWidget* parent) : QWidget(parent) {
+TMain::TMain(QWidget* parent)
+    : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this)) {
     Main = this;
     BuildLayout();
+    FPlayback = new TPlayback(this, FRecorder.get());
     FormCreate();
 }
 
@@ -101,7 +105,7 @@ void TMain::FormCreate() {
     }
     FPreviousPage = pgMaze;
     tsMazeEnter();
-    btnStartSetGameClick();
+    if (!FPlayback->ContinueAtStart()) btnStartSetGameClick();
     bCreating = false;
 }
 
@@ -120,7 +124,7 @@ void TMain::StartGame(const QString& sSeed) {
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
-    GameSession.Start(bytes, cbMazeRooms->isChecked(), GeneralRandom32());
+    FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32());
     RedrawView();
     FormResize();
 }
@@ -153,7 +157,7 @@ void TMain::Timer1Timer() {
 
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
-        GameSession.Tick();
+        if (!FPlayback->Tick()) FRecorder->Tick();
     PaintDirty();
 }
 
@@ -171,11 +175,17 @@ void TMain::ResumeTicks() {
 // save and any box about it have a whole window to stand on.
 void TMain::closeEvent(QCloseEvent* event) {
     SaveSettings();
+    // The game ends with the window; its recording after the settings, which
+    // matter more when the disk is full.
+    FRecorder->Stop();
     QWidget::closeEvent(event);
 }
 
 void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
+    // Stopped when the window closed; a window destroyed without closing
+    // (tests) ends its game's recording here.
+    FRecorder->Stop();
     GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);
     AttachGameOptions(nullptr);
@@ -196,6 +206,7 @@ void TMain::LoadSettings() {
 void TMain::SaveBeforeLostDisplay() {
     NoOneToAsk();
     SaveSettings();
+    FRecorder->Stop(); // the game ends here: its recording with its end record
 }
 
 void TMain::SaveSettings(bool bReport) {

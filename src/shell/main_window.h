@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "controls/key_bindings.h"
@@ -27,6 +28,8 @@ class QTimer;
 namespace trels {
 
 class TKeyObserver;
+class TPlayback;
+class TWindowRecorder;
 class TMemo;
 class TOverview;
 class TWindowedPaintBox;
@@ -70,6 +73,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void PauseTicks();
     void ResumeTicks();
     void FormResize();
+    // The view's size in whole glyphs that the maze page has room for.
+    QSize WindowViewSize() const;
     // The window size that the proposed one snaps to: the maze page holds whole
     // glyphs, 7 to 1120 each way.
     QSize FormCanResize(QSize proposed) const;
@@ -104,6 +109,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     double GlyphSide() const;
     // The window's own parts around the maze page, in window units.
     QSize Chrome() const { return FChrome; }
+    // Playing recordings back, and continuing them.
+    TPlayback* Playback() const { return FPlayback; }
 
     // The controls, by the names the settings store and the tests know them by.
     QTabWidget* pcMain = nullptr;
@@ -223,6 +230,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QString FSeedsText;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
     bool bSeedsFileUnreadable = false;
+    // Records every game; its hooks sit where the game starts, ticks and
+    // resizes its view.
+    std::unique_ptr<TWindowRecorder> FRecorder;
+    TPlayback* FPlayback = nullptr;
 };
 
 // The one game window, set before its creation handler runs.

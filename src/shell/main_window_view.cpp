@@ -11,8 +11,11 @@
 #include <cstring>
 
 #include "shell/main_window.h"
+
+#include "shell/game_recording.h"
 #include "shell/message_box.h"
 #include "shell/page_image.h"
+#include "shell/playback.h"
 #include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
@@ -111,14 +114,25 @@ void TMain::showEvent(QShowEvent* event) {
     }
 }
 
+QSize TMain::WindowViewSize() const {
+    const QSize page = PageArea();
+    const double dpr = devicePixelRatioF();
+    const int deviceGlyph = GlyphPixels * GlyphScale();
+    return {static_cast<int>(page.width() * dpr) / deviceGlyph,
+            static_cast<int>(page.height() * dpr) / deviceGlyph};
+}
+
 void TMain::FormResize() {
     UpdateSizeRules();
-    const QSize page = PageArea();
     const double dpr = devicePixelRatioF();
     const int scale = GlyphScale();
     const int deviceGlyph = GlyphPixels * scale;
-    GameSession.SetViewSize(static_cast<int>(page.width() * dpr) / deviceGlyph,
-                            static_cast<int>(page.height() * dpr) / deviceGlyph);
+    // A recording played back keeps the view's sizes as they were played.
+    const bool bPlayback = FPlayback && FPlayback->HoldsView();
+    if (!bPlayback) {
+        const QSize wanted = WindowViewSize();
+        GameSession.SetViewSize(wanted.width(), wanted.height());
+    }
     if (!bMazeBitmapCreated) return;
 
     // The buffer holds the glyphs at their size on the screen, so painting
@@ -159,7 +173,10 @@ void TMain::FormResize() {
         if (PaintBox) PaintBox->update();
     }
     // Aimed at the player again, and one step on its way.
-    GameSession.ResizeView(FViewWidth, FViewHeight);
+    if (!bPlayback) {
+        GameSession.ResizeView(FViewWidth, FViewHeight);
+        FRecorder->ViewResized(FViewWidth, FViewHeight);
+    }
     RedrawView();
     PaintDirty();
 }

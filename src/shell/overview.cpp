@@ -40,7 +40,7 @@ QString SeedText() {
 } // namespace
 
 TOverview::TOverview(TMain* window, QWidget* mazeView)
-    : QWidget(window->tsMaze), FWindow(window), FMazeView(mazeView) {
+    : QWidget(window->tsMaze), FWindow(window), FMazeView(mazeView), FMazePage(window->tsMaze) {
     setObjectName(QStringLiteral("Overview"));
     setAutoFillBackground(true);
     FCanvas = new TOverviewCanvas(FMap);
@@ -80,7 +80,7 @@ TOverview::TOverview(TMain* window, QWidget* mazeView)
 
     hide();
     FMazeView->installEventFilter(this);
-    window->tsMaze->installEventFilter(this);
+    FMazePage->installEventFilter(this);
     connect(window->btnMap, &QPushButton::clicked, this, [this] { Toggle(); });
     // Another page takes the window: the map goes, and with it the pause.
     connect(window->pcMain, &QTabWidget::currentChanged, this, [this](int index) {
@@ -96,8 +96,7 @@ bool TOverview::eventFilter(QObject* watched, QEvent* event) {
             return true; // never a move of the focus
         }
     }
-    if (watched == FWindow->tsMaze && event->type() == QEvent::Resize)
-        setGeometry(FWindow->tsMaze->rect());
+    if (watched == FMazePage && event->type() == QEvent::Resize) setGeometry(FMazePage->rect());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -44,6 +44,10 @@ class TOverview : public QWidget {
 
     TMain* FWindow;
     QWidget* FMazeView;
+    // The maze page, kept apart from FWindow: the filter still sees its
+    // events while the window is being taken down, when FWindow is no
+    // longer a whole TMain.
+    QWidget* FMazePage;
     TOverviewMap FMap;
     TOverviewCanvas* FCanvas = nullptr;
     QLabel* FCounts = nullptr;

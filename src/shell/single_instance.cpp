@@ -13,6 +13,9 @@ namespace {
 
 const QByteArray ShowRequest = QByteArrayLiteral("show\n");
 const QByteArray ShownAnswer = QByteArrayLiteral("shown\n");
+// "play PATH\n": show, then play the file at PATH (UTF-8, no newline in it).
+const QByteArray PlayRequest = QByteArrayLiteral("play ");
+constexpr qint64 RequestMaxLine = 4096;
 
 } // namespace
 
@@ -57,15 +60,24 @@ void TSingleInstance::Answer() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
             if (!socket->canReadLine()) return;
-            const bool bShow = socket->readLine(64) == ShowRequest;
+            const QByteArray line = socket->readLine(RequestMaxLine);
+            const bool bPlay = line.startsWith(PlayRequest) && line.endsWith('\n');
+            const bool bShow = line == ShowRequest || bPlay;
             if (bShow && OnShowRequested) OnShowRequested();
+            if (bPlay && OnOpenRequested)
+                OnOpenRequested(QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)));
             socket->write(bShow ? ShownAnswer : QByteArrayLiteral("?\n"));
             socket->disconnectFromServer();
         });
     }
 }
 
-bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds) {
+bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds, const QString& file) {
+    const QByteArray path = file.toUtf8();
+    const QByteArray request = file.isEmpty() || path.contains('\n') ||
+                                       path.size() + PlayRequest.size() + 1 > RequestMaxLine
+                                   ? ShowRequest
+                                   : PlayRequest + path + '\n';
     const QDeadlineTimer deadline(timeoutMilliseconds);
     const QString name = ServerName(FFolder);
     // The running game may have taken the lock a moment ago and not be
@@ -74,7 +86,7 @@ bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds) {
         QLocalSocket socket;
         socket.connectToServer(name);
         if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(ShowRequest);
+            socket.write(request);
             if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
             while (!socket.canReadLine() &&
                    socket.waitForReadyRead(int(deadline.remainingTime()))) {

@@ -29,11 +29,14 @@ class TSingleInstance : public QObject {
     bool Claim();
 
     // From a start that could not claim: asks the running game to bring its
-    // window to the front and waits for its answer. False when none came.
-    bool AskRunningToShow(int timeoutMilliseconds = 5000);
+    // window to the front, and to play the recording at the absolute path
+    // file when one is given, and waits for its answer. False when none came.
+    bool AskRunningToShow(int timeoutMilliseconds = 5000, const QString& file = QString());
 
-    // Called in the running game when a later start asks for its window.
+    // Called in the running game when a later start asks for its window,
+    // then with the file it was given, if any.
     std::function<void()> OnShowRequested;
+    std::function<void(const QString& file)> OnOpenRequested;
 
     // The name of the socket for this folder.
     static QString ServerName(const QString& folder);

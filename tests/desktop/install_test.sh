@@ -10,7 +10,7 @@
 set -euo pipefail
 build="$(realpath "$1")"; version="$2"; id="$3"
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in desktop-file-validate appstreamcli man xvfb-run xdotool import; do
+for tool in desktop-file-validate appstreamcli update-mime-database man xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
 done
 work="$(mktemp -d)"
@@ -26,7 +26,17 @@ done
 
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
-grep -qx "Exec=trels" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
+grep -qx "Exec=trels %f" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
+grep -qx "MimeType=application/x-trels-recording;" "$usr/share/applications/$id.desktop" ||
+  fail "the menu entry does not open recordings"
+# The recordings' type: the database built from it knows a recording by its
+# name and by its first line.
+mime="$work/mime"
+mkdir -p "$mime/packages"
+cp "$usr/share/mime/packages/$id.xml" "$mime/packages/" || fail "the install has no mime type"
+update-mime-database "$mime" || fail "update-mime-database"
+grep -q "application/x-trels-recording" "$mime/globs2" || fail "no glob for recordings"
+grep -q "application/x-trels-recording" "$mime/magic" || fail "no magic for recordings"
 grep -qx "Icon=$id" "$usr/share/applications/$id.desktop" || fail "the menu entry's icon is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
@@ -63,18 +73,19 @@ start_launcher() {
 set -euo pipefail
 folder="$1"; launcher="$2"; shot="$3"; shift 3
 cd "$folder"
-env "$@" "$launcher" &
+env "$@" "$launcher" ${TRELS_FILE:+"$TRELS_FILE"} &
 pid=$!
 window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)" || true
 [ -n "$window" ] || { echo "no game window appeared"; kill "$pid"; exit 1; }
 sleep 1
+xdotool getwindowname "$window" >"$shot.title"
 import -window "$window" "$shot"
 kill -TERM "$pid" # the launcher became the game
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { echo "the game ended with status $status"; exit 1; }
 SESSION
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$folder" "$usr/bin/trels" \
+  TRELS_FILE="${TRELS_FILE:-}" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$folder" "$usr/bin/trels" \
     "$work/shot.png" "$@"
   local mean
   # The middle of the window lies in the maze view.
@@ -103,4 +114,12 @@ cp "$work/home/.local/share/trels/trelscs.png" "$work/own.png"
 start_launcher "$work/elsewhere" -u XDG_DATA_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 cmp -s "$work/home/.local/share/trels/trelscs.png" "$work/own.png" ||
   fail "the launcher replaced the player's own character set"
+# Third start: a recording named by a path relative to where the launcher
+# was started, as a file manager or a terminal gives it, plays back.
+printf 'TRELS-RECORDING 1\ngame 1.0\nseed Case Nightmare Green\nbytes %s\nrooms 1\nlooks 7\nheld -\nprev-align 0\nview 0 0 0 0 0 0\nbegin\nv 50 40\nk R\nt 60\n' \
+  "$(printf 'Case Nightmare Green' | od -An -tx1 | tr -d ' \n')" >"$work/elsewhere/walk.trelsrec"
+TRELS_FILE=walk.trelsrec start_launcher "$work/elsewhere" -u XDG_DATA_HOME HOME="$work/home" \
+  XDG_CONFIG_HOME="$work/config"
+grep -q "playing walk.trelsrec" "$work/shot.png.title" ||
+  fail "the launcher did not pass the recording on: $(cat "$work/shot.png.title")"
 echo "install test passed"

@@ -277,6 +277,7 @@ class MainWindowTest : public QObject {
         w->eGameSeed->setText(QStringLiteral("New Seed"));
         w->cbBlitzMode->setChecked(true);
         QVERIFY(QFile::remove(QStringLiteral("trelscs.png")));
+        QVERIFY(QDir(QStringLiteral("recordings")).removeRecursively());
         QVERIFY(QDir(FFolder->path()).rmdir(QStringLiteral("play")));
         w->close(); // saves
         w.reset();

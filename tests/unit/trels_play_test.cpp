@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -344,3 +345,68 @@ TEST_F(TrelsPlayTest, HostileScriptsAndMapTargets) {
 }
 
 } // namespace
+
+// Games recorded by the real game under an X server: walking with a resize,
+// and walking with align, a drop and full screen. Each replays with every
+// check holding to the state it ended in; its ticks as a key script replay
+// the same.
+TEST_F(TrelsPlayTest, GoldenRecordingsReplayWithEveryCheckAndAsKeyScripts) {
+    const struct {
+        const char* file;
+        const char* last;
+    } cases[] = {{"walk-and-resize.trelsrec", "920 20 1 2 129 0\n"},
+                 {"walk-align-drop-fullscreen.trelsrec", "1186 15 36 6 128 1\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string recording = std::string(TRELS_RECORDINGS) + "/" + c.file;
+        const fs::path script = dir / "ticks.txt";
+        const ToolRun run = Play({"--script", script.string(), recording});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ASSERT_GE(run.out.size(), std::strlen(c.last));
+        EXPECT_EQ(run.out.substr(run.out.size() - std::strlen(c.last)), c.last);
+
+        const ToolRun scripted = Play({kSeed, script.string()});
+        EXPECT_EQ(scripted.status, 0) << scripted.err;
+        EXPECT_EQ(scripted.out, run.out);
+    }
+}
+
+// A recording that cannot be trusted says why, with a status of its own.
+TEST_F(TrelsPlayTest, FailedDamagedAndForeignRecordingsHaveTheirOwnStatus) {
+    const std::string golden =
+        ReadAll(std::string(TRELS_RECORDINGS) + "/walk-align-drop-fullscreen.trelsrec");
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = golden;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return Script(text).string();
+    };
+    const std::string beforeEnd = golden.substr(0, golden.rfind("c 1186"));
+    const struct {
+        const char* name;
+        std::string file;
+        int status;
+        std::string errHas;
+        bool bPlays;
+    } cases[] = {
+        {"a check that drifted", edited("c 1000 15 36", "c 1000 15 37"), 3, "tick 1000", true},
+        {"a damaged line", edited("\nk P\n", "\nk P?\n"), 4, "damaged after tick", true},
+        {"another version", edited("TRELS-RECORDING 1", "TRELS-RECORDING 7"), 5, "version 7",
+         false},
+        {"cut by a kill", Script(beforeEnd + "t 1").string(), 0, "without its end record", true},
+        {"not a recording", Script("R\nR\n").string(), 2, "not a recording", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Play({c.file});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.empty(), !c.bPlays);
+    }
+    const ToolRun self = Play({"--script", TRELS_RECORDINGS "/walk-and-resize.trelsrec",
+                               TRELS_RECORDINGS "/./walk-and-resize.trelsrec"});
+    EXPECT_EQ(self.status, 2);
+    EXPECT_NE(self.err.find("is the recording itself"), std::string::npos);
+}

@@ -1,0 +1,171 @@
+#include "record/recorder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "actors/player.h"
+#include "game/session.h"
+
+#ifndef TRELS_VERSION
+#define TRELS_VERSION "1.0"
+#endif
+
+namespace trels {
+
+namespace {
+
+TRecordingStart StartAsItStands(std::string_view seedUtf8) {
+    TRecordingStart s;
+    s.gameVersion = TRELS_VERSION;
+    s.seedUtf8 = seedUtf8.substr(0, RecordingMaxSeed);
+    s.held = HeldOf(ControlFlags, GameSession.GhostMode());
+    s.prevAlign = PrevAlign;
+    s.view = GameSession.View;
+    return s;
+}
+
+} // namespace
+
+bool TGameRecorder::Open(const std::string& path, std::string& error) {
+    // A new file only: a recording never replaces another.
+    FFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (FFile < 0) {
+        error = "The game cannot be recorded into \"" + path + "\": " + std::strerror(errno) + ".";
+        return false;
+    }
+    FPath = path;
+    return true;
+}
+
+bool TGameRecorder::StartGame(std::string_view seedUtf8, std::string_view seedBytes, bool bRooms,
+                              std::uint32_t looksSeed, const std::string& path,
+                              std::string& error) {
+    Stop();
+    TRecordingStart start = StartAsItStands(seedUtf8);
+    GameSession.Start(seedBytes, bRooms, looksSeed);
+    if (path.empty() || seedBytes.size() > RecordingMaxSeed) {
+        if (!path.empty()) error = "A seed this long cannot be recorded.";
+        return path.empty();
+    }
+    start.seedBytes = seedBytes;
+    start.bRooms = bRooms;
+    start.looksSeed = looksSeed;
+    if (!Open(path, error)) return false;
+    FTicks = FRun = FLastWrite = FLastCheck = 0;
+    FHeld = start.held;
+    Append(FormatRecordingStart(start));
+    WriteOut();
+    return Recording();
+}
+
+bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
+                             std::string& error) {
+    Stop();
+    if (!Open(path, error)) return false;
+    TRecording head = prefix;
+    head.bEnded = false;
+    FTicks = FLastWrite = FLastCheck = head.ticks;
+    FRun = 0;
+    FHeld = head.start.held;
+    for (const TRecordEvent& e : head.events)
+        if (e.kind == TRecordKind::Held) FHeld = e.held;
+    Append(FormatRecording(head));
+    WriteOut();
+    return Recording();
+}
+
+void TGameRecorder::Tick() {
+    if (FFile < 0) {
+        GameSession.Tick();
+        return;
+    }
+    const THeld held = HeldOf(ControlFlags, GameSession.GhostMode());
+    if (held != FHeld) {
+        FlushRun();
+        TRecordEvent e;
+        e.kind = TRecordKind::Held;
+        e.at = FTicks;
+        e.held = held;
+        Append(FormatRecordEvent(e));
+        FHeld = held;
+    }
+    GameSession.Tick();
+    ++FTicks;
+    ++FRun;
+    if (FTicks - FLastCheck >= RecordingCheckEvery) {
+        FlushRun();
+        TRecordEvent e;
+        e.kind = TRecordKind::Check;
+        e.at = FTicks;
+        e.digest = GameSession.Digest();
+        Append(FormatRecordEvent(e));
+        FLastCheck = FTicks;
+    }
+    if (FTicks - FLastWrite >= RecordingFlushEvery) WriteOut();
+}
+
+void TGameRecorder::ViewResized(int width, int height) {
+    if (FFile < 0) return;
+    FlushRun();
+    TRecordEvent e;
+    e.kind = TRecordKind::View;
+    e.at = FTicks;
+    e.width = width;
+    e.height = height;
+    Append(FormatRecordEvent(e));
+}
+
+void TGameRecorder::Stop() {
+    if (FFile < 0) return;
+    FlushRun();
+    if (FLastCheck != FTicks || FTicks == 0) {
+        TRecordEvent e;
+        e.kind = TRecordKind::Check;
+        e.at = FTicks;
+        e.digest = GameSession.Digest();
+        Append(FormatRecordEvent(e));
+    }
+    Append(FormatRecordingEnd(FTicks));
+    WriteOut();
+    if (FFile >= 0) {
+        ::close(FFile);
+        FFile = -1;
+        // A game left before its first tick (another started, a recording
+        // opened) leaves nothing to play.
+        if (FTicks == 0) ::unlink(FPath.c_str());
+    }
+}
+
+void TGameRecorder::FlushRun() {
+    if (FRun == 0) return;
+    Append(FormatRun(FRun));
+    FRun = 0;
+}
+
+void TGameRecorder::WriteOut() {
+    FlushRun();
+    FLastWrite = FTicks;
+    std::size_t done = 0;
+    while (done < FPending.size()) {
+        const ssize_t n = ::write(FFile, FPending.data() + done, FPending.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Fail("The game stopped being recorded into \"" + FPath +
+                 "\": " + std::strerror(n < 0 ? errno : ENOSPC) + ".");
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    FPending.clear();
+}
+
+void TGameRecorder::Fail(const std::string& error) {
+    ::close(FFile);
+    FFile = -1;
+    FPending.clear();
+    if (OnWriteFailed) OnWriteFailed(error);
+}
+
+} // namespace trels

@@ -1,0 +1,67 @@
+#pragma once
+// Records the game being played into a file as it goes: the start, every
+// change of what the player holds, every view resize, and a check of the
+// game's state every ten seconds of ticks and at the end. What was played is
+// written out at least once a second of ticks, so a game that is killed
+// leaves a recording that loads up to its last whole record.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "record/recording.h"
+
+namespace trels {
+
+class TGameRecorder {
+  public:
+    TGameRecorder() = default;
+    TGameRecorder(const TGameRecorder&) = delete;
+    TGameRecorder& operator=(const TGameRecorder&) = delete;
+    ~TGameRecorder() { Stop(); }
+
+    // Starts a game on GameSession as Start does. With a path, it is
+    // recorded into a new file there; when that file cannot be made, the
+    // game starts unrecorded and error says why. A game being recorded is
+    // ended first.
+    bool StartGame(std::string_view seedUtf8, std::string_view seedBytes, bool bRooms,
+                   std::uint32_t looksSeed, const std::string& path, std::string& error);
+
+    // Goes on recording a game that GameSession has replayed up to
+    // prefix.ticks: the new file begins with prefix's records.
+    bool Continue(const TRecording& prefix, const std::string& path, std::string& error);
+
+    // One game tick, recorded: what is held goes into the file when it
+    // changed, then the session ticks.
+    void Tick();
+    // After GameSession.ResizeView(width, height).
+    void ViewResized(int width, int height);
+    // Writes out what is pending, the last check and the end record, and
+    // closes the file. Nothing happens without a file.
+    void Stop();
+
+    bool Recording() const { return FFile >= 0; }
+    const std::string& Path() const { return FPath; }
+    std::uint64_t Ticks() const { return FTicks; }
+    // Told once when a write fails during the game (a full disk): the game
+    // plays on unrecorded.
+    std::function<void(const std::string& error)> OnWriteFailed;
+
+  private:
+    bool Open(const std::string& path, std::string& error);
+    void Append(const std::string& text) { FPending += text; }
+    void FlushRun();
+    void WriteOut();
+    void Fail(const std::string& error);
+
+    int FFile = -1;
+    std::string FPath;
+    std::string FPending;
+    std::uint64_t FTicks = 0;
+    std::uint64_t FRun = 0; // ticks run since the last record
+    std::uint64_t FLastWrite = 0;
+    std::uint64_t FLastCheck = 0;
+    THeld FHeld = 0;
+};
+
+} // namespace trels

@@ -1,0 +1,162 @@
+#include "record/recording.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "record/text_fields.h"
+
+namespace trels {
+
+namespace {
+
+// One letter per control in TControl order, then ghost mode.
+constexpr std::string_view kHeldLetters = "LRUDAIFHPG";
+static_assert(kHeldLetters.size() == BoundControlCount + 1);
+
+} // namespace
+
+using namespace record_text;
+
+THeld HeldOf(const TControlFlags& flags, bool bGhost) {
+    THeld held = bGhost ? HeldGhostBit : 0;
+    for (int c = 0; c < BoundControlCount; ++c)
+        if (flags.flag[static_cast<std::size_t>(c)]) held |= static_cast<THeld>(1u << c);
+    return held;
+}
+
+TControlFlags FlagsOf(THeld held) {
+    TControlFlags flags;
+    for (int c = 0; c < BoundControlCount; ++c)
+        flags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
+    return flags;
+}
+
+std::string HeldLetters(THeld held) {
+    std::string out;
+    for (std::size_t i = 0; i < kHeldLetters.size(); ++i)
+        if (held >> i & 1u) out.push_back(kHeldLetters[i]);
+    return out.empty() ? "-" : out;
+}
+
+bool ParseHeldLetters(std::string_view text, THeld& held) {
+    held = 0;
+    if (text == "-") return true;
+    if (text.empty()) return false;
+    for (const char c : text) {
+        const std::size_t i = kHeldLetters.find(c);
+        if (i == std::string_view::npos || (held >> i & 1u)) return false;
+        held = static_cast<THeld>(held | 1u << i);
+    }
+    return true;
+}
+
+std::string EscapeSeed(std::string_view seed) {
+    std::string out;
+    for (const char c : seed) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (b < 0x20 || b == 0x7f) {
+            char buffer[5];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", b);
+            out += buffer;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool UnescapeSeed(std::string_view text, std::string& seed) {
+    seed.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7f) return false;
+        if (text[i] != '\\') {
+            seed.push_back(text[i]);
+        } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+            seed.push_back('\\');
+            ++i;
+        } else {
+            std::uint64_t v = 0;
+            if (i + 3 >= text.size() || text[i + 1] != 'x' ||
+                !ReadNumber(text.substr(i + 2, 2), 255, v, 16) || (v >= 0x20 && v != 0x7f))
+                return false;
+            seed.push_back(static_cast<char>(v));
+            i += 3;
+        }
+        if (seed.size() > RecordingMaxSeed) return false;
+    }
+    return true;
+}
+
+std::string FormatRecordingStart(const TRecordingStart& s) {
+    const TViewModel& v = s.view;
+    std::string out = std::string(RecordingMagic) + std::to_string(RecordingFormatVersion) + "\n";
+    out += "game " + s.gameVersion + "\n";
+    out += "seed " + EscapeSeed(s.seedUtf8) + "\n";
+    out += "bytes " + HexBytes(s.seedBytes) + "\n";
+    out += std::string("rooms ") + (s.bRooms ? "1" : "0") + "\n";
+    out += "looks " + std::to_string(s.looksSeed) + "\n";
+    out += "held " + HeldLetters(s.held) + "\n";
+    out += std::string("prev-align ") + (s.prevAlign ? "1" : "0") + "\n";
+    char view[96];
+    std::snprintf(view, sizeof view, "view %d %d %d %d %d %d\n", v.FViewXStart, v.FViewYStart,
+                  v.FViewWidth, v.FViewHeight, v.FTargetViewXStart, v.FTargetViewYStart);
+    out += view;
+    out += "begin\n";
+    return out;
+}
+
+std::string FormatRun(std::uint64_t ticks) {
+    return "t " + std::to_string(ticks) + "\n";
+}
+
+std::string FormatRecordEvent(const TRecordEvent& e) {
+    switch (e.kind) {
+    case TRecordKind::Held:
+        return "k " + HeldLetters(e.held) + "\n";
+    case TRecordKind::View:
+        return "v " + std::to_string(e.width) + " " + std::to_string(e.height) + "\n";
+    case TRecordKind::Check: {
+        const TSessionDigest& d = e.digest;
+        char line[160];
+        std::snprintf(line, sizeof line, "c %llu %d %d %d %d %d %s %s\n",
+                      static_cast<unsigned long long>(d.tick), d.x, d.y, static_cast<int>(d.facing),
+                      d.magic, d.swagCount, Hex64(d.bagHash).c_str(), Hex64(d.mapHash).c_str());
+        return line;
+    }
+    }
+    return {};
+}
+
+std::string FormatRecordingEnd(std::uint64_t ticks) {
+    return "end " + std::to_string(ticks) + "\n";
+}
+
+std::string FormatRecording(const TRecording& r) {
+    std::string out = FormatRecordingStart(r.start);
+    std::uint64_t at = 0;
+    for (const TRecordEvent& e : r.events) {
+        if (e.at > at) out += FormatRun(e.at - at);
+        at = e.at;
+        out += FormatRecordEvent(e);
+    }
+    if (r.ticks > at) out += FormatRun(r.ticks - at);
+    if (r.bEnded) out += FormatRecordingEnd(r.ticks);
+    return out;
+}
+
+TRecording RecordingUpTo(const TRecording& recording, std::uint64_t tick) {
+    TRecording out;
+    out.version = recording.version;
+    out.start = recording.start;
+    out.ticks = std::min(tick, recording.ticks);
+    for (const TRecordEvent& e : recording.events) {
+        if (e.at > out.ticks) break;
+        out.events.push_back(e);
+    }
+    return out;
+}
+
+} // namespace trels

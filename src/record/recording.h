@@ -1,0 +1,116 @@
+#pragma once
+// A recorded game: how it was started, then what the player held and how big
+// the view was, tick by tick, with checks of the game's state along the way.
+// docs/recording-format.md describes the file; this is it in memory.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/key_bindings.h"
+#include "game/session_state.h"
+#include "game/view_model.h"
+
+namespace trels {
+
+constexpr int RecordingFormatVersion = 1;
+// The first line's text before the version number.
+constexpr std::string_view RecordingMagic = "TRELS-RECORDING ";
+constexpr const char* RecordingExtension = ".trelsrec";
+
+// Limits the reader holds every file to.
+constexpr std::size_t RecordingMaxBytes = 64u << 20;    // about 400 hours of play
+constexpr std::size_t RecordingMaxLine = 4096;          // one record, newline excluded
+constexpr std::size_t RecordingMaxSeed = 1024;          // bytes of the seed, either form
+constexpr std::uint64_t RecordingMaxTicks = 1ull << 36; // over 20 years of ticks
+constexpr std::uint64_t RecordingMaxRun = 1ull << 32;   // ticks in one run record
+constexpr std::uint64_t RecordingCheckEvery = 1000;     // ticks between checks (10 s)
+constexpr std::uint64_t RecordingFlushEvery = 100;      // ticks between writes (1 s)
+
+// What the player held in a tick: the nine controls, one bit each by
+// TControl, and ghost mode above them.
+using THeld = std::uint16_t;
+constexpr THeld HeldGhostBit = 1u << BoundControlCount;
+constexpr THeld HeldAllBits = (1u << (BoundControlCount + 1)) - 1;
+THeld HeldOf(const TControlFlags& flags, bool bGhost);
+TControlFlags FlagsOf(THeld held);
+// The letters of a held set ("LUG"), "-" when nothing is held; and back.
+std::string HeldLetters(THeld held);
+bool ParseHeldLetters(std::string_view text, THeld& held);
+
+// How the game was started: everything a replay needs before its first tick.
+struct TRecordingStart {
+    std::string gameVersion;
+    std::string seedUtf8;  // the seed as typed
+    std::string seedBytes; // what the level was seeded from (Windows-1252)
+    bool bRooms = true;
+    std::uint32_t looksSeed = 0;
+    THeld held = 0;         // the controls held and ghost mode at the start
+    bool prevAlign = false; // the Align flag as the player last saw it
+    TViewModel view;        // where the view stood when the game began
+    bool operator==(const TRecordingStart&) const = default;
+};
+
+enum class TRecordKind : std::uint8_t {
+    Held,  // the controls held from the next tick on
+    View,  // the view resized between two ticks
+    Check, // the game's state after a tick
+};
+
+// One record; at is the number of ticks run before it.
+struct TRecordEvent {
+    TRecordKind kind = TRecordKind::Held;
+    std::uint64_t at = 0;
+    THeld held = 0;
+    int width = 0, height = 0;
+    TSessionDigest digest; // digest.tick == at
+    bool operator==(const TRecordEvent&) const = default;
+};
+
+struct TRecording {
+    int version = RecordingFormatVersion;
+    TRecordingStart start;
+    std::vector<TRecordEvent> events; // in order of at
+    std::uint64_t ticks = 0;          // ticks run in all
+    bool bEnded = false;              // closed with its end record
+    bool operator==(const TRecording&) const = default;
+};
+
+enum class TRecordingRead {
+    Whole,          // read to its end record
+    Cut,            // ends before its end record (a game that was killed): what is there is good
+    Damaged,        // a record that cannot be read; what came before it is kept
+    UnknownVersion, // a recording of another format version; nothing is read
+    NotRecording,   // no recording at all
+};
+
+struct TRecordingParse {
+    TRecordingRead status = TRecordingRead::NotRecording;
+    TRecording recording;
+    std::size_t line = 0; // the line that is damaged
+    std::string reason;   // what is wrong with it
+    int foundVersion = 0; // the version an unknown one claims
+};
+
+// The whole text of a recording, as it is written: the start, then the
+// records, and the end record when ended. A recording is its own prefix:
+// text written in pieces as the game goes is the same text.
+std::string FormatRecordingStart(const TRecordingStart& start);
+std::string FormatRecordEvent(const TRecordEvent& event);
+std::string FormatRun(std::uint64_t ticks);
+std::string FormatRecordingEnd(std::uint64_t ticks);
+std::string FormatRecording(const TRecording& recording);
+
+// Reads the text of a recording, within the limits above. A last line
+// without its newline is a record cut short and is left out.
+TRecordingParse ParseRecording(std::string_view text);
+
+// The recording's first ticks: what was held and shown up to and at tick,
+// without the end record (the start of a recording that goes on).
+TRecording RecordingUpTo(const TRecording& recording, std::uint64_t tick);
+
+// The seed as one line and back: backslashes and control bytes escaped.
+std::string EscapeSeed(std::string_view seed);
+bool UnescapeSeed(std::string_view text, std::string& seed);
+
+} // namespace trels

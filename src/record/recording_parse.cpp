@@ -1,0 +1,234 @@
+// Reading a recording back, with a limit on every field: a file that was cut
+// short gives what it holds, a damaged one what came before the damage.
+#include <limits>
+
+#include "record/recording.h"
+#include "record/text_fields.h"
+#include "world/char_map.h"
+
+namespace trels {
+
+using namespace record_text;
+
+namespace {
+
+class TParser {
+  public:
+    explicit TParser(TRecordingParse& out) : rec_(out.recording) {}
+
+    // False when the line is bad; reason_ then says why.
+    bool StartLine(std::size_t index, std::string_view line) {
+        static constexpr std::string_view kNames[] = {"game",  "seed", "bytes",      "rooms",
+                                                      "looks", "held", "prev-align", "view"};
+        if (index == std::size(kNames)) {
+            if (line != "begin") return Bad("\"begin\" expected");
+            bStarted_ = true;
+            return true;
+        }
+        const std::string_view name = kNames[index];
+        if (line.substr(0, name.size()) != name || line.size() == name.size() ||
+            line[name.size()] != ' ')
+            return Bad("\"" + std::string(name) + "\" expected");
+        const std::string_view value = line.substr(name.size() + 1);
+        TRecordingStart& s = rec_.start;
+        std::uint64_t n = 0;
+        switch (index) {
+        case 0:
+            if (value.size() > 64) return Bad("the game's version is too long");
+            for (const char c : value)
+                if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f)
+                    return Bad("the game's version holds a control character");
+            s.gameVersion = value;
+            return true;
+        case 1:
+            return UnescapeSeed(value, s.seedUtf8) || Bad("the seed is badly written or too long");
+        case 2:
+            return ReadHexBytes(value, s.seedBytes) || Bad("the seed's bytes are badly written");
+        case 3:
+            if (!ReadNumber(value, 1, n)) return Bad("rooms is neither 0 nor 1");
+            s.bRooms = n == 1;
+            return true;
+        case 4:
+            if (!ReadNumber(value, std::numeric_limits<std::uint32_t>::max(), n))
+                return Bad("the looks seed is not a number of 32 bits");
+            s.looksSeed = static_cast<std::uint32_t>(n);
+            return true;
+        case 5:
+            return ParseHeldLetters(value, s.held) || Bad("the held controls are badly written");
+        case 6:
+            if (!ReadNumber(value, 1, n)) return Bad("prev-align is neither 0 nor 1");
+            s.prevAlign = n == 1;
+            return true;
+        default:
+            return ViewLine(value);
+        }
+    }
+
+    bool RecordLine(std::string_view line) {
+        if (rec_.bEnded) return Bad("a record after the end record");
+        const std::vector<std::string_view> f = Fields(line);
+        std::uint64_t n = 0;
+        if (f[0] == "t" && f.size() == 2) {
+            if (!ReadNumber(f[1], RecordingMaxRun, n) || n == 0)
+                return Bad("a run of ticks is not a number from 1 to 2^32");
+            if (rec_.ticks + n > RecordingMaxTicks) return Bad("too many ticks");
+            rec_.ticks += n;
+            return true;
+        }
+        TRecordEvent e;
+        e.at = rec_.ticks;
+        if (f[0] == "k" && f.size() == 2) {
+            e.kind = TRecordKind::Held;
+            if (!ParseHeldLetters(f[1], e.held)) return Bad("the held controls are badly written");
+        } else if (f[0] == "v" && f.size() == 3) {
+            e.kind = TRecordKind::View;
+            std::uint64_t w = 0, h = 0;
+            if (!ReadNumber(f[1], MapSize, w) || !ReadNumber(f[2], MapSize, h))
+                return Bad("a view size is not two numbers from 0 to 1120");
+            e.width = static_cast<int>(w);
+            e.height = static_cast<int>(h);
+        } else if (f[0] == "c" && f.size() == 9) {
+            e.kind = TRecordKind::Check;
+            if (!CheckFields(f, e.digest)) return false;
+        } else if (f[0] == "end" && f.size() == 2) {
+            if (!ReadNumber(f[1], RecordingMaxTicks, n) || n != rec_.ticks)
+                return Bad("the end record's tick is not the ticks recorded");
+            rec_.bEnded = true;
+            return true;
+        } else {
+            return Bad("not a record");
+        }
+        rec_.events.push_back(e);
+        return true;
+    }
+
+    bool Started() const { return bStarted_; }
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    bool Bad(std::string reason) {
+        reason_ = std::move(reason);
+        return false;
+    }
+
+    bool ViewLine(std::string_view value) {
+        const std::vector<std::string_view> f = Fields(value);
+        std::uint64_t v[6] = {};
+        if (f.size() != 6) return Bad("the view is not six numbers");
+        for (std::size_t i = 0; i < 6; ++i)
+            if (!ReadNumber(f[i], MapSize, v[i])) return Bad("the view is out of the map");
+        TViewModel& view = rec_.start.view;
+        view.FViewXStart = static_cast<int>(v[0]);
+        view.FViewYStart = static_cast<int>(v[1]);
+        view.FViewWidth = static_cast<int>(v[2]);
+        view.FViewHeight = static_cast<int>(v[3]);
+        view.FTargetViewXStart = static_cast<int>(v[4]);
+        view.FTargetViewYStart = static_cast<int>(v[5]);
+        return true;
+    }
+
+    bool CheckFields(const std::vector<std::string_view>& f, TSessionDigest& d) {
+        std::uint64_t tick = 0, facing = 0, bag = 0, map = 0;
+        std::int64_t x = 0, y = 0, magic = 0, kept = 0;
+        constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+        if (!ReadNumber(f[1], RecordingMaxTicks, tick) || tick != rec_.ticks)
+            return Bad("a check's tick is not the ticks recorded");
+        if (!ReadSigned(f[2], 0, MapSize - 1, x) || !ReadSigned(f[3], 0, MapSize - 1, y) ||
+            !ReadNumber(f[4], 7, facing) || !ReadSigned(f[5], -kMax - 1, kMax, magic) ||
+            !ReadSigned(f[6], 0, kMax, kept) || f[7].size() != kHashDigits ||
+            f[8].size() != kHashDigits || !ReadNumber(f[7], ~0ull, bag, 16) ||
+            !ReadNumber(f[8], ~0ull, map, 16))
+            return Bad("a check's fields are out of their range");
+        d.tick = tick;
+        d.x = static_cast<std::int32_t>(x);
+        d.y = static_cast<std::int32_t>(y);
+        d.facing = static_cast<TDirection>(facing);
+        d.magic = static_cast<std::int32_t>(magic);
+        d.swagCount = static_cast<std::int32_t>(kept);
+        d.bagHash = bag;
+        d.mapHash = map;
+        return true;
+    }
+
+    TRecording& rec_;
+    bool bStarted_ = false;
+    std::string reason_;
+};
+
+} // namespace
+
+TRecordingParse ParseRecording(std::string_view text) {
+    TRecordingParse out;
+    std::size_t from = 0;
+    std::size_t lineNo = 0;
+    TParser parser(out);
+    if (text.size() > RecordingMaxBytes) text = text.substr(0, RecordingMaxBytes + 1);
+    while (from < text.size()) {
+        const std::size_t newline = text.find('\n', from);
+        ++lineNo;
+        if (newline == std::string_view::npos) {
+            // Cut short while it was written: the record is left out.
+            if (text.size() - from > RecordingMaxLine) {
+                out.reason = "a line is too long";
+                out.status = lineNo == 1 ? TRecordingRead::NotRecording : TRecordingRead::Damaged;
+                out.line = lineNo;
+                return out;
+            }
+            break;
+        }
+        if (newline > RecordingMaxBytes) {
+            out.status = TRecordingRead::Damaged;
+            out.line = lineNo;
+            out.reason = "the file is larger than a recording may be";
+            return out;
+        }
+        std::string_view line = text.substr(from, newline - from);
+        from = newline + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > RecordingMaxLine) {
+            out.status = lineNo == 1 ? TRecordingRead::NotRecording : TRecordingRead::Damaged;
+            out.line = lineNo;
+            out.reason = "a line is too long";
+            return out;
+        }
+        if (lineNo == 1) {
+            std::uint64_t version = 0;
+            if (line.substr(0, RecordingMagic.size()) != RecordingMagic ||
+                !ReadNumber(line.substr(RecordingMagic.size()), 1000000, version)) {
+                out.line = 1;
+                out.reason = "not a recording";
+                return out;
+            }
+            out.foundVersion = static_cast<int>(version);
+            if (version != RecordingFormatVersion) {
+                out.status = TRecordingRead::UnknownVersion;
+                out.line = 1;
+                out.reason = "a recording of format version " + std::to_string(version);
+                return out;
+            }
+            continue;
+        }
+        const bool bGood =
+            parser.Started() ? parser.RecordLine(line) : parser.StartLine(lineNo - 2, line);
+        if (!bGood) {
+            out.status = TRecordingRead::Damaged;
+            out.line = lineNo;
+            out.reason = parser.Reason();
+            return out;
+        }
+    }
+    if (lineNo == 0 || (lineNo == 1 && out.foundVersion == 0)) {
+        out.reason = "not a recording";
+        return out;
+    }
+    if (!parser.Started()) {
+        out.status = TRecordingRead::Damaged;
+        out.line = lineNo;
+        out.reason = "it ends before its first tick";
+        return out;
+    }
+    out.status = out.recording.bEnded ? TRecordingRead::Whole : TRecordingRead::Cut;
+    return out;
+}
+
+} // namespace trels

@@ -1,0 +1,97 @@
+#include "record/replay.h"
+
+#include <algorithm>
+
+#include "actors/player.h"
+#include "game/session.h"
+
+namespace trels {
+
+namespace {
+
+void Hold(THeld held) {
+    ControlFlags = FlagsOf(held);
+    GameSession.SetGhostMode((held & HeldGhostBit) != 0);
+}
+
+} // namespace
+
+void TReplay::Begin() {
+    const TRecordingStart& s = FRecording.start;
+    // Snapshots far enough apart that an hour keeps about a hundred and
+    // fifty of them (each holds the explored bits, 160 KB).
+    FSnapshotEvery = std::max<std::uint64_t>(2000, FRecording.ticks / 150);
+    FMarks.clear();
+    GameSession.View = s.view;
+    PrevAlign = s.prevAlign;
+    FHeld = s.held;
+    Hold(FHeld);
+    GameSession.Start(s.seedBytes, s.bRooms, s.looksSeed);
+    FTick = 0;
+    FNextEvent = 0;
+    ApplyEventsHere();
+    KeepSnapshot();
+}
+
+void TReplay::ApplyEventsHere() {
+    const auto& events = FRecording.events;
+    for (; FNextEvent < events.size() && events[FNextEvent].at <= FTick; ++FNextEvent) {
+        const TRecordEvent& e = events[FNextEvent];
+        switch (e.kind) {
+        case TRecordKind::Held:
+            FHeld = e.held;
+            Hold(FHeld);
+            break;
+        case TRecordKind::View:
+            GameSession.ResizeView(e.width, e.height);
+            break;
+        case TRecordKind::Check:
+            if (FTick < FCheckedUpTo || (FTick == FCheckedUpTo && FTick != 0)) break;
+            if (const TSessionDigest got = GameSession.Digest(); got == e.digest) {
+                ++FChecksPassed;
+            } else if (!FFailure) {
+                FFailure = TFailure{FTick, e.digest, got};
+            }
+            break;
+        }
+    }
+    FCheckedUpTo = std::max(FCheckedUpTo, FTick);
+}
+
+void TReplay::KeepSnapshot() {
+    if (FTick % FSnapshotEvery != 0 || FMarks.contains(FTick)) return;
+    FMarks.emplace(FTick, TMark{GameSession.Snapshot(), FNextEvent, FHeld});
+}
+
+bool TReplay::Step() {
+    if (AtEnd()) return false;
+    // What the recording held, whatever a keyboard did in between.
+    Hold(FHeld);
+    GameSession.Tick();
+    ++FTick;
+    ApplyEventsHere();
+    KeepSnapshot();
+    return true;
+}
+
+void TReplay::SeekTo(std::uint64_t tick) {
+    tick = std::min(tick, FRecording.ticks);
+    if (tick == FTick) return;
+    // The latest snapshot at or before the target, unless playing on from
+    // here is shorter.
+    auto mark = FMarks.upper_bound(tick);
+    if (mark != FMarks.begin()) {
+        --mark;
+        if (tick < FTick || mark->first > FTick) {
+            GameSession.Restore(mark->second.snapshot);
+            FTick = mark->first;
+            FNextEvent = mark->second.nextEvent;
+            FHeld = mark->second.held;
+            GameSession.SetGhostMode((FHeld & HeldGhostBit) != 0);
+        }
+    }
+    while (FTick < tick)
+        Step();
+}
+
+} // namespace trels

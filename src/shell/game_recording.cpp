@@ -1,0 +1,82 @@
+#include "shell/game_recording.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+
+#include "shell/message_box.h"
+
+namespace trels {
+
+QString RecordingFileName(const QDateTime& start, const QString& seed) {
+    QString name;
+    for (const QChar c : seed) {
+        const bool bBad = c.unicode() < 0x20 || c.unicode() == 0x7f ||
+                          QStringLiteral("/\\:*?\"<>|").contains(c) || c.isSurrogate();
+        name += bBad ? QChar(u'_') : c;
+    }
+    // A long seed is cut (by whole characters) to 80 bytes of the name.
+    while (name.toUtf8().size() > 80)
+        name.chop(1);
+    if (name.isEmpty() || name.startsWith(u'.')) name.prepend(u'_');
+    return start.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss_")) + name +
+           QString::fromLatin1(RecordingExtension);
+}
+
+TWindowRecorder::TWindowRecorder(QWidget* window) : FWindow(window) {
+    FRecorder.OnWriteFailed = [this](const std::string& error) { Failed(error); };
+}
+
+QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
+    if (!QDir().mkpath(RecordingsFolder)) {
+        error = QStringLiteral("The folder \"%1\" cannot be made")
+                    .arg(QFileInfo(RecordingsFolder).absoluteFilePath());
+        return {};
+    }
+    const QString base = RecordingFileName(QDateTime::currentDateTime(), seed);
+    QString path = RecordingsFolder + u'/' + base;
+    // Two games started in the same second get a number.
+    for (int n = 2; QFileInfo::exists(path) && n < 100; ++n)
+        path = RecordingsFolder + u'/' + base.chopped(int(std::strlen(RecordingExtension))) +
+               QStringLiteral("-%1").arg(n) + QString::fromLatin1(RecordingExtension);
+    return path;
+}
+
+void TWindowRecorder::StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
+                                std::uint32_t looksSeed) {
+    QString folderError;
+    const QString path = NewPath(seed, folderError);
+    std::string error = folderError.toStdString();
+    if (path.isEmpty()) {
+        FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed, {}, error);
+        Failed(error + ".");
+        return;
+    }
+    FPath = path;
+    if (!FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed,
+                             QFile::encodeName(path).toStdString(), error))
+        Failed(error);
+}
+
+void TWindowRecorder::Continue(const TRecording& prefix) {
+    QString folderError;
+    const QString path = NewPath(QString::fromStdString(prefix.start.seedUtf8), folderError);
+    if (path.isEmpty()) {
+        FRecorder.Stop();
+        Failed(folderError.toStdString() + ".");
+        return;
+    }
+    FPath = path;
+    std::string error;
+    if (!FRecorder.Continue(prefix, QFile::encodeName(path).toStdString(), error)) Failed(error);
+}
+
+void TWindowRecorder::Failed(const std::string& error) {
+    if (bTold) return; // once a run: the player knows, and plays on
+    bTold = true;
+    ShowMessage(FWindow, QMessageBox::Warning,
+                QString::fromStdString(error) +
+                    QStringLiteral(" The game goes on without being recorded."));
+}
+
+} // namespace trels

@@ -1,0 +1,51 @@
+#pragma once
+// Every game the window plays is recorded, from its start to the next start
+// or to exit, into recordings/ under the game folder.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "record/recorder.h"
+
+class QWidget;
+
+namespace trels {
+
+// The folder recordings go to, relative to the game folder.
+inline const QString RecordingsFolder = QStringLiteral("recordings");
+
+// "2026-12-16_10-41-24_Seed.trelsrec": the start time, so that a file manager
+// sorts them by time, then the seed with what a file name cannot hold as "_".
+QString RecordingFileName(const QDateTime& start, const QString& seed);
+
+class TWindowRecorder {
+  public:
+    explicit TWindowRecorder(QWidget* window);
+
+    // Starts a game on GameSession and records it into a new file; a folder
+    // that cannot be written is told once, and the game plays unrecorded.
+    void StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
+                   std::uint32_t looksSeed);
+    // Goes on recording a game replayed up to prefix.ticks, into a new file.
+    void Continue(const TRecording& prefix);
+    // The hooks: one a logical tick, one after every GameSession.ResizeView.
+    void Tick() { FRecorder.Tick(); }
+    void ViewResized(int width, int height) { FRecorder.ViewResized(width, height); }
+    void Stop() { FRecorder.Stop(); }
+
+    bool Recording() const { return FRecorder.Recording(); }
+    // The file of the game being recorded, or of the last one.
+    QString Path() const { return FPath; }
+
+  private:
+    QString NewPath(const QString& seed, QString& error);
+    void Failed(const std::string& error);
+
+    QWidget* FWindow;
+    TGameRecorder FRecorder;
+    QString FPath;
+    bool bTold = false;
+};
+
+} // namespace trels

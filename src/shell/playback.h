@@ -1,0 +1,95 @@
+#pragma once
+// Playing a recording back in the window: the game shown as it was played,
+// a strip of controls under the maze view (pause, a tick either way, speeds
+// from a quarter to sixteen times and as fast as it goes, start, end and a
+// slider), and "Continue from here" into a live game that is recorded on.
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "record/replay.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QWidget;
+
+namespace trels {
+
+class TMain;
+class TWindowRecorder;
+
+class TPlayback : public QObject {
+  public:
+    // Adds the recording buttons and box to the Config page (call before the
+    // settings are loaded); the strip under the maze view comes with the
+    // first recording played.
+    TPlayback(TMain* window, TWindowRecorder* recorder);
+    ~TPlayback() override;
+
+    // Plays the recording at path from its start, paused at its first tick.
+    // A file that cannot be played whole is told with its name and tick;
+    // whatever could be read plays. False when nothing could.
+    bool Open(const QString& path);
+    bool Active() const { return FReplay != nullptr; }
+    // True while the view stands as the recording left it: during playback,
+    // and after continuing until the player holds a control (a window shown
+    // or laid out again moves nothing; then the view takes the window's size).
+    bool HoldsView() const;
+    // The window's tick: true when playback took it.
+    bool Tick();
+
+    void TogglePause();
+    void StepForward();
+    void StepBack();
+    void SeekTo(std::uint64_t tick);
+    void SetSpeed(int index);
+    // The game as played up to here goes on live, recorded into a new file.
+    void ContinueHere();
+    // Ends playback and starts the stored seed afresh.
+    void StopPlayback();
+
+    // The newest recording but the one being made: replayed to its end, then
+    // continued. False, with a message unless quiet, when there is none or it
+    // cannot be played.
+    bool ContinueLastGame(bool bQuiet = false);
+    // At start-up: continues the last game when the Config box says so.
+    bool ContinueAtStart();
+
+    std::uint64_t CurrentTick() const;
+    bool Paused() const { return bPaused; }
+
+    // The controls, by the names tests find them by.
+    QWidget* wPlayback = nullptr;
+    QPushButton* btnPlayPause = nullptr;
+    QComboBox* cbPlaybackSpeed = nullptr;
+    QSlider* sbPlaybackPosition = nullptr;
+    QLabel* lPlaybackTick = nullptr;
+    QPushButton* btnContinueHere = nullptr;
+    QPushButton* btnContinueLastGame = nullptr;
+    QPushButton* btnOpenRecording = nullptr;
+    QCheckBox* cbContinueAtStart = nullptr;
+
+  private:
+    void BuildStrip();
+    void BuildConfigControls();
+    // Steps with the window's drawing held back, then shows the result.
+    void Run(const std::function<void()>& steps);
+    void ShowPosition();
+    void TellFailure();
+    void Close();
+
+    TMain* FWindow;
+    TWindowRecorder* FRecorder;
+    std::unique_ptr<TReplay> FReplay;
+    QString FPath;
+    bool bPaused = true;
+    bool bFailureTold = false;
+    bool bJustContinued = false;
+    int FSpeed = 2; // index into the speeds: x1
+    int FSubTick = 0;
+};
+
+} // namespace trels

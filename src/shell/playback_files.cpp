@@ -1,0 +1,222 @@
+// Opening recordings for playback, continuing one into a live game, and the
+// Config page's controls for both.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include "files/regular_file.h"
+#include "game/session.h"
+#include "shell/game_recording.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "shell/playback.h"
+
+namespace trels {
+
+namespace {
+
+// The recording at path, or nothing with the message that says why. A file
+// that plays only in part comes with a message too.
+std::unique_ptr<TReplay> LoadReplay(const QString& path, QString& message) {
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    std::string bytes, reason;
+    const TFileRead read =
+        ReadRegularFile(QFile::encodeName(path).toStdString(), RecordingMaxBytes, bytes, reason);
+    if (read != TFileRead::Read) {
+        message = read == TFileRead::Missing
+                      ? QStringLiteral("The recording \"%1\" does not exist.").arg(shown)
+                  : read == TFileRead::TooLarge
+                      ? QStringLiteral("\"%1\" is larger than a recording may be.").arg(shown)
+                      : QStringLiteral("The recording \"%1\" cannot be read: %2.")
+                            .arg(shown, QString::fromStdString(reason));
+        return nullptr;
+    }
+    const TRecordingParse parse = ParseRecording(bytes);
+    switch (parse.status) {
+    case TRecordingRead::NotRecording:
+        message = QStringLiteral("\"%1\" is not a recording of a game.").arg(shown);
+        return nullptr;
+    case TRecordingRead::UnknownVersion:
+        message = QStringLiteral("\"%1\" is a recording of format version %2; this game plays "
+                                 "version %3 only.")
+                      .arg(shown)
+                      .arg(parse.foundVersion)
+                      .arg(RecordingFormatVersion);
+        return nullptr;
+    case TRecordingRead::Damaged:
+        message = QStringLiteral("The recording \"%1\" is damaged at line %2, after tick %3 (%4).")
+                      .arg(shown)
+                      .arg(parse.line)
+                      .arg(parse.recording.ticks)
+                      .arg(QString::fromStdString(parse.reason));
+        if (parse.recording.start.seedBytes.empty() && parse.recording.ticks == 0 &&
+            parse.line <= 10)
+            return nullptr;
+        message += QStringLiteral(" The ticks before it play.");
+        break;
+    case TRecordingRead::Cut:
+    case TRecordingRead::Whole:
+        break;
+    }
+    return std::make_unique<TReplay>(parse.recording);
+}
+
+} // namespace
+
+void TPlayback::BuildConfigControls() {
+    btnContinueLastGame = new QPushButton(QStringLiteral("Continue Last Game"), FWindow->GroupBox3);
+    btnContinueLastGame->setObjectName(QStringLiteral("btnContinueLastGame"));
+    btnOpenRecording = new QPushButton(QStringLiteral("Play a Recording..."), FWindow->GroupBox3);
+    btnOpenRecording->setObjectName(QStringLiteral("btnOpenRecording"));
+    if (auto* grid = qobject_cast<QGridLayout*>(FWindow->GroupBox3->layout())) {
+        grid->addWidget(btnContinueLastGame, 2, 0);
+        grid->addWidget(btnOpenRecording, 2, 1, Qt::AlignLeft);
+    }
+    cbContinueAtStart =
+        new QCheckBox(QStringLiteral("Continue the last game at start"), FWindow->GroupBox2);
+    cbContinueAtStart->setObjectName(QStringLiteral("cbContinueAtStart"));
+    if (auto* options = qobject_cast<QBoxLayout*>(FWindow->GroupBox2->layout()))
+        options->insertWidget(options->count() - 1, cbContinueAtStart);
+
+    connect(btnContinueLastGame, &QPushButton::clicked, this, [this] { ContinueLastGame(); });
+    connect(btnOpenRecording, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            FWindow, QStringLiteral("Play a Recording"),
+            QDir(RecordingsFolder).exists() ? RecordingsFolder : QString(),
+            QStringLiteral("Recordings (*%1);;All files (*)")
+                .arg(QString::fromLatin1(RecordingExtension)));
+        if (!path.isEmpty()) Open(path);
+    });
+}
+
+bool TPlayback::Open(const QString& path) {
+    QString message;
+    std::unique_ptr<TReplay> replay = LoadReplay(path, message);
+    if (!replay) {
+        ShowMessage(FWindow, QMessageBox::Warning, message);
+        return false;
+    }
+    // The game being played ends here, as at any new start.
+    FRecorder->Stop();
+    FReplay = std::move(replay);
+    FPath = path;
+    bPaused = true;
+    bFailureTold = false;
+    FSubTick = 0;
+    FWindow->pcMain->setCurrentIndex(0);
+    // The strip under the maze view, made when first needed.
+    BuildStrip();
+    const TRecordingStart& start = FReplay->Recording().start;
+    QString caption = QStringLiteral("Trels - [%1] - playing %2")
+                          .arg(QString::fromStdString(start.seedUtf8), QFileInfo(path).fileName());
+    caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    FWindow->setWindowTitle(caption);
+    sbPlaybackPosition->setRange(0, static_cast<int>(std::min<std::uint64_t>(
+                                        FReplay->Ticks(), std::numeric_limits<int>::max())));
+    wPlayback->show();
+    // Played through once at the start, out of sight: every check is made
+    // before anything shows, and the snapshots it leaves make any seek
+    // short (an hour takes under a second once, then a few milliseconds).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Run([this] {
+        FReplay->Begin();
+        FReplay->SeekTo(FReplay->Ticks());
+        FReplay->SeekTo(0);
+    });
+    QApplication::restoreOverrideCursor();
+    if (!message.isEmpty()) ShowMessage(FWindow, QMessageBox::Warning, message);
+    return true;
+}
+
+void TPlayback::TellFailure() {
+    if (!FReplay || bFailureTold || !FReplay->Failure()) return;
+    bFailureTold = true;
+    bPaused = true;
+    ShowPosition();
+    ShowMessage(FWindow, QMessageBox::Warning,
+                QStringLiteral("The recording \"%1\" no longer agrees with the game at tick %2: "
+                               "from there on it may not show what was played.")
+                    .arg(QFileInfo(FPath).absoluteFilePath())
+                    .arg(FReplay->Failure()->tick));
+}
+
+void TPlayback::Close() {
+    FReplay.reset();
+    wPlayback->hide();
+}
+
+void TPlayback::ContinueHere() {
+    if (!FReplay) return;
+    const TRecording prefix = RecordingUpTo(FReplay->Recording(), FReplay->Tick());
+    const bool bGhost = (FReplay->Held() & HeldGhostBit) != 0;
+    // The frame as played stays: the buffer is made for the played view; the
+    // window's own size comes with the first tick (TPlayback::Tick).
+    FWindow->FormResize();
+    Close();
+    // Keys count again from the next tick; ghost mode as it was played.
+    ControlFlags = {};
+    FWindow->cbGhostMode->setChecked(bGhost);
+    GameSession.SetGhostMode(bGhost);
+    QString caption =
+        QStringLiteral("Trels - [") + QString::fromStdString(prefix.start.seedUtf8) + u']';
+    caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    FWindow->setWindowTitle(caption);
+    FRecorder->Continue(prefix);
+    bJustContinued = true;
+}
+
+void TPlayback::StopPlayback() {
+    if (!FReplay) return;
+    Close();
+    FWindow->btnStartSetGameClick();
+}
+
+bool TPlayback::ContinueLastGame(bool bQuiet) {
+    const QString current = FRecorder->Recording() ? FRecorder->Path() : QString();
+    const QStringList names =
+        QDir(RecordingsFolder)
+            .entryList({QStringLiteral("*") + QString::fromLatin1(RecordingExtension)}, QDir::Files,
+                       QDir::Time); // the last written first
+    QString last;
+    for (const QString& name : names) {
+        const QString path = RecordingsFolder + u'/' + name;
+        if (QFileInfo(path) != QFileInfo(current)) {
+            last = path;
+            break;
+        }
+    }
+    if (last.isEmpty()) {
+        if (!bQuiet)
+            ShowMessage(FWindow, QMessageBox::Information,
+                        QStringLiteral("There is no recorded game to continue in \"%1\".")
+                            .arg(QFileInfo(RecordingsFolder).absoluteFilePath()));
+        return false;
+    }
+    if (!Open(last)) return false;
+    SeekTo(~0ull);
+    ContinueHere();
+    return true;
+}
+
+bool TPlayback::ContinueAtStart() {
+    if (!cbContinueAtStart->isChecked()) return false;
+    // Once the window shows at its size, so that the view stands where it
+    // stood; a recording opened from the command line comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (!Active() && !ContinueLastGame(true)) FWindow->btnStartSetGameClick();
+    });
+    return true;
+}
+
+} // namespace trels

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "actors/player.h"
+#include "game/session.h"
+#include "record/recorder.h"
+#include "record/recording.h"
+#include "record/replay.h"
+
+namespace trels {
+namespace {
+
+namespace fs = std::filesystem;
+
+TRecording SmallRecording() {
+    TRecording r;
+    r.start.gameVersion = "1.0";
+    r.start.seedUtf8 = "Tr\xc3\xa9sor \\ 1\n\t";
+    r.start.seedBytes = "Tr\xe9sor \\ 1\n\t";
+    r.start.bRooms = false;
+    r.start.looksSeed = 4294967295u;
+    r.start.held = HeldGhostBit | 1;
+    r.start.prevAlign = true;
+    r.start.view = {3, 4, 50, 40, 5, 6};
+    auto add = [&](TRecordEvent e) { r.events.push_back(e); };
+    add({TRecordKind::View, 0, 0, 50, 40, {}});
+    add({TRecordKind::Held, 0, 0, 0, 0, {}});
+    add({TRecordKind::Held, 7, static_cast<THeld>(HeldAllBits), 0, 0, {}});
+    add({TRecordKind::View, 9, 0, 1120, 0, {}});
+    TSessionDigest d{9, 1119, 0, dirNW, -5, 3, 0xfedcba9876543210ull, 1};
+    add({TRecordKind::Check, 9, 0, 0, 0, d});
+    r.ticks = 1000;
+    r.bEnded = true;
+    return r;
+}
+
+TEST(RecordingText, ARecordingReadsBackWholeAndEveryCutLoadsWhatItHolds) {
+    const TRecording r = SmallRecording();
+    const std::string text = FormatRecording(r);
+    const TRecordingParse whole = ParseRecording(text);
+    ASSERT_EQ(whole.status, TRecordingRead::Whole) << whole.reason << " at " << whole.line;
+    EXPECT_EQ(whole.recording, r);
+
+    // Killed at any byte: past the start, what was written whole loads.
+    const std::size_t begin = text.find("begin\n") + 6;
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        const TRecordingParse p = ParseRecording(std::string_view(text).substr(0, cut));
+        SCOPED_TRACE(cut);
+        if (cut < begin) {
+            EXPECT_NE(p.status, TRecordingRead::Whole);
+            EXPECT_NE(p.status, TRecordingRead::Cut);
+            continue;
+        }
+        ASSERT_EQ(p.status, TRecordingRead::Cut) << p.reason;
+        EXPECT_EQ(p.recording.start, r.start);
+        EXPECT_LE(p.recording.ticks, r.ticks);
+        ASSERT_LE(p.recording.events.size(), r.events.size());
+        for (std::size_t i = 0; i < p.recording.events.size(); ++i)
+            EXPECT_EQ(p.recording.events[i], r.events[i]);
+    }
+}
+
+TEST(RecordingText, DamagedLinesAreFoundWithTheirLineAndWhatCameBeforeIsKept) {
+    const std::string head = FormatRecordingStart(SmallRecording().start) + "t 5\nk L\n";
+    const std::size_t nextLine = 13; // the start is ten lines, then t and k
+    const struct {
+        const char* line;
+    } cases[] = {{"t 0"},
+                 {"t 4294967297"},
+                 {"t -1"},
+                 {"t 5 5"},
+                 {"k"},
+                 {"k LL"},
+                 {"k Q"},
+                 {"v 1121 5"},
+                 {"v 5"},
+                 {"c 4 1 1 0 0 0 0000000000000000 0000000000000000"},
+                 {"c 5 1 1 8 0 0 0000000000000000 0000000000000000"},
+                 {"c 5 1 1 0 0 0 000000000000000 0000000000000000"},
+                 {"end 4"},
+                 {"x"},
+                 {""},
+                 {" t 1"}};
+    for (const auto& c : cases) {
+        const TRecordingParse p = ParseRecording(head + c.line + "\nt 9\n");
+        EXPECT_EQ(p.status, TRecordingRead::Damaged) << c.line;
+        EXPECT_EQ(p.line, nextLine) << c.line;
+        EXPECT_EQ(p.recording.ticks, 5u) << c.line;
+        EXPECT_EQ(p.recording.events.size(), 1u) << c.line;
+    }
+    const TRecordingParse after = ParseRecording(head + "end 5\nt 1\n");
+    EXPECT_EQ(after.status, TRecordingRead::Damaged);
+    EXPECT_EQ(after.line, nextLine + 1);
+
+    std::string badStart = head;
+    badStart.replace(badStart.find("rooms 0"), 7, "rooms 2");
+    EXPECT_EQ(ParseRecording(badStart).status, TRecordingRead::Damaged);
+    EXPECT_EQ(ParseRecording(badStart).line, 5u);
+}
+
+TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
+    std::string text = FormatRecording(SmallRecording());
+    text.replace(0, text.find('\n'), "TRELS-RECORDING 2");
+    const TRecordingParse other = ParseRecording(text);
+    EXPECT_EQ(other.status, TRecordingRead::UnknownVersion);
+    EXPECT_EQ(other.foundVersion, 2);
+    for (const char* notOne : {"", "LRUD\n", "TRELS-RECORDING x\nbegin\n", "\x89PNG\r\n"})
+        EXPECT_EQ(ParseRecording(notOne).status, TRecordingRead::NotRecording) << notOne;
+    EXPECT_EQ(ParseRecording(std::string(RecordingMaxLine + 10, 'T')).status,
+              TRecordingRead::NotRecording);
+}
+
+TEST(RecordingText, SeedsOfAnyBytesAndHeldLettersGoBothWays) {
+    for (const std::string& seed :
+         {std::string(""), std::string("a\\xb"), std::string("\x7f\x01 \\\\"),
+          std::string("\xe2\x82\xac \\x41")}) {
+        const std::string line = EscapeSeed(seed);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        std::string back;
+        ASSERT_TRUE(UnescapeSeed(line, back)) << line;
+        EXPECT_EQ(back, seed);
+    }
+    for (const char* bad : {"\\", "\\x4", "\\x41", "\\q", "a\tb"}) {
+        std::string back;
+        EXPECT_FALSE(UnescapeSeed(bad, back)) << bad;
+    }
+    for (THeld held = 0; held <= HeldAllBits; ++held) {
+        THeld back = 0;
+        ASSERT_TRUE(ParseHeldLetters(HeldLetters(held), back));
+        ASSERT_EQ(back, held);
+        ASSERT_EQ(HeldOf(FlagsOf(held), (held & HeldGhostBit) != 0), held);
+    }
+}
+
+// Plays a game through the recorder as the window does: held controls that
+// change, the ghost box, and the view resized between ticks.
+class RecorderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameSession.Reset();
+        dir_ = fs::temp_directory_path() /
+               ("trels-recording-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        GameSession.Reset();
+        fs::remove_all(dir_);
+    }
+
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+    static void Play(TGameRecorder& recorder, int from, int ticks) {
+        for (int i = from; i < from + ticks; ++i) {
+            if (i % 37 == 0) {
+                const std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u;
+                ControlFlags = {};
+                ControlFlags[static_cast<TControl>(x >> 30)] = true;
+                ControlFlags[TControl::Drop] = (x >> 8 & 7u) == 0;
+                ControlFlags[TControl::Align] = (x >> 12 & 7u) == 0;
+            }
+            if (i % 500 == 250) GameSession.SetGhostMode(!GameSession.GhostMode());
+            if (i % 700 == 350) {
+                GameSession.ResizeView(40 + i % 30, 30 + i % 20);
+                recorder.ViewResized(GameSession.View.FViewWidth, GameSession.View.FViewHeight);
+            }
+            recorder.Tick();
+        }
+    }
+
+    static TRecordingParse Load(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return ParseRecording(text.str());
+    }
+
+    // Where the game stands, as a replay must reproduce it.
+    struct TState {
+        TSessionDigest digest;
+        TViewModel view;
+        int explored;
+        bool operator==(const TState&) const = default;
+    };
+    static TState State() {
+        return {GameSession.Digest(), GameSession.View, GameSession.Explored().Count()};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RecorderTest, ARecordedGameReplaysWithEveryCheckAndSeeksAsIfPlayedStraight) {
+    GameSession.ResizeView(50, 40);
+    TGameRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.StartGame("Seed \xc3\xa9", "Seed \xe9", true, 77, Path("a"), error))
+        << error;
+    Play(recorder, 0, 5003);
+    const TState live = State();
+    recorder.Stop();
+
+    const TRecordingParse p = Load(Path("a"));
+    ASSERT_EQ(p.status, TRecordingRead::Whole) << p.reason << " at " << p.line;
+    EXPECT_EQ(p.recording.ticks, 5003u);
+    EXPECT_EQ(p.recording.start.seedUtf8, "Seed \xc3\xa9");
+
+    // Straight through, every check holds, and the end is the game's.
+    GameSession.Reset();
+    TReplay replay(p.recording);
+    replay.Begin();
+    const std::uint64_t targets[] = {0, 5003, 1999, 2000, 2001, 4500, 10, 6000, 3000};
+    std::map<std::uint64_t, TState> straight = {{0, State()}};
+    while (replay.Step())
+        if (std::find(std::begin(targets), std::end(targets), replay.Tick()) != std::end(targets))
+            straight[replay.Tick()] = State();
+    EXPECT_FALSE(replay.Failure());
+    EXPECT_EQ(replay.ChecksPassed(), 6u); // five on the way and the last
+    EXPECT_EQ(straight[5003], live);
+
+    // Seeks forward and back, across snapshots and between them.
+    for (const std::uint64_t tick : targets) {
+        replay.SeekTo(tick);
+        const std::uint64_t at = std::min<std::uint64_t>(tick, 5003);
+        ASSERT_EQ(replay.Tick(), at);
+        EXPECT_EQ(State(), straight[at]) << "seek to " << tick;
+    }
+    EXPECT_FALSE(replay.Failure());
+}
+
+TEST_F(RecorderTest, AKilledGameLoadsUpToItsLastWriteAndAFailedCheckIsFound) {
+    TGameRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.StartGame("k", "k", false, 5, Path("k"), error)) << error;
+    Play(recorder, 0, 2345);
+    // What a kill -9 leaves: the file as it is now, with the recorder still open.
+    fs::copy_file(Path("k"), Path("killed"));
+    const TRecordingParse p = Load(Path("killed"));
+    ASSERT_EQ(p.status, TRecordingRead::Cut);
+    EXPECT_GE(p.recording.ticks, 2345u - RecordingFlushEvery);
+    TReplay replay(p.recording);
+    replay.Begin();
+    while (replay.Step()) {
+    }
+    EXPECT_FALSE(replay.Failure());
+    EXPECT_EQ(replay.ChecksPassed(), 2u);
+
+    // A check that does not hold is reported at its tick.
+    TRecording bad = p.recording;
+    for (TRecordEvent& e : bad.events)
+        if (e.kind == TRecordKind::Check && e.at == 2000) e.digest.bagHash ^= 1;
+    TReplay drifted(bad);
+    drifted.Begin();
+    while (drifted.Step()) {
+    }
+    ASSERT_TRUE(drifted.Failure());
+    EXPECT_EQ(drifted.Failure()->tick, 2000u);
+}
+
+TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
+    TGameRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.StartGame("c", "c", true, 9, Path("first"), error)) << error;
+    Play(recorder, 0, 3000);
+    recorder.Stop();
+    const TRecording first = Load(Path("first")).recording;
+
+    GameSession.Reset();
+    TReplay replay(first);
+    replay.Begin();
+    replay.SeekTo(1234);
+    ASSERT_TRUE(recorder.Continue(RecordingUpTo(first, 1234), Path("second"), error)) << error;
+    Play(recorder, 1234, 900);
+    const TState live = State();
+    recorder.Stop();
+    EXPECT_FALSE(recorder.StartGame("c", "c", true, 9, Path("second"), error))
+        << "a recording never replaces another";
+    EXPECT_NE(error.find("second"), std::string::npos);
+
+    const TRecordingParse second = Load(Path("second"));
+    ASSERT_EQ(second.status, TRecordingRead::Whole) << second.reason;
+    EXPECT_EQ(second.recording.ticks, 2134u);
+    EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, RecordingUpTo(first, 1234).events);
+    GameSession.Reset();
+    TReplay again(second.recording);
+    again.Begin();
+    again.SeekTo(again.Ticks());
+    EXPECT_FALSE(again.Failure());
+    EXPECT_EQ(State(), live);
+}
+
+} // namespace
+} // namespace trels

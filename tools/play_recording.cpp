@@ -1,0 +1,159 @@
+// trels-play's replay of a recording: every tick printed as for a key
+// script, every check compared, and the ticks written as a key script when
+// asked.
+#include "play_recording.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "actors/player.h"
+#include "files/regular_file.h"
+#include "game/session.h"
+#include "record/recording.h"
+#include "record/replay.h"
+
+#include "tool_support.h"
+
+namespace trels::tools {
+
+namespace {
+
+// The script letters of what is held; controls a script has no letter for
+// play no part in a tick.
+std::string ScriptLine(THeld held) {
+    static constexpr struct {
+        TControl control;
+        char letter;
+    } kLetters[] = {{TControl::Left, 'L'}, {TControl::Right, 'R'}, {TControl::Up, 'U'},
+                    {TControl::Down, 'D'}, {TControl::Align, 'A'}, {TControl::Drop, 'P'}};
+    std::string line;
+    for (const auto& l : kLetters)
+        if (held >> static_cast<unsigned>(l.control) & 1u) line.push_back(l.letter);
+    return line + "\n";
+}
+
+void PrintDigest(const char* what, const TSessionDigest& d) {
+    std::fprintf(stderr, "  %s: %d %d facing %d magic %d kept %d bag %016llx map %016llx\n", what,
+                 d.x, d.y, static_cast<int>(d.facing), d.magic, d.swagCount,
+                 static_cast<unsigned long long>(d.bagHash),
+                 static_cast<unsigned long long>(d.mapHash));
+}
+
+// The script of the ticks, with what a replayer of scripts must be told
+// in comments at its top.
+bool WriteScript(FILE* out, const TRecording& r, const char* path) {
+    const TRecordingStart& s = r.start;
+    const bool bGhost = (s.held & HeldGhostBit) != 0;
+    std::fprintf(out, "# Ticks of the recording %s\n# trels-play%s%s SEED THIS-FILE, SEED: %s\n",
+                 path, s.bRooms ? "" : " --no-rooms", bGhost ? " --ghost" : "",
+                 EscapeSeed(s.seedUtf8).c_str());
+    THeld held = s.held;
+    std::size_t next = 0;
+    bool bGhostChanged = false;
+    for (std::uint64_t tick = 0; tick < r.ticks; ++tick) {
+        for (; next < r.events.size() && r.events[next].at <= tick; ++next)
+            if (r.events[next].kind == TRecordKind::Held) held = r.events[next].held;
+        if (((held & HeldGhostBit) != 0) != bGhost && !bGhostChanged) {
+            bGhostChanged = true;
+            std::fprintf(stderr,
+                         "trels-play: %s: ghost mode changes at tick %llu, which a script "
+                         "cannot say; the script keeps it as it started\n",
+                         path, static_cast<unsigned long long>(tick));
+        }
+        if (std::fputs(ScriptLine(held).c_str(), out) < 0) return false;
+    }
+    return true;
+}
+
+// True when out names the file at path, under any name.
+bool SameFile(const char* path, const char* out) {
+    struct stat a {
+    }, b{};
+    return out && ::stat(path, &a) == 0 && ::stat(out, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+int PlayRecording(const char* path, const char* mapPath, const char* scriptPath) {
+    for (const char* out : {mapPath, scriptPath})
+        if (SameFile(path, out)) {
+            std::fprintf(stderr, "trels-play: %s is the recording itself; it is not overwritten\n",
+                         out);
+            return 2;
+        }
+    std::string bytes, reason;
+    switch (ReadRegularFile(path, RecordingMaxBytes, bytes, reason)) {
+    case TFileRead::Read:
+        break;
+    case TFileRead::Missing:
+        std::fprintf(stderr, "trels-play: %s: no such file\n", path);
+        return 2;
+    case TFileRead::TooLarge:
+        std::fprintf(stderr, "trels-play: %s: larger than a recording may be\n", path);
+        return PlayDamaged;
+    default:
+        std::fprintf(stderr, "trels-play: %s: cannot read: %s\n", path, reason.c_str());
+        return 2;
+    }
+    const TRecordingParse parse = ParseRecording(bytes);
+    if (parse.status == TRecordingRead::NotRecording) {
+        std::fprintf(stderr, "trels-play: %s: not a recording (a key script needs a SEED)\n", path);
+        return 2;
+    }
+    if (parse.status == TRecordingRead::UnknownVersion) {
+        std::fprintf(stderr,
+                     "trels-play: %s: a recording of format version %d; this trels-play reads "
+                     "version %d\n",
+                     path, parse.foundVersion, RecordingFormatVersion);
+        return PlayUnknownVersion;
+    }
+    const TRecording& r = parse.recording;
+    if (scriptPath) {
+        std::string error;
+        if (!ReplaceFile(
+                scriptPath, [&](FILE* out) { return WriteScript(out, r, path); }, error)) {
+            std::fprintf(stderr, "trels-play: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    TReplay replay(r);
+    replay.Begin();
+    while (replay.Step())
+        std::printf("%llu %d %d %d %d %d\n", static_cast<unsigned long long>(replay.Tick()),
+                    Player->FposX, Player->FposY, static_cast<int>(Player->Facing()),
+                    Player->Magic(), Player->SwagCount());
+    if (std::fflush(stdout) != 0) {
+        std::fputs("trels-play: cannot write to standard output\n", stderr);
+        return 1;
+    }
+    std::string error;
+    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error)) {
+        std::fprintf(stderr, "trels-play: %s\n", error.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    if (const auto& failure = replay.Failure()) {
+        std::fprintf(stderr, "trels-play: %s: the check at tick %llu does not hold\n", path,
+                     static_cast<unsigned long long>(failure->tick));
+        PrintDigest("recorded", failure->recorded);
+        PrintDigest("replayed", failure->replayed);
+        status = PlayCheckFailed;
+    }
+    if (parse.status == TRecordingRead::Damaged) {
+        std::fprintf(stderr, "trels-play: %s:%zu: damaged after tick %llu: %s\n", path, parse.line,
+                     static_cast<unsigned long long>(r.ticks), parse.reason.c_str());
+        if (status == 0) status = PlayDamaged;
+    } else if (parse.status == TRecordingRead::Cut) {
+        std::fprintf(stderr,
+                     "trels-play: %s: ends after tick %llu without its end record (the game "
+                     "did not close); every check up to there was replayed\n",
+                     path, static_cast<unsigned long long>(r.ticks));
+    }
+    return status;
+}
+
+} // namespace trels::tools
