@@ -183,9 +183,8 @@ void TMain::closeEvent(QCloseEvent* event) {
 
 void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
-    // Stopped when the window closed; a window destroyed without closing
-    // (tests) ends its game's recording here.
-    FRecorder->Stop();
+    // The recording was ended when the window closed; nothing is written,
+    // and nothing reported, while the window is destroyed.
     GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);
     AttachGameOptions(nullptr);

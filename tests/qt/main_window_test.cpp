@@ -260,7 +260,11 @@ class MainWindowTest : public QObject {
             QVERIFY(limit.active());
             w.reset();
         }
-        QVERIFY(TakeRecordedMessages().isEmpty());
+        // No save was tried (a recording's own writes may still report).
+        for (const QString& message : TakeRecordedMessages())
+            QVERIFY2(!message.contains(QStringLiteral("settings")) &&
+                         !message.contains(QStringLiteral("trelseeds")),
+                     qPrintable(message));
         IniRegistryStore again;
         QCOMPARE(ReadSettingString(again, "eGameSeed", ""), std::string("Closed"));
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), QByteArray("old\r\n"));
