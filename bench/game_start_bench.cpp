@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "shell/main_window.h"
 #include "game/level.h"
+#include "shell/main_window.h"
 
 namespace {
 std::int64_t gBuildNs = 0;
@@ -26,18 +26,25 @@ std::int64_t ThreadCpuNs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
-} // namespace
 
-// The link wraps the window's calls of BuildLevel with this.
-extern "C" void __real__ZN5trels10BuildLevelENS_11THuntMethodE(trels::THuntMethod method);
-extern "C" void __wrap__ZN5trels10BuildLevelENS_11THuntMethodE(trels::THuntMethod method) {
-    QElapsedTimer clock;
-    clock.start();
-    const std::int64_t cpu = ThreadCpuNs();
-    __real__ZN5trels10BuildLevelENS_11THuntMethodE(method);
-    gBuildCpuNs = ThreadCpuNs() - cpu;
-    gBuildNs = clock.nsecsElapsed();
-}
+// Times every level build, on the wall clock and in this thread's CPU time.
+class BuildTimer final : public trels::TLevelBuildProbe {
+  public:
+    void BuildStarting() override {
+        clock_.start();
+        cpu_ = ThreadCpuNs();
+    }
+    void BuildFinished() override {
+        gBuildCpuNs = ThreadCpuNs() - cpu_;
+        gBuildNs = clock_.nsecsElapsed();
+    }
+
+  private:
+    QElapsedTimer clock_;
+    std::int64_t cpu_ = 0;
+};
+
+} // namespace
 
 namespace {
 
@@ -63,6 +70,8 @@ void Settle(int ms) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int starts = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 20;
+    BuildTimer buildTimer;
+    trels::AttachLevelBuildProbe(&buildTimer);
     trels::TMain window;
     window.show();
     Settle(500);
@@ -85,8 +94,8 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const std::int64_t startNs = clock.nsecsElapsed();
         const std::int64_t startCpuNs = ThreadCpuNs() - cpu;
-        std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", startNs / 1e6, gBuildNs / 1e6,
-                    clickNs / 1e6, startCpuNs / 1e6, gBuildCpuNs / 1e6, clickCpuNs / 1e6);
+        std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", startNs / 1e6, gBuildNs / 1e6, clickNs / 1e6,
+                    startCpuNs / 1e6, gBuildCpuNs / 1e6, clickCpuNs / 1e6);
         std::fflush(stdout);
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "world/char_map.h"
 #include "world/host.h"
 #include "world/maze.h"
+#include "world/maze_drawing.h"
 
 namespace {
 
@@ -59,6 +60,28 @@ void BM_LevelFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelFloor)->Unit(benchmark::kMillisecond);
+
+// The drawing of a carved maze into the map, a part of the level build.
+void BM_DrawJoinedMaze(benchmark::State& state) {
+    BenchOptions options;
+    AttachGameOptions(&options);
+    SeedGameFromText("Case Nightmare Green");
+    GenerateMaze();
+    for (auto _ : state) {
+        DrawJoinedMaze();
+        benchmark::DoNotOptimize(CharMap[3][3]);
+    }
+    AttachGameOptions(nullptr);
+}
+BENCHMARK(BM_DrawJoinedMaze)->Unit(benchmark::kMicrosecond);
+// Peer: clearing the map, which the drawing does as it goes.
+void BM_ClearMap(benchmark::State& state) {
+    for (auto _ : state) {
+        ClearCharMap();
+        benchmark::DoNotOptimize(CharMap[3][3]);
+    }
+}
+BENCHMARK(BM_ClearMap)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(BM_BuildLevel, rooms, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildLevel, norooms, false)->Unit(benchmark::kMillisecond);

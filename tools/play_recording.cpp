@@ -9,6 +9,7 @@
 
 #include "actors/player.h"
 #include "files/regular_file.h"
+#include "files/replace_file.h"
 #include "game/session.h"
 #include "record/recording.h"
 #include "record/replay.h"
@@ -111,10 +112,10 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath)
     }
     const TRecording& r = parse.recording;
     if (scriptPath) {
-        std::string error;
+        TReplaceError error;
         if (!ReplaceFile(
-                scriptPath, [&](FILE* out) { return WriteScript(out, r, path); }, error)) {
-            std::fprintf(stderr, "trels-play: %s\n", error.c_str());
+                scriptPath, [&](FILE* out) { return WriteScript(out, r, path); }, error, true)) {
+            std::fprintf(stderr, "trels-play: %s\n", error.message.c_str());
             return 1;
         }
     }
@@ -129,9 +130,9 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath)
         std::fputs("trels-play: cannot write to standard output\n", stderr);
         return 1;
     }
-    std::string error;
-    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error)) {
-        std::fprintf(stderr, "trels-play: %s\n", error.c_str());
+    TReplaceError error;
+    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error, true)) {
+        std::fprintf(stderr, "trels-play: %s\n", error.message.c_str());
         return 1;
     }
 

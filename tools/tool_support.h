@@ -2,7 +2,6 @@
 // What the command-line tools share: options without a window, building a
 // seed's level as the game does, and writing the map's bytes.
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace trels::tools {
@@ -22,13 +21,5 @@ bool WriteMapRows(FILE* out);
 // --help prints help and --version the tool's name and version, both to
 // standard output. True when arg was one of the two.
 bool PrintedHelpOrVersion(const std::string& arg, const char* tool, const char* help);
-
-// Writes a new file beside path and renames it over path, so a failed write
-// leaves any older file whole. A link at path is written through and stays;
-// a folder, device, pipe or socket there is refused. The new file keeps the
-// old one's permissions. On failure, error says what went wrong and names
-// the path it went wrong with.
-bool ReplaceFile(const std::string& path, const std::function<bool(FILE*)>& write,
-                 std::string& error);
 
 } // namespace trels::tools

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/replace_file.h"
 #include "game/level.h"
 #include "world/char_map.h"
 #include "world/host.h"
@@ -111,9 +112,9 @@ int main(int argc, char** argv) {
     BuildSeedLevel(seed, options);
 
     if (pngPath) {
-        std::string error;
-        if (!ReplaceFile(pngPath, EncodePng, error)) {
-            std::fprintf(stderr, "trels-map: %s\n", error.c_str());
+        TReplaceError error;
+        if (!ReplaceFile(pngPath, EncodePng, error, true)) {
+            std::fprintf(stderr, "trels-map: %s\n", error.message.c_str());
             return 1;
         }
         return 0;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "controls/key_bindings.h"
+#include "files/replace_file.h"
 #include "game/session.h"
 
 #include "play_recording.h"
@@ -226,9 +227,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::string error;
-    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error)) {
-        std::fprintf(stderr, "trels-play: %s\n", error.c_str());
+    TReplaceError error;
+    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error, true)) {
+        std::fprintf(stderr, "trels-play: %s\n", error.message.c_str());
         return 1;
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "actors/directions.h"
 
+#include "world/char_map.h"
+
 namespace trels {
 
 namespace {
@@ -30,18 +32,18 @@ std::uint32_t SwordGlyph(TDirection d) {
     switch (d) {
     case dirN:
     case dirS:
-        return 229;
+        return glyph::SwordN_S;
     case dirNE:
     case dirSW:
-        return 228;
+        return glyph::SwordNE_SW;
     case dirE:
     case dirW:
-        return 231;
+        return glyph::SwordE_W;
     case DirSE:
     case dirNW:
-        return 230;
+        return glyph::SwordSE_NW;
     }
-    return 229;
+    return glyph::SwordN_S;
 }
 
 TDirection CardinalOf(TDirection d) {

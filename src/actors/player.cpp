@@ -9,7 +9,6 @@ namespace trels {
 bool PrevAlign = false;
 
 namespace {
-constexpr std::int32_t kStartMagic = 128;
 // Ticks a turn takes before the first step, and the pause after a run's first step.
 constexpr std::int32_t kTurnDelay = 3;
 constexpr std::int32_t kFirstStepDelay = 4;
@@ -36,7 +35,7 @@ TDirection WantedFacing(int dx, int dy) {
 
 TPlayer::TPlayer(int x, int y) : TThing(x, y) {
     // The base constructor can only reach its own SetMagic; show the start value on the gauge.
-    SetMagic(kStartMagic);
+    SetMagic(StartMagic);
     FposX = x;
     FposY = y;
     bDrawn = false;
@@ -54,20 +53,20 @@ void TPlayer::SetFacing(TDirection d) {
     FFacing = d;
     switch (d) {
     case dirN:
-        FShapeTop = 168;
+        FShapeTop = glyph::PlayerNorth;
         break;
     case dirNE:
     case dirE:
     case DirSE:
-        FShapeTop = 170;
+        FShapeTop = glyph::PlayerEast;
         break;
     case dirS:
-        FShapeTop = 172;
+        FShapeTop = glyph::PlayerSouth;
         break;
     case dirSW:
     case dirW:
     case dirNW:
-        FShapeTop = 174;
+        FShapeTop = glyph::PlayerWest;
         break;
     }
     // Each facing's feet glyph follows its head glyph.

@@ -7,7 +7,6 @@
 namespace trels {
 
 namespace {
-constexpr std::int32_t kStartMagic = 128;
 constexpr std::int32_t kMaxMagic = 255;
 constexpr std::int32_t kStartSpeed = 300;
 constexpr std::uint32_t kThingShapes = 8;
@@ -34,7 +33,7 @@ TThing::TThing(int x, int y) {
     FSwordY = 0;
     FbSwordDrawn = false;
     FSwordPhase = swdIdle;
-    SetMagic(kStartMagic); // the base version here; TPlayer sets it again through its own
+    SetMagic(StartMagic); // the base version here; TPlayer sets it again through its own
     FSwagCnt = 0;
 }
 

@@ -8,6 +8,8 @@
 namespace trels {
 
 constexpr int SwagBagSize = 32;
+// The magic every thing, and the player, starts a level with.
+constexpr std::int32_t StartMagic = 128;
 
 // All that a thing holds, kept apart so that a game's snapshot can take it
 // whole: put back, the thing stands, faces and carries as it did. Its cells

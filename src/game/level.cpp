@@ -64,7 +64,16 @@ void ReleaseLevel() {
     ThingCount = 0;
 }
 
+namespace {
+TLevelBuildProbe* gBuildProbe = nullptr;
+} // namespace
+
+void AttachLevelBuildProbe(TLevelBuildProbe* probe) {
+    gBuildProbe = probe;
+}
+
 void BuildLevel(THuntMethod method) {
+    if (gBuildProbe) gBuildProbe->BuildStarting();
     // The first build writes every thing of the pool; its pages come in one
     // call rather than by a fault each.
     static const bool bPoolPopulated = (PopulateForWriting(&gThingPool, sizeof(gThingPool)), true);
@@ -79,6 +88,7 @@ void BuildLevel(THuntMethod method) {
     CreateThings(MaxThings);
     ScatterItems(TreasureCount, glyph::TreasureFirst, 15);
     ScatterItems(PotionCount, glyph::MagicFirst, 15);
+    if (gBuildProbe) gBuildProbe->BuildFinished();
 }
 
 } // namespace trels

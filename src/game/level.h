@@ -23,6 +23,19 @@ extern std::array<TThing*, MaxThings> Things;
 extern int ThingCount;
 
 void BuildLevel(THuntMethod method = THuntMethod::Incremental);
+
+// Told when every build starts and when it has finished. The game-start
+// benchmark times the build inside a click through it; nothing else attaches
+// one.
+class TLevelBuildProbe {
+  public:
+    virtual void BuildStarting() = 0;
+    virtual void BuildFinished() = 0;
+
+  protected:
+    ~TLevelBuildProbe() = default;
+};
+void AttachLevelBuildProbe(TLevelBuildProbe* probe); // null detaches
 // Releases the player and the things without undrawing them.
 void ReleaseLevel();
 void CreatePlayer();

@@ -54,8 +54,11 @@ int main(int argc, char* argv[]) {
     // Over a file size limit a write fails and is reported; by default the
     // signal would end the game in the middle of its save.
     std::signal(SIGXFSZ, SIG_IGN);
-    trels::TMain window;                         // builds the window and starts the first game
-    if (trels::TerminationRequested()) return 0; // told to stop while starting
+    trels::TMain window;                 // builds the window and starts the first game
+    if (trels::TerminationRequested()) { // told to stop while starting
+        window.close();                  // saves, as every close does
+        return 0;
+    }
     trels::SaveWhenEndedFromInside([] {
         // Only while the window lives: a normal end has saved and destroyed it.
         if (trels::Main) trels::Main->SaveBeforeLostDisplay();

@@ -170,12 +170,21 @@ void TMain::ResumeTicks() {
     Timer1->start();
 }
 
-void TMain::FormDestroy() {
-    if (FKeyObserver) FKeyObserver->Stop();
+// The player closing the window, a termination signal (which closes every
+// window) and a stop asked for while the game starts all come here, so the
+// save and any box about it have a whole window to stand on.
+void TMain::closeEvent(QCloseEvent* event) {
     SaveSettings();
     // The game ends with the window; its recording after the settings, which
     // matter more when the disk is full.
     FRecorder->Stop();
+    QWidget::closeEvent(event);
+}
+
+void TMain::FormDestroy() {
+    if (FKeyObserver) FKeyObserver->Stop();
+    // The recording was ended when the window closed; nothing is written,
+    // and nothing reported, while the window is destroyed.
     GameSession.AttachPainter(nullptr);
     AttachMapView(nullptr);
     AttachGameOptions(nullptr);

@@ -43,7 +43,9 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
   public:
     // Builds the layout, then runs FormCreate, which starts the first game.
     explicit TMain(QWidget* parent = nullptr);
-    // Runs FormDestroy.
+    // Runs FormDestroy. The settings and the seeds list were saved when the
+    // window closed (closeEvent): nothing is saved, and no box shown, while
+    // the window is being destroyed.
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
@@ -157,6 +159,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Saves; a termination signal closes the window too.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;

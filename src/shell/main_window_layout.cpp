@@ -33,7 +33,7 @@ constexpr int GaugeHeight = 17;
 constexpr int DebugGroupHeight = 60;
 constexpr int WoundsMax = 100;
 constexpr int MagicMax = 256;
-constexpr int MagicStart = 128;
+constexpr int MagicStart = StartMagic;
 
 constexpr std::array<const char*, KeyBoxCount> KeyLabels = {
     "Left:", "Right:",     "Up:",       "Down:",  "Align:", "Open:", "Close:",

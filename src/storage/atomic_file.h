@@ -1,17 +1,14 @@
 #pragma once
-// Files the game writes are replaced whole or not at all.
+// Files the game writes are replaced whole or not at all, by the rules of
+// files/replace_file.h, which the tools follow too.
 #include <QByteArray>
 #include <QString>
 
 namespace trels {
 
-// Writes data to path through a temporary file that replaces the old one only
-// when everything was written. On failure returns false, leaves any old file as
-// it was and, if errorText is given, puts a readable reason there. Writing
-// through a symbolic link replaces the file it points to and keeps the link;
-// a folder, device, pipe or socket at path is refused; the new file keeps the
-// permission bits of the one it replaces.
-bool WriteFileAtomically(const QString& path, const QByteArray& data,
-                         QString* errorText = nullptr);
+// ReplaceFile with data as the new content. On failure returns false, leaves
+// any old file as it was and, if errorText is given, puts the reason there
+// ("it is a named pipe, not a file", "No space left on device").
+bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* errorText = nullptr);
 
 } // namespace trels

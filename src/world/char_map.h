@@ -20,12 +20,19 @@ extern TCharMap& CharMap;
 // Glyph codes.
 namespace glyph {
 constexpr std::uint32_t Floor = 0;
-constexpr std::uint32_t Door = 144;
+constexpr std::uint32_t Door = 144; // also the base of every joined wall piece
 constexpr std::uint32_t WallFirst = 145;
 constexpr std::uint32_t WallEndWest = 145; // wall joined towards the east only
 constexpr std::uint32_t WallEndEast = 146; // wall joined towards the west only
-constexpr std::uint32_t RawWall = 159;
+constexpr std::uint32_t RawWall = 159;     // a crossing: joined all four ways
+constexpr std::uint32_t WallLast = 159;
+// Codes 160..167 have no meaning of their own; nothing may cover them.
 constexpr std::uint32_t PlayerFirst = 168;
+// The player's head by facing; its feet are the code after it.
+constexpr std::uint32_t PlayerNorth = 168;
+constexpr std::uint32_t PlayerEast = 170;
+constexpr std::uint32_t PlayerSouth = 172;
+constexpr std::uint32_t PlayerWest = 174;
 constexpr std::uint32_t PlayerLast = 175;
 constexpr std::uint32_t TreasureFirst = 176;
 constexpr std::uint32_t TreasureLast = 191;
@@ -42,6 +49,13 @@ constexpr std::uint32_t JoinEast = 1;
 constexpr std::uint32_t JoinWest = 2;
 constexpr std::uint32_t JoinSouth = 4;
 constexpr std::uint32_t JoinNorth = 8;
+constexpr std::uint32_t JoinedWall(std::uint32_t joins) {
+    return Door + joins;
+}
+constexpr std::uint32_t WallEastWest = JoinedWall(JoinEast | JoinWest);     // 147
+constexpr std::uint32_t WallNorthSouth = JoinedWall(JoinNorth | JoinSouth); // 156
+static_assert(JoinedWall(JoinEast) == WallEndWest && JoinedWall(JoinWest) == WallEndEast &&
+              JoinedWall(JoinEast | JoinWest | JoinNorth | JoinSouth) == RawWall);
 } // namespace glyph
 
 // The actors' tests look at the low 8 bits of a code only.
@@ -49,26 +63,30 @@ constexpr std::uint32_t Low8(std::uint32_t c) {
     return c & 0xFFu;
 }
 constexpr bool IsMagicGlyph(std::uint32_t c) {
-    return Low8(c) >= 192 && Low8(c) <= 207;
+    return Low8(c) >= glyph::MagicFirst && Low8(c) <= glyph::MagicLast;
 }
 constexpr bool IsTreasureGlyph(std::uint32_t c) {
-    return Low8(c) >= 176 && Low8(c) <= 191;
+    return Low8(c) >= glyph::TreasureFirst && Low8(c) <= glyph::TreasureLast;
 }
+// A door counts as wall here; only walking treats it as floor.
 constexpr bool IsWallGlyph(std::uint32_t c) {
-    return Low8(c) >= 144 && Low8(c) <= 159;
+    return Low8(c) >= glyph::Door && Low8(c) <= glyph::WallLast;
 }
 constexpr bool IsPassableGlyph(std::uint32_t c) {
-    return Low8(c) == 0 || Low8(c) == 144;
+    return Low8(c) == glyph::Floor || Low8(c) == glyph::Door;
 }
 constexpr bool IsThingGlyph(std::uint32_t c) {
-    return Low8(c) >= 208 && Low8(c) <= 215;
+    return Low8(c) >= glyph::ThingFirst && Low8(c) <= glyph::ThingLast;
 }
 constexpr bool IsPlayerGlyph(std::uint32_t c) {
-    return Low8(c) >= 168 && Low8(c) <= 175;
+    return Low8(c) >= glyph::PlayerFirst && Low8(c) <= glyph::PlayerLast;
 }
+// A sword stands on anything but walls, doors, the unnamed codes after them,
+// players, things and other swords.
 constexpr bool SwordMayCover(std::uint32_t c) {
     const std::uint32_t b = Low8(c);
-    return !(b >= 144 && b <= 175) && !(b >= 208 && b <= 215) && !(b >= 228 && b <= 231);
+    return !(b >= glyph::Door && b <= glyph::PlayerLast) && !IsThingGlyph(b) &&
+           !(b >= glyph::SwordNE_SW && b <= glyph::SwordE_W);
 }
 
 // Stores c at (x, y) and draws it into the attached view when the position is

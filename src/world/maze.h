@@ -28,13 +28,16 @@ struct TDirList {
     int count = 0;
 };
 
-// How the hunt finds the next start. Both give the same cells in the same order
-// and so the same maze; the direct scan is the plain reading, kept as the
-// reference that the incremental one is checked and measured against.
+// How carving runs. Both take the same draws and give the same maze.
+// DirectScan is the plain reading: the steps below, one after another, with a
+// hunt that scans every cell after each walk; it is the reference that the
+// game's carver (Incremental, which keeps the hunt's candidates as it goes) is
+// checked and measured against.
 enum class THuntMethod { Incremental, DirectScan };
 
 void GenerateMaze(THuntMethod method = THuntMethod::Incremental);
 void InitMazeCells();
+// The steps of the plain carving.
 TDirList UnvisitedNeighbours(int x, int y);
 TDirList VisitedNeighbours(int x, int y);
 TCarveDir PickDirection(const TDirList& list);

@@ -4,7 +4,10 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+// TRELS_PORTABLE_CODE (a CMake option) forces the plain stores, so that they
+// are built and tested on x86-64 too.
+#if defined(__SSE2__) && !defined(TRELS_PORTABLE_CODE)
+#define TRELS_SSE2_STORES 1
 #include <emmintrin.h>
 #endif
 
@@ -198,9 +201,10 @@ void WriteLineColumn(TMapCode* column, const TMazeCell* cells, const TMapCode* c
 void WriteCrossedColumns(TMapCode* const* columns, int count, const TSidePattern* const* rows,
                          int position, TMapCode lastRow) {
     const auto codes = [rows, position](int y) { return (*rows[y])[position]; };
-#if defined(__SSE2__)
+#if defined(TRELS_SSE2_STORES)
     // Rows 7y fall into 16-byte pieces with a period of 56 rows: eight codes
-    // in seven pieces, in lanes 0 and 7, 6, 5, 4, 3, 2 and 1.
+    // in seven pieces, in lanes 0 and 7, 6, 5, 4, 3, 2 and 1. The plain loop
+    // below draws the maze 1.4 times slower (BM_DrawJoinedMaze, bench/README.md).
     constexpr int kBlockRows = 8 * CellPitch;
     constexpr int kBlocks = MapSize / kBlockRows;
     static_assert(MapSize % kBlockRows == 0 && kBlocks * 8 == MazeSize);
@@ -216,7 +220,8 @@ void WriteCrossedColumns(TMapCode* const* columns, int count, const TSidePattern
             _mm_insert_epi16(zero, codes(y + 6), 2),
             _mm_insert_epi16(zero, codes(y + 7), 1),
         };
-        if (block == kBlocks - 1) pieces[CellPitch - 1] = _mm_insert_epi16(pieces[CellPitch - 1], lastRow, 7);
+        if (block == kBlocks - 1)
+            pieces[CellPitch - 1] = _mm_insert_epi16(pieces[CellPitch - 1], lastRow, 7);
         for (int k = 0; k < count; ++k) {
             auto* out = reinterpret_cast<__m128i*>(columns[k] + kBlockRows * block);
             for (int j = 0; j < CellPitch; ++j)

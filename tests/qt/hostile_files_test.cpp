@@ -40,9 +40,9 @@ QByteArray Chunk(const QByteArray& type, const QByteArray& data) {
     chunk += type + data;
     QByteArray crc(4, '\0');
     const QByteArray covered = type + data;
-    qToBigEndian<quint32>(
-        quint32(crc32(0, reinterpret_cast<const Bytef*>(covered.constData()), uInt(covered.size()))),
-        crc.data());
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(covered.constData()),
+                                        uInt(covered.size()))),
+                          crc.data());
     return chunk + crc;
 }
 
@@ -80,13 +80,16 @@ void ResetPeak() {
 }
 
 // Makes the thing of the given kind at path; false when this machine does
-// not let us (a device node needs root).
+// not let us. A device node needs root: without it, a device is reached
+// through a link, which every reader and writer follows.
 bool Make(const QString& kind, const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     if (kind == "pipe") return ::mkfifo(name.constData(), 0644) == 0;
     if (kind == "link to /dev/zero") return QFile::link("/dev/zero", path);
     if (kind == "link to /dev/urandom") return QFile::link("/dev/urandom", path);
-    if (kind == "device") return ::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+    if (kind == "device")
+        return ::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) == 0 ||
+               QFile::link("/dev/null", path);
     if (kind == "folder") return QDir().mkdir(path);
     if (kind == "socket") {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -172,7 +175,7 @@ void HostileFilesTest::readsReturnAtOnceWithLittleMemory_data() {
         << "character set"
         << "PNG claiming a 2 GiB text chunk";
     QTest::newRow("character set: PNG of 9000 x 9000 pixels") << "character set"
-                                                               << "PNG of 9000 x 9000 pixels";
+                                                              << "PNG of 9000 x 9000 pixels";
     QTest::newRow("character set: 40 MiB file") << "character set"
                                                 << "sparse file of 40 MiB";
     QTest::newRow("seeds file: 3 MiB file") << "seeds file"
@@ -233,8 +236,8 @@ void HostileFilesTest::settingsFileThatIsNotAFileIsLeftAlone() {
     {
         IniRegistryStore store(path);
         QCOMPARE(ReadSettingInt64(store, "FormLeft", 17), 17);
-        QVERIFY(!store.WriteString(RegKeyPath(kSettingsBase, kSettingsVersion, kSettingsApplication),
-                                   "eGameSeed", "x"));
+        QVERIFY(!store.WriteString(
+            RegKeyPath(kSettingsBase, kSettingsVersion, kSettingsApplication), "eGameSeed", "x"));
         QVERIFY(!store.Sync());
     }
     QCOMPARE(Kind(path), before);
@@ -345,7 +348,14 @@ void HostileFilesTest::savesKeepPermissionsAndLinks() {
     for (const QString& path : {file, link}) {
         QString error;
         const bool written = Save(writer, path, &error);
-        if (!written && ::geteuid() != 0 && !(mode & 0200)) continue; // read-only for us
+        if (::geteuid() != 0 && !(mode & 0200)) {
+            // Read-only for us: refused with a reason, and all stays as it was.
+            QVERIFY(!written);
+            QVERIFY2(error.contains(path) && error.contains("read-only"), qPrintable(error));
+            QCOMPARE(ReadAll(file), QByteArray("old"));
+            QCOMPARE(Kind(link), QString("link to " + file));
+            continue;
+        }
         QVERIFY2(written, qPrintable(error));
         struct stat info {};
         QVERIFY(::stat(QFile::encodeName(file).constData(), &info) == 0);

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "game/level.h"
 #include "shell/key_observer.h"
 #include "shell/main_window.h"
 #include "shell/memo.h"
@@ -26,7 +27,6 @@
 #include "storage/ini_store.h"
 #include "test_files.h"
 #include "world/char_map.h"
-#include "game/level.h"
 
 using namespace trels;
 
@@ -153,6 +153,7 @@ class MainWindowTest : public QObject {
         QVERIFY(BufferShowsMap(*w));
 
         // Closing writes the list back with CR LF line ends.
+        w->close(); // saves
         w.reset();
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")),
                  QByteArray("Alpha\r\nBeta\r\nCase Nightmare Green\r\n"));
@@ -219,7 +220,7 @@ class MainWindowTest : public QObject {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         WriteBytes(QStringLiteral("trelseeds.txt"), before);
-        Open().reset();
+        if (auto w = Open()) w->close(); // saves
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), after);
     }
 
@@ -230,11 +231,42 @@ class MainWindowTest : public QObject {
         {
             WriteLimit limit(8); // as on a full disk
             QVERIFY(limit.active());
+            w->close(); // saves
             w.reset();
         }
         const QStringList messages = TakeRecordedMessages();
         QVERIFY(!messages.isEmpty());
         QVERIFY2(messages[0].contains(QStringLiteral("trelseeds.txt")), qPrintable(messages[0]));
+        QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), QByteArray("old\r\n"));
+    }
+
+    // The window saves when it closes, shown or not (a stop asked for while
+    // the game starts closes it before it is shown), and never while it is
+    // destroyed: a failed save then would put up a box on a window going away.
+    void savesOnCloseAndNeverWhileDestroyed() {
+        auto hidden = std::make_unique<TMain>();
+        hidden->eGameSeed->setText(QStringLiteral("Closed"));
+        hidden->close();
+        hidden.reset();
+        IniRegistryStore store;
+        QCOMPARE(ReadSettingString(store, "eGameSeed", ""), std::string("Closed"));
+
+        WriteBytes(QStringLiteral("trelseeds.txt"), "old\r\n");
+        auto w = Open();
+        QVERIFY(w);
+        w->eGameSeed->setText(QStringLiteral("Destroyed"));
+        {
+            WriteLimit limit(8); // a save now would fail and say so
+            QVERIFY(limit.active());
+            w.reset();
+        }
+        // No save was tried (a recording's own writes may still report).
+        for (const QString& message : TakeRecordedMessages())
+            QVERIFY2(!message.contains(QStringLiteral("settings")) &&
+                         !message.contains(QStringLiteral("trelseeds")),
+                     qPrintable(message));
+        IniRegistryStore again;
+        QCOMPARE(ReadSettingString(again, "eGameSeed", ""), std::string("Closed"));
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), QByteArray("old\r\n"));
     }
 
@@ -251,6 +283,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QFile::remove(QStringLiteral("trelscs.png")));
         QVERIFY(QDir(QStringLiteral("recordings")).removeRecursively());
         QVERIFY(QDir(FFolder->path()).rmdir(QStringLiteral("play")));
+        w->close(); // saves
         w.reset();
         const QStringList messages = TakeRecordedMessages();
         QCOMPARE(messages.size(), 1);
@@ -718,12 +751,13 @@ class MainWindowTest : public QObject {
         // that is there but broken, also why, as Load's does.
         const QStringList messages = TakeRecordedMessages();
         QCOMPARE(messages.size(), 1);
-        const QString where = MissingText +
-                              QStringLiteral("\n\nThe game looked for \"trelscs.png\" in the "
-                                             "folder \"%1\".")
-                                  .arg(QDir::currentPath());
+        const QString where =
+            MissingText + QStringLiteral("\n\nThe game looked for \"trelscs.png\" in the "
+                                         "folder \"%1\".")
+                              .arg(QDir::currentPath());
         QVERIFY2(messages[0].startsWith(where), qPrintable(messages[0]));
-        if (content.isEmpty()) QCOMPARE(messages[0], where);
+        if (content.isEmpty())
+            QCOMPARE(messages[0], where);
         else
             QVERIFY2(messages[0].contains(QStringLiteral("could not be read as a PNG image")),
                      qPrintable(messages[0]));

@@ -17,27 +17,34 @@
 #include <memory>
 #include <utility>
 
+#include "game/level.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/view_scale.h"
 #include "storage/ini_store.h"
 #include "world/char_map.h"
-#include "game/level.h"
 
 using namespace trels;
 
 namespace {
 
-// Device pixels per glyph pixel at zoom 1 to 4, for each desktop scale that
-// the tests run at.
+// For each desktop scale that the tests run at, by zoom 1 to 4: device
+// pixels per glyph pixel, the whole glyphs that the maze page (Page below)
+// shows across and down, and the window's size step in window units.
 struct TScaleRow {
     double dpr;
     int scales[4];
+    int columns[4];
+    int rows[4];
+    int steps[4];
 };
 constexpr TScaleRow Scales[] = {
-    {1.0, {1, 2, 3, 4}},
-    {1.5, {2, 3, 5, 6}},
-    {2.0, {2, 4, 6, 8}},
+    // 720 x 540 device pixels: glyphs of 16, 32, 48 and 64 pixels.
+    {1.0, {1, 2, 3, 4}, {45, 22, 15, 11}, {33, 16, 11, 8}, {16, 32, 48, 64}},
+    // 1080 x 810: glyphs of 32, 48, 80 and 96 pixels, 21.3, 32, 53.3 and 64 units.
+    {1.5, {2, 3, 5, 6}, {33, 22, 13, 11}, {25, 16, 10, 8}, {21, 32, 53, 64}},
+    // 1440 x 1080: glyphs of 32, 64, 96 and 128 pixels.
+    {2.0, {2, 4, 6, 8}, {45, 22, 15, 11}, {33, 16, 11, 8}, {16, 32, 48, 64}},
 };
 
 const TScaleRow* ScaleRow(double dpr) {
@@ -206,20 +213,20 @@ class MainWindowZoomTest : public QObject {
 
         w->seViewZoom->setValue(zoom);
         const int scale = FScales->scales[zoom - 1];
-        const double dpr = FScales->dpr;
         QCOMPARE(w->GlyphScale(), scale);
         // The window keeps its size; the view shows what fits of the larger
-        // glyphs, whole ones only, centred on the player again.
+        // glyphs, whole ones only, centred on the player again: a new game's
+        // player stands at (3, 3), so the view starts at the map's corner.
         QCOMPARE(w->size(), before);
-        const int columns = static_cast<int>(Page.width() * dpr) / (16 * scale);
-        const int rows = static_cast<int>(Page.height() * dpr) / (16 * scale);
+        const int columns = FScales->columns[zoom - 1];
+        const int rows = FScales->rows[zoom - 1];
         QCOMPARE(w->FViewWidth, columns);
         QCOMPARE(w->FViewHeight, rows);
         QCOMPARE(w->MazeBitmap().size(), QSize(16 * scale * columns, 16 * scale * rows));
-        QCOMPARE(w->TargetViewXStart(), RecentredViewStart(Player->FposX, columns));
-        QCOMPARE(w->TargetViewYStart(), RecentredViewStart(Player->FposY, rows));
+        QCOMPARE(w->TargetViewXStart(), 0);
+        QCOMPARE(w->TargetViewYStart(), 0);
         // The window manager offers sizes in whole glyphs of the new size.
-        const int step = static_cast<int>(std::lround(16 * scale / dpr));
+        const int step = FScales->steps[zoom - 1];
         QCOMPARE(w->sizeIncrement(), QSize(step, step));
 
         SettleView(*w);
@@ -284,6 +291,7 @@ class MainWindowZoomTest : public QObject {
         const QRect frame = w->frameGeometry();
         SendKey(View(*w), Qt::Key_F11, Qt::NoModifier);
         QTRY_COMPARE(w->geometry(), w->screen()->geometry());
+        w->close(); // saves
         w.reset();
         {
             IniRegistryStore store;
@@ -395,6 +403,7 @@ class MainWindowZoomTest : public QObject {
 
         // Saved beside the other values, under the same key path.
         w->seViewZoom->setValue(zoom % ViewZoomMax + 1);
+        w->close(); // saves
         w.reset();
         QSettings raw(IniPath(), QSettings::IniFormat);
         QCOMPARE(raw.value(QStringLiteral("software/Quorvane/Trels/_v1.00/_users/App/seViewZoom"))

@@ -265,6 +265,7 @@ class MapOverviewTest : public QObject {
             w->btnMap->click();
             QVERIFY(w->Overview->CountsText().startsWith(
                 QStringLiteral("Seed: 50%2 off %1\nTicks played: 0\n")));
+            w->close(); // saves
         }
         auto again = Open();
         QVERIFY(again);

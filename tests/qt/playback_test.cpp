@@ -139,6 +139,7 @@ class PlaybackTest : public QObject {
             QVERIFY(w);
             Walk(*w, 400);
             live = Seen(*w);
+            w->close(); // saves
         }
         {
             auto w = Open();
@@ -152,6 +153,7 @@ class PlaybackTest : public QObject {
                     GameSession.Digest().y != live.digest.y);
             w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
             live = Seen(*w);
+            w->close(); // saves
         }
         auto w = Open();
         QVERIFY(w);

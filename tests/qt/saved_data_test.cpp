@@ -92,7 +92,10 @@ class SavedDataTest : public QObject {
         }
         const QString expected = SeedLinesText(1, 99) + seed + QStringLiteral("\r\n");
         for (int cycle = 1; cycle <= 5; ++cycle) {
-            QVERIFY(Open());
+            auto w = Open();
+            QVERIFY(w);
+            w->close(); // saves
+            w.reset();
             QCOMPARE(ReadAll(QStringLiteral("trelseeds.txt")),
                      QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
         }
@@ -130,6 +133,7 @@ class SavedDataTest : public QObject {
             QTest::qWait(50); // the start's own save is done by then
         }
         QVERIFY(TakeRecordedMessages().isEmpty());
+        w->close(); // saves
         w.reset();
         const QStringList messages = TakeRecordedMessages();
         QCOMPARE(messages.size(), 1);

@@ -485,17 +485,22 @@ class SettingsStoreTest : public QObject {
     // slash) must not make the saved file one that no later start can read.
     void handWrittenKeysNeverBreakTheSavedFile_data() {
         QTest::addColumn<QByteArray>("line");
+        // Whether the file goes aside: a key that cannot be written back is
+        // left out, and the file as it was is kept.
+        QTest::addColumn<bool>("keptAside");
         QTest::newRow("a key ending in a slash")
-            << QByteArray("Quorvane\\Trels\\_v1.00\\_users\\App\\Form/=1");
-        QTest::newRow("a lone slash") << QByteArray("/=1");
-        QTest::newRow("two slashes") << QByteArray("Quorvane//=x");
+            << QByteArray("Quorvane\\Trels\\_v1.00\\_users\\App\\Form/=1") << true;
+        QTest::newRow("a lone slash") << QByteArray("/=1") << true;
+        // Nothing here that cannot be written back: the file stays in place.
+        QTest::newRow("two slashes") << QByteArray("Quorvane//=x") << false;
         // Read as "odd//name//x/": remove() tidies the name and misses it.
         QTest::newRow("doubled slashes and a key without a name")
-            << QByteArray("[odd\\\\name\\\\x]\n=1\n[software]");
+            << QByteArray("[odd\\\\name\\\\x]\n=1\n[software]") << true;
     }
 
     void handWrittenKeysNeverBreakTheSavedFile() {
         QFETCH(QByteArray, line);
+        QFETCH(bool, keptAside);
         const QByteArray content =
             "[software]\n" + line + "\nQuorvane\\Trels\\_v1.00\\_users\\App\\eGameSeed=Mine\n";
         WriteFile(IniPath(), content);
@@ -513,7 +518,8 @@ class SettingsStoreTest : public QObject {
             QVERIFY2(raw.contains(kFullGroup + QString(setting.name)), setting.name);
         QCOMPARE(raw.status(), QSettings::NoError);
         // Whatever had to be left out is kept in the file set aside.
-        if (QFile::exists(IniPath() + ".bad")) QCOMPARE(ReadFile(IniPath() + ".bad"), content);
+        QCOMPARE(QFile::exists(IniPath() + ".bad"), keptAside);
+        if (keptAside) QCOMPARE(ReadFile(IniPath() + ".bad"), content);
     }
 
     void lastCopyToCloseWins() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/directions.h"
+#include "world/char_map.h"
 
 namespace trels {
 namespace {
@@ -12,14 +13,14 @@ TEST(Directions, OffsetsGlyphsAndTurnsForEveryDirection) {
         std::uint32_t glyph;
         TDirection cardinal, left, right, opposite;
     } rows[] = {
-        {dirN, {0, -1}, {0, -1}, {0, -1}, {0, -1}, 229, dirN, dirNW, dirNE, dirS},
-        {dirNE, {1, -1}, {1, -1}, {1, 0}, {1, 0}, 228, dirE, dirN, dirE, dirSW},
-        {dirE, {1, 0}, {1, 0}, {1, 1}, {1, 1}, 231, dirE, dirNE, DirSE, dirW},
-        {DirSE, {1, 2}, {1, 1}, {1, 2}, {1, 1}, 230, dirE, dirE, dirS, dirNW},
-        {dirS, {0, 2}, {0, 1}, {0, 2}, {0, 1}, 229, dirS, DirSE, dirSW, dirN},
-        {dirSW, {-1, 2}, {-1, 1}, {-1, 2}, {-1, 1}, 228, dirW, dirS, dirW, dirNE},
-        {dirW, {-1, 0}, {-1, 0}, {-1, 1}, {-1, 1}, 231, dirW, dirSW, dirNW, dirE},
-        {dirNW, {-1, -1}, {-1, -1}, {-1, 0}, {-1, 0}, 230, dirW, dirW, dirN, DirSE},
+        {dirN, {0, -1}, {0, -1}, {0, -1}, {0, -1}, glyph::SwordN_S, dirN, dirNW, dirNE, dirS},
+        {dirNE, {1, -1}, {1, -1}, {1, 0}, {1, 0}, glyph::SwordNE_SW, dirE, dirN, dirE, dirSW},
+        {dirE, {1, 0}, {1, 0}, {1, 1}, {1, 1}, glyph::SwordE_W, dirE, dirNE, DirSE, dirW},
+        {DirSE, {1, 2}, {1, 1}, {1, 2}, {1, 1}, glyph::SwordSE_NW, dirE, dirE, dirS, dirNW},
+        {dirS, {0, 2}, {0, 1}, {0, 2}, {0, 1}, glyph::SwordN_S, dirS, DirSE, dirSW, dirN},
+        {dirSW, {-1, 2}, {-1, 1}, {-1, 2}, {-1, 1}, glyph::SwordNE_SW, dirW, dirS, dirW, dirNE},
+        {dirW, {-1, 0}, {-1, 0}, {-1, 1}, {-1, 1}, glyph::SwordE_W, dirW, dirSW, dirNW, dirE},
+        {dirNW, {-1, -1}, {-1, -1}, {-1, 0}, {-1, 0}, glyph::SwordSE_NW, dirW, dirW, dirN, DirSE},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(StepOffset(r.d, true), r.stepTall) << int(r.d);

@@ -15,18 +15,18 @@ using ThingTest = ActorTest;
 TEST_F(ThingTest, DrawSavesWhatItCoversAndUnDrawRestoresIt) {
     view.xStart = 40;
     view.yStart = 40;
-    Put({{50, 50, 180}, {50, 51, 144}, {60, 60, 0x1C5}});
+    Put({{50, 50, 180}, {50, 51, glyph::Door}, {60, 60, 0x1C5}});
 
     TPlayer player(50, 50);
     player.Draw();
-    EXPECT_EQ(CharMap[50][50], 170u);
-    EXPECT_EQ(CharMap[50][51], 171u);
+    EXPECT_EQ(CharMap[50][50], glyph::PlayerEast);
+    EXPECT_EQ(CharMap[50][51], glyph::PlayerEast + 1);
     view.drawn.clear();
     player.UnDraw();
     EXPECT_EQ(CharMap[50][50], 180u);
-    EXPECT_EQ(CharMap[50][51], 144u);
+    EXPECT_EQ(CharMap[50][51], glyph::Door);
     // Through SetMapChar, top first, so the view follows.
-    EXPECT_EQ(view.drawn, (std::vector<testing::DrawnChar>{{10, 10, 180}, {10, 11, 144}}));
+    EXPECT_EQ(view.drawn, (std::vector<testing::DrawnChar>{{10, 10, 180}, {10, 11, glyph::Door}}));
     EXPECT_FALSE(player.Drawn());
 
     // A one-high thing covers one cell only; the whole code under it comes back.
@@ -51,7 +51,7 @@ TEST_F(ThingTest, NewThingsAndPlayersStartAsCreated) {
     EXPECT_FALSE(thing.Tall());
     EXPECT_FALSE(thing.Drawn());
     EXPECT_TRUE(IsThingGlyph(static_cast<std::uint32_t>(thing.ShapeTop())));
-    EXPECT_EQ(thing.Magic(), 128);
+    EXPECT_EQ(thing.Magic(), StartMagic);
     EXPECT_EQ(thing.SwagCount(), 0);
     // A thing's magic is not the player's: the bar does not move.
     EXPECT_TRUE(gauge.shown.empty());
@@ -60,11 +60,11 @@ TEST_F(ThingTest, NewThingsAndPlayersStartAsCreated) {
     EXPECT_TRUE(player.Tall());
     EXPECT_FALSE(player.Drawn());
     EXPECT_EQ(player.Facing(), dirE);
-    EXPECT_EQ(player.ShapeTop(), 170);
-    EXPECT_EQ(player.ShapeBottom(), 171);
-    EXPECT_EQ(player.Magic(), 128);
+    EXPECT_EQ(player.ShapeTop(), glyph::PlayerEast);
+    EXPECT_EQ(player.ShapeBottom(), glyph::PlayerEast + 1);
+    EXPECT_EQ(player.Magic(), StartMagic);
     EXPECT_FALSE(player.DropHandled());
-    EXPECT_EQ(gauge.shown, std::vector<int>{128});
+    EXPECT_EQ(gauge.shown, std::vector<int>{StartMagic});
     EXPECT_EQ(CharMap[3][3], 0u); // creating does not draw
 }
 
@@ -72,8 +72,9 @@ TEST_F(ThingTest, PlayerShapesFollowFacing) {
     const struct {
         TDirection d;
         std::int32_t top;
-    } cases[] = {{dirN, 168}, {dirNE, 170}, {dirE, 170}, {DirSE, 170},
-                 {dirS, 172}, {dirSW, 174}, {dirW, 174}, {dirNW, 174}};
+    } cases[] = {{dirN, glyph::PlayerNorth}, {dirNE, glyph::PlayerEast}, {dirE, glyph::PlayerEast},
+                 {DirSE, glyph::PlayerEast}, {dirS, glyph::PlayerSouth}, {dirSW, glyph::PlayerWest},
+                 {dirW, glyph::PlayerWest},  {dirNW, glyph::PlayerWest}};
     TPlayer player(10, 10);
     for (const auto& c : cases) {
         player.SetFacing(c.d);
@@ -117,28 +118,29 @@ TEST_F(ThingTest, SwordIsDrawnBesideTheBodyWhereItMayCover) {
         bool shown;
         std::uint32_t glyph;
     } cases[] = {
-        {true, dirE, swdC1, 0, 1, 1, true, 231},    // beside the feet
-        {true, dirE, swdL1, 0, 1, 0, true, 228},    // turned to north-east: beside the head
-        {true, dirE, swdR1, 0, 1, 2, true, 230},    // south-east: below the feet
-        {true, DirSE, swdC2, 0, 1, 1, true, 231},   // diagonal facings use their cardinal
-        {true, dirN, swdC3, 0, 0, -1, true, 229},   // above the head
-        {true, dirS, swdC1, 0, 0, 2, true, 229},    // below the feet
-        {true, dirW, swdL1, 0, -1, 2, true, 228},   // south-west
-        {true, dirW, swdR1, 0, -1, 0, true, 230},   // north-west
-        {false, dirS, swdC1, 0, 0, 1, true, 229},   // one-high: just below
-        {false, dirE, swdC1, 0, 1, 1, true, 231},   //
-        {true, dirE, swdC1, 180, 1, 1, true, 231},  // items may be covered
-        {true, dirE, swdC1, 200, 1, 1, true, 231},  //
-        {true, dirE, swdC1, 100, 1, 1, true, 231},  // so may codes without meaning
-        {true, dirE, swdC1, 250, 1, 1, true, 231},  //
-        {true, dirE, swdC1, 144, 1, 1, false, 0},   // a door is wall here
-        {true, dirE, swdC1, 159, 1, 1, false, 0},   //
-        {true, dirE, swdC1, 163, 1, 1, false, 0},   // 160..167 count with the swords
-        {true, dirE, swdC1, 172, 1, 1, false, 0},   // a player
-        {true, dirE, swdC1, 211, 1, 1, false, 0},   // a thing
-        {true, dirE, swdC1, 229, 1, 1, false, 0},   // another sword
-        {true, dirE, swdC1, 0x190, 1, 1, false, 0}, // low 8 bits: a door
-        {true, dirE, swdIdle, 0, 1, 1, false, 0},   // no phase, no sword
+        {true, dirE, swdC1, 0, 1, 1, true, glyph::SwordE_W}, // beside the feet
+        {true, dirE, swdL1, 0, 1, 0, true,
+         glyph::SwordNE_SW}, // turned to north-east: beside the head
+        {true, dirE, swdR1, 0, 1, 2, true, glyph::SwordSE_NW}, // south-east: below the feet
+        {true, DirSE, swdC2, 0, 1, 1, true, glyph::SwordE_W}, // diagonal facings use their cardinal
+        {true, dirN, swdC3, 0, 0, -1, true, glyph::SwordN_S}, // above the head
+        {true, dirS, swdC1, 0, 0, 2, true, glyph::SwordN_S},  // below the feet
+        {true, dirW, swdL1, 0, -1, 2, true, glyph::SwordNE_SW},  // south-west
+        {true, dirW, swdR1, 0, -1, 0, true, glyph::SwordSE_NW},  // north-west
+        {false, dirS, swdC1, 0, 0, 1, true, glyph::SwordN_S},    // one-high: just below
+        {false, dirE, swdC1, 0, 1, 1, true, glyph::SwordE_W},    //
+        {true, dirE, swdC1, 180, 1, 1, true, glyph::SwordE_W},   // items may be covered
+        {true, dirE, swdC1, 200, 1, 1, true, glyph::SwordE_W},   //
+        {true, dirE, swdC1, 100, 1, 1, true, glyph::SwordE_W},   // so may codes without meaning
+        {true, dirE, swdC1, 250, 1, 1, true, glyph::SwordE_W},   //
+        {true, dirE, swdC1, glyph::Door, 1, 1, false, 0},        // a door is wall here
+        {true, dirE, swdC1, glyph::RawWall, 1, 1, false, 0},     //
+        {true, dirE, swdC1, 163, 1, 1, false, 0},                // 160..167 count with the swords
+        {true, dirE, swdC1, glyph::PlayerSouth, 1, 1, false, 0}, // a player
+        {true, dirE, swdC1, 211, 1, 1, false, 0},                // a thing
+        {true, dirE, swdC1, glyph::SwordN_S, 1, 1, false, 0},    // another sword
+        {true, dirE, swdC1, 0x190, 1, 1, false, 0},              // low 8 bits: a door
+        {true, dirE, swdIdle, 0, 1, 1, false, 0},                // no phase, no sword
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "tall " << c.tall << " facing " << int(c.facing)
@@ -197,10 +199,10 @@ TEST_F(ThingTest, CanMoveToNeedsFloorOrDoorUnderTheWholeBody) {
 
 TEST_F(ThingTest, GhostModeIgnoresTheMapInsideItsBoundsAndIsReadAtEveryCall) {
     for (int x = 0; x < MapSize; ++x) {
-        CharMap[x][0] = 159;
-        CharMap[x][5] = 159;
-        CharMap[x][1118] = 159;
-        CharMap[x][1119] = 159;
+        CharMap[x][0] = glyph::RawWall;
+        CharMap[x][5] = glyph::RawWall;
+        CharMap[x][1118] = glyph::RawWall;
+        CharMap[x][1119] = glyph::RawWall;
     }
     TPlayer tall(0, 0);
     TThing shortThing(0, 0);
