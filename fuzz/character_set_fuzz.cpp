@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(strip.size() == QSize(GlyphSlots * GlyphPixels, GlyphPixels));
     FUZZ_CHECK(strip.format() == QImage::Format_RGB32);
-    const QImage unloaded = NewGlyphStrip().copy(256 * GlyphPixels, 0, 768 * GlyphPixels, GlyphPixels);
+    const QImage unloaded =
+        NewGlyphStrip().copy(256 * GlyphPixels, 0, 768 * GlyphPixels, GlyphPixels);
     FUZZ_CHECK(strip.copy(256 * GlyphPixels, 0, 768 * GlyphPixels, GlyphPixels) == unloaded);
 
     const QByteArray exported = EncodeGlyphSheetPng(strip);

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const QList<QByteArray> lines = bytes.split('\n');
         for (std::size_t i = 0; i < kSettingsTable.size(); ++i)
-            texts[i] = QString::fromUtf8(lines[static_cast<qsizetype>(i) % lines.size()])
-                           .toStdString();
+            texts[i] =
+                QString::fromUtf8(lines[static_cast<qsizetype>(i) % lines.size()]).toStdString();
     }
     {
         IniRegistryStore store(path);

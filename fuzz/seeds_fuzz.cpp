@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList lines = SeedLines(read.text);
     FUZZ_CHECK(lines.size() == SeedLineCount(read.text));
     const QString seed = lines.isEmpty() ? QStringLiteral("new")
-                         : size % 2 ? lines[static_cast<qsizetype>(size / 2) % lines.size()]
-                                    : lines.back() + QStringLiteral(" new");
+                         : size % 2      ? lines[static_cast<qsizetype>(size / 2) % lines.size()]
+                                         : lines.back() + QStringLiteral(" new");
     const QString after = RecordSeed(read.text, seed);
     FUZZ_CHECK(SeedLines(after) == ExpectedAfterStart(lines, seed));
 

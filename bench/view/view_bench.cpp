@@ -12,9 +12,9 @@
 #include <QTimer>
 
 #include "controls/key_bindings.h"
+#include "game/level.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
-#include "game/level.h"
 
 namespace {
 

@@ -98,7 +98,6 @@ void KeyboardHookDecision(unsigned virtualKey, bool bReleased) {
     }
 }
 
-
 const std::array<const char*, KeyBoxCount> KeyBoxDefaults = {"Z", "X", "N", "M", "SPACE", "O", "C",
                                                              "D", "L", "F", "A", "S",     "H", "1"};
 

@@ -42,7 +42,20 @@ void KeyboardHookDecision(unsigned virtualKey, bool bReleased);
 
 // The fourteen edit boxes of the key group, in their order on the page.
 enum class TKeyBox : std::uint8_t {
-    Left, Right, Up, Down, Align, Open, Close, Drop, Light, Fire, Arrow, Sword, Heal, Pause
+    Left,
+    Right,
+    Up,
+    Down,
+    Align,
+    Open,
+    Close,
+    Drop,
+    Light,
+    Fire,
+    Arrow,
+    Sword,
+    Heal,
+    Pause
 };
 constexpr int KeyBoxCount = 14;
 // The edit box that holds each bound control's list.

@@ -79,7 +79,8 @@ TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::st
         if (status == TFileRead::Read && got > maxBytes) status = TFileRead::TooLarge;
         bytes.resize(status == TFileRead::Read ? got : 0);
     }
-    if (status == TFileRead::TooLarge) reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (status == TFileRead::TooLarge)
+        reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
     ::close(fd);
     return status;
 }

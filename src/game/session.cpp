@@ -9,7 +9,7 @@
 
 namespace trels {
 
-constinit TGameSession GameSession;
+TGameSession GameSession;
 
 void TGameSession::Reset() {
     AttachMapView(nullptr);

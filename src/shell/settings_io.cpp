@@ -10,7 +10,6 @@
 #include <QSpinBox>
 #include <QWidget>
 
-
 namespace trels {
 namespace {
 
@@ -52,8 +51,7 @@ void LoadPlacement(QWidget* window, RegistryStore& store) {
 
 // A stored setting whose control the window lacks is a fault of ours, never
 // the player's: say so where a developer sees it.
-template <class Control>
-Control* SettingControl(QWidget* window, const SettingEntry& setting) {
+template <class Control> Control* SettingControl(QWidget* window, const SettingEntry& setting) {
     auto* control = window->findChild<Control*>(QLatin1String(setting.name));
     if (!control) qWarning("settings: the window has no control named %s", setting.name);
     return control;

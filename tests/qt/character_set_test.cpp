@@ -66,8 +66,9 @@ QByteArray EncodeInterlacedPng(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
-            rows[std::size_t(y)].insert(rows[std::size_t(y)].end(),
-                                        {png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
+            rows[std::size_t(y)].insert(
+                rows[std::size_t(y)].end(),
+                {png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
         }
         pointers.push_back(rows[std::size_t(y)].data());
     }
