@@ -18,6 +18,7 @@
 #include "shell/message_box.h"
 #include "shell/overview.h"
 #include "shell/overview_canvas.h"
+#include "test_files.h"
 
 using namespace trels;
 
@@ -39,8 +40,7 @@ QWidget* View(const TMain& w) {
 class MainWindowPlayTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FFolder;
-    QString FStartDir;
+    TTestGameFolder FGameFolder;
 
     std::unique_ptr<TMain> Open() {
         auto w = std::make_unique<TMain>();
@@ -51,25 +51,16 @@ class MainWindowPlayTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        RecordMessagesInstead(true);
-        FStartDir = QDir::currentPath();
-    }
+    void initTestCase() { RecordMessagesInstead(true); }
 
     void init() {
-        FFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(FFolder->isValid());
-        QVERIFY(QDir::setCurrent(FFolder->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         WriteWhiteSheet(QStringLiteral("trelscs.png"));
         ControlFlags = {};
         TakeRecordedMessages();
     }
 
-    void cleanup() {
-        QDir::setCurrent(FStartDir);
-        FFolder.reset();
-    }
+    void cleanup() { FGameFolder.Leave(); }
 
     void enterInTheSeedBoxStartsTheTypedSeed() {
         auto w = Open();

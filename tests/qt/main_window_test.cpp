@@ -72,8 +72,7 @@ QStringList ReportLines(const TMain& w) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FFolder;
-    QString FStartDir;
+    TTestGameFolder FGameFolder;
 
     // The window of a test, built in the test's folder and shown.
     std::unique_ptr<TMain> Open() {
@@ -114,26 +113,16 @@ class MainWindowTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        RecordMessagesInstead(true);
-        FStartDir = QDir::currentPath();
-    }
+    void initTestCase() { RecordMessagesInstead(true); }
 
     void init() {
-        FFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(FFolder->isValid());
-        QVERIFY(QDir::setCurrent(FFolder->path()));
-        // Each test keeps its settings in its own folder.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         WriteSheet(QStringLiteral("trelscs.png"));
         ControlFlags = {};
         TakeRecordedMessages();
     }
 
-    void cleanup() {
-        QDir::setCurrent(FStartDir);
-        FFolder.reset();
-    }
+    void cleanup() { FGameFolder.Leave(); }
 
     void startUpAppendsStoredSeedAndStartsOnTheMazePage() {
         WriteBytes(QStringLiteral("trelseeds.txt"), "Alpha\r\nBeta\r\n");
@@ -282,7 +271,7 @@ class MainWindowTest : public QObject {
         w->cbBlitzMode->setChecked(true);
         QVERIFY(QFile::remove(QStringLiteral("trelscs.png")));
         QVERIFY(QDir(QStringLiteral("recordings")).removeRecursively());
-        QVERIFY(QDir(FFolder->path()).rmdir(QStringLiteral("play")));
+        QVERIFY(QDir(FGameFolder.Path()).rmdir(QStringLiteral("play")));
         w->close(); // saves
         w.reset();
         const QStringList messages = TakeRecordedMessages();

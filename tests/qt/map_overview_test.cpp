@@ -22,6 +22,7 @@
 #include "shell/message_box.h"
 #include "shell/overview.h"
 #include "shell/overview_canvas.h"
+#include "test_files.h"
 
 using namespace trels;
 
@@ -53,8 +54,7 @@ QPointF HeroPixel(const TOverviewCanvas& canvas) {
 class MapOverviewTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FFolder;
-    QString FStartDir;
+    TTestGameFolder FGameFolder;
 
     std::unique_ptr<TMain> Open() {
         auto w = std::make_unique<TMain>();
@@ -65,26 +65,17 @@ class MapOverviewTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        RecordMessagesInstead(true);
-        FStartDir = QDir::currentPath();
-    }
+    void initTestCase() { RecordMessagesInstead(true); }
 
     void init() {
-        FFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(FFolder->isValid());
-        QVERIFY(QDir::setCurrent(FFolder->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         QVERIFY(QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
                             QStringLiteral("trelscs.png")));
         ControlFlags = {};
         TakeRecordedMessages();
     }
 
-    void cleanup() {
-        QDir::setCurrent(FStartDir);
-        FFolder.reset();
-    }
+    void cleanup() { FGameFolder.Leave(); }
 
     // Tab opens the map and Tab closes it; in between no tick runs and no
     // key is held, and afterwards the game and the maze view are exactly as

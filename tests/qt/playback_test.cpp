@@ -21,8 +21,7 @@ using namespace trels;
 class PlaybackTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FFolder;
-    QString FStartDir;
+    TTestGameFolder FGameFolder;
 
     std::unique_ptr<TMain> Open() {
         auto w = std::make_unique<TMain>();
@@ -59,23 +58,15 @@ class PlaybackTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        RecordMessagesInstead(true);
-        FStartDir = QDir::currentPath();
-    }
+    void initTestCase() { RecordMessagesInstead(true); }
     void init() {
-        FFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(FFolder->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         QVERIFY(QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
                             QStringLiteral("trelscs.png")));
         ControlFlags = {};
         TakeRecordedMessages();
     }
-    void cleanup() {
-        QDir::setCurrent(FStartDir);
-        FFolder.reset();
-    }
+    void cleanup() { FGameFolder.Leave(); }
 
     // A game played with a resize on the way plays back to the same last
     // frame, and seeks there and back as if played straight.

@@ -40,8 +40,7 @@ QString SeedLinesText(int first, int last) {
 class SavedDataTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FFolder;
-    QString FStartDir;
+    TTestGameFolder FGameFolder;
 
     static std::unique_ptr<TMain> Open() {
         auto w = std::make_unique<TMain>();
@@ -53,24 +52,15 @@ class SavedDataTest : public QObject {
     static QString IniPath() { return IniRegistryStore::DefaultFilePath(); }
 
   private slots:
-    void initTestCase() {
-        RecordMessagesInstead(true);
-        FStartDir = QDir::currentPath();
-    }
+    void initTestCase() { RecordMessagesInstead(true); }
 
     void init() {
-        FFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(FFolder->isValid());
-        QVERIFY(QDir::setCurrent(FFolder->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         WriteSheet(QStringLiteral("trelscs.png"));
         TakeRecordedMessages();
     }
 
-    void cleanup() {
-        QDir::setCurrent(FStartDir);
-        FFolder.reset();
-    }
+    void cleanup() { FGameFolder.Leave(); }
 
     // A stored seed that the code page lacks is kept in the list as itself,
     // so later starts find it listed and the full list keeps its oldest
@@ -123,7 +113,7 @@ class SavedDataTest : public QObject {
     // A save that fails is said once, naming what is in the way: not at each
     // game start, and the config folder by name when it cannot be made.
     void failedSaveIsSaidOnceNamingTheFolder() {
-        const QString config = FFolder->filePath(QStringLiteral("config"));
+        const QString config = FGameFolder.FilePath(QStringLiteral("config"));
         WriteAll(config, "a file where the folder should be");
         auto w = Open();
         QVERIFY(w);

@@ -8,7 +8,33 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+
+// A fresh working folder for each test, with a settings folder of its own
+// inside it, as the game sees a player's game folder; Leave goes back to the
+// folder the test started in.
+class TTestGameFolder {
+  public:
+    // False when the folder could not be made or entered.
+    bool Enter() {
+        if (FStartDir.isEmpty()) FStartDir = QDir::currentPath();
+        FFolder = std::make_unique<QTemporaryDir>();
+        if (!FFolder->isValid() || !QDir::setCurrent(FFolder->path())) return false;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FilePath(QStringLiteral("config"))));
+        return true;
+    }
+    void Leave() {
+        QDir::setCurrent(FStartDir);
+        FFolder.reset();
+    }
+    QString Path() const { return FFolder->path(); }
+    QString FilePath(const QString& name) const { return FFolder->filePath(name); }
+
+  private:
+    std::unique_ptr<QTemporaryDir> FFolder;
+    QString FStartDir;
+};
 
 inline QByteArray ReadAll(const QString& path) {
     QFile file(path);
