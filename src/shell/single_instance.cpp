@@ -1,11 +1,22 @@
 #include "shell/single_instance.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace trels {
 
@@ -15,14 +26,136 @@ const QByteArray ShowRequest = QByteArrayLiteral("show\n");
 const QByteArray ShownAnswer = QByteArrayLiteral("shown\n");
 // "play PATH\n": show, then play the file at PATH (UTF-8, no newline in it).
 const QByteArray PlayRequest = QByteArrayLiteral("play ");
-constexpr qint64 RequestMaxLine = 4096;
+constexpr qsizetype RequestMaxLine = 4096;
+
+// The socket's address, or false when the path does not fit in one.
+bool AddressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || std::size_t(bytes.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+// The other end of a connected socket runs under this process's user. The
+// socket lies in a folder that every user may write to, so either end could
+// be a stranger's.
+bool PeerIsThisUser(int socket) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           length == sizeof peer && peer.uid == getuid();
+}
+
+// Waits until socket can be read or written, up to the deadline.
+bool WaitFor(int socket, short events, const QDeadlineTimer& deadline) {
+    pollfd watched{socket, events, 0};
+    for (;;) {
+        const int r = poll(&watched, 1, int(deadline.remainingTime()));
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
+    }
+}
+
+// Sends all of data; a peer that has gone makes it false, not a signal.
+bool SendAll(int socket, const QByteArray& data, const QDeadlineTimer& deadline) {
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n =
+            send(socket, data.constData() + sent, std::size_t(data.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitFor(socket, POLLOUT, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One line from socket, at most maxLine bytes with its newline, or what came
+// before the deadline or the end.
+QByteArray ReceiveLine(int socket, qsizetype maxLine, const QDeadlineTimer& deadline) {
+    QByteArray line;
+    char c = 0;
+    while (line.size() < maxLine && WaitFor(socket, POLLIN, deadline)) {
+        const ssize_t n = recv(socket, &c, 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        line.append(c);
+        if (c == '\n') break;
+    }
+    return line;
+}
 
 } // namespace
+
+// One later start's connection: its line is read as it comes, and a start
+// that says nothing within a second is let go, so that none can hold the
+// game up or keep its socket.
+class TSingleInstance::TRequest : public QObject {
+  public:
+    TRequest(int socket, TSingleInstance* owner)
+        : QObject(owner), FOwner(owner), FSocket(socket),
+          FNotifier(socket, QSocketNotifier::Read, this) {
+        connect(&FNotifier, &QSocketNotifier::activated, this, [this] { Read(); });
+        FTimeout.setSingleShot(true);
+        connect(&FTimeout, &QTimer::timeout, this, [this] { Done(); });
+        FTimeout.start(1000);
+    }
+    ~TRequest() override { Close(); }
+
+  private:
+    void Read() {
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = recv(FSocket, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return; // more to come
+            if (n <= 0) break; // the start went away without a whole line
+            FLine.append(buffer, n);
+            const qsizetype end = FLine.indexOf('\n');
+            if (end >= 0 || FLine.size() >= RequestMaxLine) {
+                FOwner->Answer(FSocket, FLine.left(end >= 0 ? end + 1 : RequestMaxLine));
+                break;
+            }
+        }
+        Done();
+    }
+
+    void Close() {
+        if (FSocket < 0) return;
+        FNotifier.setEnabled(false);
+        FTimeout.stop();
+        close(FSocket);
+        FSocket = -1;
+    }
+    void Done() {
+        Close();
+        deleteLater();
+    }
+
+    TSingleInstance* FOwner;
+    int FSocket;
+    QSocketNotifier FNotifier;
+    QTimer FTimeout;
+    QByteArray FLine;
+};
 
 TSingleInstance::TSingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), FFolder(folder.isEmpty() ? QString() : QDir(folder).absolutePath()) {}
 
-TSingleInstance::~TSingleInstance() = default;
+TSingleInstance::~TSingleInstance() {
+    if (FListening < 0) return;
+    delete FNotifier;
+    close(FListening);
+    // Only while the lock is held: after it, the path may be a later game's.
+    unlink(QFile::encodeName(FListeningPath).constData());
+}
 
 QString TSingleInstance::ServerName(const QString& folder) {
     // A short name in the temporary folder: a socket's whole path must fit
@@ -32,6 +165,10 @@ QString TSingleInstance::ServerName(const QString& folder) {
             .toHex()
             .left(24);
     return QStringLiteral("trels-") + QString::fromLatin1(hash);
+}
+
+QString TSingleInstance::SocketPath(const QString& folder) {
+    return QDir::tempPath() + QLatin1Char('/') + ServerName(folder);
 }
 
 bool TSingleInstance::Claim() {
@@ -45,31 +182,56 @@ bool TSingleInstance::Claim() {
         FLock.reset();
         return !bHeld;
     }
-    const QString name = ServerName(FFolder);
-    // What a killed game left behind; the lock says no game listens there.
-    QLocalServer::removeServer(name);
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (FServer->listen(name))
-        connect(FServer, &QLocalServer::newConnection, this, [this] { Answer(); });
+    Listen();
     return true;
 }
 
-void TSingleInstance::Answer() {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            if (!socket->canReadLine()) return;
-            const QByteArray line = socket->readLine(RequestMaxLine);
-            const bool bPlay = line.startsWith(PlayRequest) && line.endsWith('\n');
-            const bool bShow = line == ShowRequest || bPlay;
-            if (bShow && OnShowRequested) OnShowRequested();
-            if (bPlay && OnOpenRequested)
-                OnOpenRequested(QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)));
-            socket->write(bShow ? ShownAnswer : QByteArrayLiteral("?\n"));
-            socket->disconnectFromServer();
-        });
+void TSingleInstance::Listen() {
+    const QString path = SocketPath(FFolder);
+    sockaddr_un address;
+    if (!AddressOf(path, address)) return; // the game runs; later starts find no answer
+    const QByteArray name = QFile::encodeName(path);
+    // What a killed game left behind; the lock says no game listens there.
+    // Only a socket is removed, and only one of ours: a stranger's file
+    // there makes the game run without listening.
+    struct stat left {};
+    if (lstat(name.constData(), &left) == 0 && S_ISSOCK(left.st_mode) && left.st_uid == getuid())
+        unlink(name.constData());
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0) return;
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 || listen(s, 8) != 0) {
+        close(s);
+        return;
     }
+    FListening = s;
+    FListeningPath = path;
+    FNotifier = new QSocketNotifier(s, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
+}
+
+void TSingleInstance::Accept() {
+    for (;;) {
+        const int s = accept4(FListening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (s < 0) {
+            if (errno == EINTR) continue;
+            return; // none waiting (or a connection that went away meanwhile)
+        }
+        if (!PeerIsThisUser(s)) {
+            close(s);
+            continue;
+        }
+        new TRequest(s, this);
+    }
+}
+
+void TSingleInstance::Answer(int socket, const QByteArray& line) {
+    const bool bPlay = line.startsWith(PlayRequest) && line.endsWith('\n');
+    const bool bShow = line == ShowRequest || bPlay;
+    if (bShow && OnShowRequested) OnShowRequested();
+    if (bPlay && OnOpenRequested)
+        OnOpenRequested(QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)));
+    SendAll(socket, bShow ? ShownAnswer : QByteArrayLiteral("?\n"), QDeadlineTimer(1000));
 }
 
 bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds, const QString& file) {
@@ -79,20 +241,20 @@ bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds, const QString& f
                                    ? ShowRequest
                                    : PlayRequest + path + '\n';
     const QDeadlineTimer deadline(timeoutMilliseconds);
-    const QString name = ServerName(FFolder);
+    sockaddr_un address;
+    if (!AddressOf(SocketPath(FFolder), address)) return false;
     // The running game may have taken the lock a moment ago and not be
     // listening yet.
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(name);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(request);
-            if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
-            while (!socket.canReadLine() &&
-                   socket.waitForReadyRead(int(deadline.remainingTime()))) {
-            }
-            return socket.readLine(64) == ShownAnswer;
+        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return false;
+        if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const bool bShown = PeerIsThisUser(s) && SendAll(s, request, deadline) &&
+                                ReceiveLine(s, 64, deadline) == ShownAnswer;
+            close(s);
+            return bShown;
         }
+        close(s);
         QThread::msleep(50);
     }
     return false;

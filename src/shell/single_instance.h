@@ -4,14 +4,15 @@
 // The claim is a lock file in the settings folder, which the system releases
 // with the process however it ends; later starts reach the running game
 // through a local socket whose name comes from the same folder, so games
-// with settings folders of their own never meet.
+// with settings folders of their own never meet. Both ends make sure that
+// the other runs under the same user before a word passes.
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace trels {
 
@@ -41,12 +42,20 @@ class TSingleInstance : public QObject {
     // The name of the socket for this folder.
     static QString ServerName(const QString& folder);
 
+    // The socket's path for this folder.
+    static QString SocketPath(const QString& folder);
+
   private:
-    void Answer();
+    class TRequest;
+    void Listen();
+    void Accept();
+    void Answer(int socket, const QByteArray& line);
 
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;
-    QLocalServer* FServer = nullptr;
+    int FListening = -1;
+    QString FListeningPath;
+    QSocketNotifier* FNotifier = nullptr;
 };
 
 } // namespace trels

@@ -34,6 +34,18 @@ first=$game
 firstWindow=$window
 xdotool windowminimize --sync "$firstWindow"
 
+# The running game's socket: a start that connects and says nothing holds
+# nobody up, and a line that is no request gets "?".
+socket="${TMPDIR:-/tmp}/trels-$(printf '%s' "$work/config/Trels" | sha256sum | cut -c1-24)"
+[ -S "$socket" ] || fail "the running game listens on no socket at $socket"
+python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); time.sleep(8)' "$socket" &
+silent=$!
+answer="$(python3 -c 'import socket, sys
+s = socket.socket(socket.AF_UNIX); s.settimeout(5); s.connect(sys.argv[1])
+s.sendall(b"hello\n"); print(s.recv(64).decode().strip())' "$socket")"
+[ "$answer" = "?" ] || fail "a stray line was answered with '$answer'"
+
 # The second start on the same folder.
 status=0
 XDG_CONFIG_HOME="$work/config" timeout 30 "$binary" || status=$?
@@ -43,6 +55,7 @@ for _ in $(seq 1 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$firstWin
   fail "the running game's window did not come to the front"
 [ "$(windows)" -eq 1 ] || fail "$(windows) game windows for one settings folder"
 kill -0 "$first" || fail "the running game ended"
+wait "$silent" || true
 
 # Another settings folder is another player: the game starts beside.
 start "$work/other-config"
