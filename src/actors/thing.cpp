@@ -105,7 +105,7 @@ bool TThing::CanMoveTo(int x, int y) const {
 
 bool TThing::AddSwag(std::int32_t code) {
     if (FSwagCnt >= SwagBagSize) return false;
-    FSwagBag[FSwagCnt] = code;
+    FSwagBag[FSwagCnt] = static_cast<TMapCode>(code);
     ++FSwagCnt;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "actors/directions.h"
+#include "world/char_map.h"
 
 namespace trels {
 
@@ -34,7 +35,9 @@ struct TThingState {
     std::int32_t FMoveDelay = 0;
     std::int32_t FMoveCount = 0;
     std::int32_t FMagic = 0;
-    std::int32_t FSwagBag[SwagBagSize] = {};
+    // The map codes of what was picked up, in order: a byte each, as on the
+    // map, which keeps the 3200 things of a level 300 KB smaller.
+    TMapCode FSwagBag[SwagBagSize] = {};
     std::int32_t FSwagCnt = 0;
     bool operator==(const TThingState&) const = default;
 };

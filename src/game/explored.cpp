@@ -11,6 +11,13 @@ void TExploredBits::MarkRect(int x, int y, int width, int height) {
     const int y0 = std::max(y, 0);
     const int y1 = std::min(y + height, MapSize);
     if (x0 >= x1 || y0 >= y1) return;
+    if (FMarkedFirst >= FMarkedEnd) {
+        FMarkedFirst = y0;
+        FMarkedEnd = y1;
+    } else {
+        FMarkedFirst = std::min(FMarkedFirst, y0);
+        FMarkedEnd = std::max(FMarkedEnd, y1);
+    }
     // The same words in every row: the first and last partly, those between whole.
     const int first = x0 / 64;
     const int last = (x1 - 1) / 64;
@@ -28,6 +35,13 @@ void TExploredBits::MarkRect(int x, int y, int width, int height) {
             words[w] = all;
         words[last] |= tail;
     }
+}
+
+void TExploredBits::Clear() {
+    if (FMarkedFirst < FMarkedEnd)
+        std::fill(FWords.begin() + Index(0, FMarkedFirst), FWords.begin() + Index(0, FMarkedEnd),
+                  0);
+    FMarkedFirst = FMarkedEnd = 0;
 }
 
 int TExploredBits::Count() const {

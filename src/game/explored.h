@@ -13,7 +13,9 @@ class TExploredBits {
     // A row of the map in 64-bit words, position x at bit x % 64 of word x / 64.
     static constexpr int WordsPerRow = (MapSize + 63) / 64;
 
-    void Clear() { FWords.fill(0); }
+    // Clears only the rows that were marked: a game that has seen little
+    // costs little, and a fresh one's rows are never touched.
+    void Clear();
     // Marks the rectangle of width x height positions from (x, y); the parts
     // outside the map are left out.
     void MarkRect(int x, int y, int width, int height);
@@ -22,13 +24,16 @@ class TExploredBits {
     const std::uint64_t* Row(int y) const { return &FWords[Index(0, y)]; }
     int Count() const;
 
-    bool operator==(const TExploredBits&) const = default;
+    bool operator==(const TExploredBits& other) const { return FWords == other.FWords; }
 
   private:
     static constexpr std::size_t Index(int x, int y) {
         return static_cast<std::size_t>(y) * WordsPerRow + static_cast<std::size_t>(x) / 64;
     }
     std::array<std::uint64_t, static_cast<std::size_t>(WordsPerRow) * MapSize> FWords{};
+    // Rows outside [FMarkedFirst, FMarkedEnd) hold no bit.
+    int FMarkedFirst = 0;
+    int FMarkedEnd = 0;
 };
 
 } // namespace trels

@@ -1,0 +1,56 @@
+// What the player has seen: marks, clearing, and comparing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/explored.h"
+
+namespace trels {
+namespace {
+
+// Clearing reaches every row that any mark touched since the last clear, from
+// marks far apart, at the map's edges and partly outside it.
+TEST(ExploredBits, ClearLeavesNoMarkWhereverTheMarksLay) {
+    const struct {
+        int x, y, width, height;
+        int counted; // positions inside the map
+    } marks[] = {
+        {100, 5, 30, 6, 180},
+        {1000, 1100, 200, 50, 120 * 20},
+        {-10, -10, 12, 11, 2 * 1},
+        {60, 600, 10, 1, 10},
+    };
+    auto bits = std::make_unique<TExploredBits>();
+    for (int round = 0; round < 2; ++round) {
+        int expected = 0;
+        for (const auto& m : marks) {
+            bits->MarkRect(m.x, m.y, m.width, m.height);
+            expected += m.counted;
+        }
+        EXPECT_EQ(bits->Count(), expected);
+        bits->Clear();
+        EXPECT_EQ(bits->Count(), 0) << "round " << round;
+    }
+    // A mark after a clear is kept, and the next clear takes it too.
+    bits->MarkRect(500, 500, 3, 3);
+    EXPECT_TRUE(bits->Explored(502, 502));
+    EXPECT_FALSE(bits->Explored(503, 502));
+    bits->Clear();
+    EXPECT_FALSE(bits->Explored(502, 502));
+}
+
+// Two sets with the same bits are equal however they came about.
+TEST(ExploredBits, EqualBitsCompareEqualWhateverWasMarkedBefore) {
+    auto fresh = std::make_unique<TExploredBits>();
+    auto cleared = std::make_unique<TExploredBits>();
+    cleared->MarkRect(0, 0, 1120, 1120);
+    cleared->Clear();
+    EXPECT_TRUE(*fresh == *cleared);
+    fresh->MarkRect(7, 900, 1, 1);
+    EXPECT_FALSE(*fresh == *cleared);
+    cleared->MarkRect(7, 900, 1, 1);
+    EXPECT_TRUE(*fresh == *cleared);
+}
+
+} // namespace
+} // namespace trels
