@@ -15,6 +15,7 @@ set -euo pipefail
 binary="$(realpath "$1")"; sheet="$(realpath "$2")"; id="$3"; plugins="$4"
 recording="$(realpath "$5")"
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=sway_session.bash
 source "$here/sway_session.bash"
 sway_prepare
 cp "$here/activation_token.py" "$work/"
@@ -45,8 +46,9 @@ read -r fog others < <(colours map_part | awk -v palette="$palette" '
   $1 == "#14161C" { fog = $2 } !($1 in known) { others += $2 }
   END { print fog + 0, others + 0 }')
 # Unexplored, nearly all of the 1254400 positions are fog.
-[ "$fog" -gt 1200000 ] && [ "$fog" -le 1254400 ] ||
+if [ "$fog" -lt 1200000 ] || [ "$fog" -gt 1254400 ]; then
   fail "the map is not drawn one device pixel per position: $fog fog pixels"
+fi
 [ "$others" -lt 3000 ] || fail "$others pixels of the map's part are not the map's colours"
 keys Escape
 sleep 0.5

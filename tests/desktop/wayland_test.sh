@@ -9,6 +9,7 @@
 # Usage: wayland_test.sh TRELS_BINARY SHIPPED_TRELSCS_PNG APP_ID QT_PLATFORM_PLUGIN_DIR
 set -euo pipefail
 binary="$(realpath "$1")"; sheet="$(realpath "$2")"; id="$3"; plugins="$4"
+# shellcheck source=sway_session.bash
 source "$(dirname "$0")/sway_session.bash"
 sway_prepare
 # Ghost Mode lets the hero walk through walls, so a long hold keeps walking.
