@@ -35,15 +35,20 @@ TMapCopy* NewMapCopy() {
 } // namespace
 
 std::uint64_t CharMapHash() {
-    // Four words at a time in four lanes: the multiplications overlap.
-    constexpr std::size_t kWords = sizeof(TCharMap) / sizeof(std::uint64_t);
-    static_assert(kWords % 4 == 0);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&CharMap[0][0]);
+    // The hash reads every code as 16 bits, four to a word, as it did when
+    // the map held two bytes a position: recordings carry it, and their
+    // checks must keep passing. Four words at a time in four lanes: the
+    // multiplications overlap.
+    constexpr std::size_t kCodesPerWord = 4;
+    constexpr std::size_t kWords = sizeof(TCharMap) / sizeof(TMapCode) / kCodesPerWord;
+    static_assert(sizeof(TMapCode) == 1 && kWords % 4 == 0);
+    const TMapCode* codes = &CharMap[0][0];
     std::uint64_t lane[4] = {kHashStart, kHashStart + 1, kHashStart + 2, kHashStart + 3};
     for (std::size_t i = 0; i < kWords; i += 4) {
         for (int k = 0; k < 4; ++k) {
-            std::uint64_t w;
-            std::memcpy(&w, bytes + (i + k) * sizeof w, sizeof w);
+            const TMapCode* c = codes + (i + k) * kCodesPerWord;
+            const std::uint64_t w = std::uint64_t{c[0]} | std::uint64_t{c[1]} << 16 |
+                                    std::uint64_t{c[2]} << 32 | std::uint64_t{c[3]} << 48;
             lane[k] = (lane[k] ^ w) * kHashStep;
         }
     }

@@ -6,10 +6,11 @@ namespace trels {
 
 constexpr int MapSize = 1120;
 
-// One position's glyph code. Every code the game stores lies below 256 and
-// the glyph strip holds 1024, so 16 bits are plenty; half the width halves
-// what clearing, searching and redrawing the map have to touch.
-using TMapCode = std::uint16_t;
+// One position's glyph code. Every code the game stores lies below 256
+// (map_codes_test holds it to that over many seeds and long walks), so a
+// byte a position: the map is 1.2 MB, which is half of what clearing,
+// searching and redrawing it touch with two bytes, and less memory held.
+using TMapCode = std::uint8_t;
 
 // Indexed [x][y]: a column's rows lie next to each other in memory, so passes
 // over the whole map run x outer, y inner. Made once at program start and

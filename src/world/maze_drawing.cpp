@@ -4,13 +4,6 @@
 #include <array>
 #include <cstring>
 
-// TRELS_PORTABLE_CODE (a CMake option) forces the plain stores, so that they
-// are built and tested on x86-64 too.
-#if defined(__SSE2__) && !defined(TRELS_PORTABLE_CODE)
-#define TRELS_SSE2_STORES 1
-#include <emmintrin.h>
-#endif
-
 #include "world/char_map.h"
 
 namespace trels {
@@ -200,42 +193,16 @@ void WriteLineColumn(TMapCode* column, const TMazeCell* cells, const TMapCode* c
 // lastRow at the bottom border.
 void WriteCrossedColumns(TMapCode* const* columns, int count, const TSidePattern* const* rows,
                          int position, TMapCode lastRow) {
-    const auto codes = [rows, position](int y) { return (*rows[y])[position]; };
-#if defined(TRELS_SSE2_STORES)
-    // Rows 7y fall into 16-byte pieces with a period of 56 rows: eight codes
-    // in seven pieces, in lanes 0 and 7, 6, 5, 4, 3, 2 and 1. The plain loop
-    // below draws the maze 1.4 times slower (BM_DrawJoinedMaze, bench/README.md).
-    constexpr int kBlockRows = 8 * CellPitch;
-    constexpr int kBlocks = MapSize / kBlockRows;
-    static_assert(MapSize % kBlockRows == 0 && kBlocks * 8 == MazeSize);
-    const __m128i zero = _mm_setzero_si128();
-    for (int block = 0; block < kBlocks; ++block) {
-        const int y = 8 * block;
-        __m128i pieces[CellPitch] = {
-            _mm_insert_epi16(_mm_insert_epi16(zero, codes(y), 0), codes(y + 1), 7),
-            _mm_insert_epi16(zero, codes(y + 2), 6),
-            _mm_insert_epi16(zero, codes(y + 3), 5),
-            _mm_insert_epi16(zero, codes(y + 4), 4),
-            _mm_insert_epi16(zero, codes(y + 5), 3),
-            _mm_insert_epi16(zero, codes(y + 6), 2),
-            _mm_insert_epi16(zero, codes(y + 7), 1),
-        };
-        if (block == kBlocks - 1)
-            pieces[CellPitch - 1] = _mm_insert_epi16(pieces[CellPitch - 1], lastRow, 7);
-        for (int k = 0; k < count; ++k) {
-            auto* out = reinterpret_cast<__m128i*>(columns[k] + kBlockRows * block);
-            for (int j = 0; j < CellPitch; ++j)
-                _mm_storeu_si128(out + j, pieces[j]);
-        }
-    }
-#else
-    for (int k = 0; k < count; ++k) {
-        std::fill_n(columns[k], MapSize, TMapCode{0});
-        for (int y = 0; y < MazeSize; ++y)
-            columns[k][CellPitch * y] = codes(y);
-        columns[k][kLast] = lastRow;
-    }
-#endif
+    // The first column is written, then copied whole into the others: a
+    // column's copy is a few wide stores, where its codes alone are one byte
+    // in every seven.
+    TMapCode* const first = columns[0];
+    std::fill_n(first, MapSize, TMapCode{0});
+    for (int y = 0; y < MazeSize; ++y)
+        first[CellPitch * y] = (*rows[y])[position];
+    first[kLast] = lastRow;
+    for (int k = 1; k < count; ++k)
+        std::memcpy(columns[k], first, MapSize * sizeof(TMapCode));
 }
 
 } // namespace

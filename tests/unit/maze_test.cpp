@@ -159,7 +159,7 @@ TEST(MazeDrawing, TheJoinedDrawingEqualsDrawingThenJoining) {
             // Whatever the map held before is drawn over.
             for (int x = 0; x < MapSize; ++x)
                 for (int y = 0; y < MapSize; ++y)
-                    CharMap[x][y] = static_cast<TMapCode>((x * 31 + y * 17) % 1024);
+                    CharMap[x][y] = static_cast<TMapCode>((x * 31 + y * 17) % 256);
             DrawJoinedMaze();
             EXPECT_EQ(std::memcmp(plain, CharMap, sizeof(plain)), 0) << seed;
         }

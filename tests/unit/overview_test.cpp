@@ -70,7 +70,6 @@ TEST_F(OverviewTest, AShrunkPixelShowsTheMostImportantClassOfItsBlock) {
          TMapClass::Hero},
         {"a sword counts as the hero", {{1, 1, glyph::SwordN_S}, {2, 2, Gold}}, TMapClass::Hero},
         {"a code the game never draws stands as wall", {{2, 2, 100}}, TMapClass::Wall},
-        {"the high byte is not looked at", {{2, 2, 0x100 + Gold}}, TMapClass::Treasure},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,7 +15,7 @@ using ThingTest = ActorTest;
 TEST_F(ThingTest, DrawSavesWhatItCoversAndUnDrawRestoresIt) {
     view.xStart = 40;
     view.yStart = 40;
-    Put({{50, 50, 180}, {50, 51, glyph::Door}, {60, 60, 0x1C5}});
+    Put({{50, 50, 180}, {50, 51, glyph::Door}, {60, 60, 0xC5}});
 
     TPlayer player(50, 50);
     player.Draw();
@@ -35,7 +35,7 @@ TEST_F(ThingTest, DrawSavesWhatItCoversAndUnDrawRestoresIt) {
     EXPECT_TRUE(IsThingGlyph(CharMap[60][60]));
     EXPECT_EQ(CharMap[60][61], 0u);
     thing.UnDraw();
-    EXPECT_EQ(CharMap[60][60], 0x1C5u);
+    EXPECT_EQ(CharMap[60][60], 0xC5u);
 
     // Undrawing an undrawn thing writes nothing.
     view.drawn.clear();
@@ -139,7 +139,6 @@ TEST_F(ThingTest, SwordIsDrawnBesideTheBodyWhereItMayCover) {
         {true, dirE, swdC1, glyph::PlayerSouth, 1, 1, false, 0}, // a player
         {true, dirE, swdC1, 211, 1, 1, false, 0},                // a thing
         {true, dirE, swdC1, glyph::SwordN_S, 1, 1, false, 0},    // another sword
-        {true, dirE, swdC1, 0x190, 1, 1, false, 0},              // low 8 bits: a door
         {true, dirE, swdIdle, 0, 1, 1, false, 0},                // no phase, no sword
     };
     for (const auto& c : cases) {
@@ -181,11 +180,10 @@ TEST_F(ThingTest, CanMoveToNeedsFloorOrDoorUnderTheWholeBody) {
         bool tallMay;
         bool shortMay;
     } cases[] = {
-        {0, 0, true, true},         {144, 144, true, true}, {0, 144, true, true},
-        {0x100, 0x190, true, true}, {145, 0, false, false}, {159, 0, false, false},
-        {0, 159, false, true},      {176, 0, false, false}, {0, 207, false, true},
-        {210, 0, false, false},     {170, 0, false, false}, {1, 0, false, false},
-        {0, 229, false, true},
+        {0, 0, true, true},     {144, 144, true, true}, {0, 144, true, true},
+        {145, 0, false, false}, {159, 0, false, false}, {0, 159, false, true},
+        {176, 0, false, false}, {0, 207, false, true},  {210, 0, false, false},
+        {170, 0, false, false}, {1, 0, false, false},   {0, 229, false, true},
     };
     TPlayer tall(0, 0);
     TThing shortThing(0, 0);
