@@ -14,6 +14,9 @@
 #include "storage/ini_store.h"
 
 int main(int argc, char* argv[]) {
+    // The desktop's token for this start, which lets a window take the focus
+    // on Wayland: a second start hands it to the game that runs.
+    const QString activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trels"));
     // The installed menu entry's ID: Wayland desktops match the window to the
@@ -37,17 +40,14 @@ int main(int argc, char* argv[]) {
     const QString recording =
         args.size() > 1 ? QFileInfo(args.last()).absoluteFilePath() : QString();
     if (!instance.Claim()) {
-        if (instance.AskRunningToShow(5000, recording)) return 0;
+        if (instance.AskRunningToShow(5000, recording, activationToken)) return 0;
         std::fputs("Trels is running already, but did not answer.\n", stderr);
         return 1;
     }
     trels::TMain* shown = nullptr;
-    instance.OnShowRequested = [&shown] {
-        if (!shown) return; // still starting: its window comes to the front anyway
-        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
-        shown->show();
-        shown->raise();
-        shown->activateWindow();
+    instance.OnShowRequested = [&shown](const QString& token) {
+        // Still starting: its window comes to the front anyway.
+        if (shown) trels::TSingleInstance::BringToFront(shown, token);
     };
 
     trels::CloseWindowsOnTerminationSignals();

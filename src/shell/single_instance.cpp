@@ -5,9 +5,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,9 +27,20 @@ namespace {
 
 const QByteArray ShowRequest = QByteArrayLiteral("show\n");
 const QByteArray ShownAnswer = QByteArrayLiteral("shown\n");
+const QByteArray UnknownAnswer = QByteArrayLiteral("?\n");
 // "play PATH\n": show, then play the file at PATH (UTF-8, no newline in it).
 const QByteArray PlayRequest = QByteArrayLiteral("play ");
+// "token TOKEN\n" before a request: the desktop's activation token of the
+// start that asks. A game from before it answers "?" to this line alone.
+const QByteArray TokenLine = QByteArrayLiteral("token ");
 constexpr qsizetype RequestMaxLine = 4096;
+constexpr qsizetype TokenMaxLength = 1024;
+
+// A token is the desktop's opaque text: printable ASCII without spaces.
+bool IsToken(const QByteArray& token) {
+    if (token.isEmpty() || token.size() > TokenMaxLength) return false;
+    return std::all_of(token.begin(), token.end(), [](char ch) { return ch > ' ' && ch < 127; });
+}
 
 // The socket's address, or false when the path does not fit in one.
 bool AddressOf(const QString& path, sockaddr_un& address) {
@@ -92,6 +106,28 @@ QByteArray ReceiveLine(int socket, qsizetype maxLine, const QDeadlineTimer& dead
     return line;
 }
 
+// Sends request to the game listening at address and returns its answer
+// line, or an empty text when none came in time.
+QByteArray Ask(const sockaddr_un& address, const QByteArray& request,
+               const QDeadlineTimer& deadline) {
+    // The running game may have taken the lock a moment ago and not be
+    // listening yet.
+    while (!deadline.hasExpired()) {
+        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return QByteArray();
+        if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            QByteArray answer;
+            if (PeerIsThisUser(s) && SendAll(s, request, deadline))
+                answer = ReceiveLine(s, 64, deadline);
+            close(s);
+            return answer;
+        }
+        close(s);
+        QThread::msleep(50);
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 // One later start's connection: its line is read as it comes, and a start
@@ -116,11 +152,25 @@ class TSingleInstance::TRequest : public QObject {
             const ssize_t n = recv(FSocket, buffer, sizeof buffer, 0);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return; // more to come
-            if (n <= 0) break; // the start went away without a whole line
+            if (n <= 0) break; // the start went away without a whole request
             FLine.append(buffer, n);
-            const qsizetype end = FLine.indexOf('\n');
-            if (end >= 0 || FLine.size() >= RequestMaxLine) {
-                FOwner->Answer(FSocket, FLine.left(end >= 0 ? end + 1 : RequestMaxLine));
+            // Whole lines: a token, kept for the request, then the request.
+            for (qsizetype end; (end = FLine.indexOf('\n')) >= 0;) {
+                const QByteArray line = FLine.left(end + 1);
+                FLine.remove(0, end + 1);
+                if (FToken.isEmpty() && line.startsWith(TokenLine)) {
+                    const QByteArray text = line.mid(TokenLine.size()).chopped(1);
+                    if (IsToken(text)) {
+                        FToken = QString::fromLatin1(text);
+                        continue;
+                    }
+                }
+                FOwner->Answer(FSocket, line, FToken);
+                Done();
+                return;
+            }
+            if (FLine.size() >= RequestMaxLine) {
+                FOwner->Answer(FSocket, FLine.left(RequestMaxLine), FToken);
                 break;
             }
         }
@@ -144,6 +194,7 @@ class TSingleInstance::TRequest : public QObject {
     QSocketNotifier FNotifier;
     QTimer FTimeout;
     QByteArray FLine;
+    QString FToken;
 };
 
 TSingleInstance::TSingleInstance(const QString& folder, QObject* parent)
@@ -225,39 +276,46 @@ void TSingleInstance::Accept() {
     }
 }
 
-void TSingleInstance::Answer(int socket, const QByteArray& line) {
+void TSingleInstance::Answer(int socket, const QByteArray& line, const QString& token) {
     const bool bPlay = line.startsWith(PlayRequest) && line.endsWith('\n');
     const bool bShow = line == ShowRequest || bPlay;
-    if (bShow && OnShowRequested) OnShowRequested();
+    if (bShow && OnShowRequested) OnShowRequested(token);
     if (bPlay && OnOpenRequested)
         OnOpenRequested(QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)));
-    SendAll(socket, bShow ? ShownAnswer : QByteArrayLiteral("?\n"), QDeadlineTimer(1000));
+    SendAll(socket, bShow ? ShownAnswer : UnknownAnswer, QDeadlineTimer(1000));
 }
 
-bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds, const QString& file) {
+bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds, const QString& file,
+                                       const QString& activationToken) {
     const QByteArray path = file.toUtf8();
     const QByteArray request = file.isEmpty() || path.contains('\n') ||
                                        path.size() + PlayRequest.size() + 1 > RequestMaxLine
                                    ? ShowRequest
                                    : PlayRequest + path + '\n';
+    const QByteArray token = activationToken.toLatin1();
     const QDeadlineTimer deadline(timeoutMilliseconds);
     sockaddr_un address;
     if (!AddressOf(SocketPath(FFolder), address)) return false;
-    // The running game may have taken the lock a moment ago and not be
-    // listening yet.
-    while (!deadline.hasExpired()) {
-        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (s < 0) return false;
-        if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            const bool bShown = PeerIsThisUser(s) && SendAll(s, request, deadline) &&
-                                ReceiveLine(s, 64, deadline) == ShownAnswer;
-            close(s);
-            return bShown;
-        }
-        close(s);
-        QThread::msleep(50);
+    if (IsToken(token)) {
+        const QByteArray answer = Ask(address, TokenLine + token + '\n' + request, deadline);
+        if (answer != UnknownAnswer) return answer == ShownAnswer;
+        // A game from before tokens: asked again without, it still shows.
     }
-    return false;
+    return Ask(address, request, deadline) == ShownAnswer;
+}
+
+void TSingleInstance::BringToFront(QWidget* window, const QString& activationToken) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    // Qt's Wayland window hands the token in XDG_ACTIVATION_TOKEN to the
+    // compositor with its request for the focus, and clears it then. Cleared
+    // here too, in case no request was made (the window had the focus).
+    const bool bToken =
+        !activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland");
+    if (bToken) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
+    window->activateWindow();
+    if (bToken) qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 } // namespace trels

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QWidget;
 
 namespace trels {
 
@@ -32,11 +33,15 @@ class TSingleInstance : public QObject {
     // From a start that could not claim: asks the running game to bring its
     // window to the front, and to play the recording at the absolute path
     // file when one is given, and waits for its answer. False when none came.
-    bool AskRunningToShow(int timeoutMilliseconds = 5000, const QString& file = QString());
+    // activationToken: the one the desktop gave this start (on Wayland only
+    // the compositor moves the focus, and only for such a token).
+    bool AskRunningToShow(int timeoutMilliseconds = 5000, const QString& file = QString(),
+                          const QString& activationToken = QString());
 
-    // Called in the running game when a later start asks for its window,
-    // then with the file it was given, if any.
-    std::function<void()> OnShowRequested;
+    // Called in the running game when a later start asks for its window, with
+    // that start's activation token (empty when it had none), then with the
+    // file it was given, if any.
+    std::function<void(const QString& activationToken)> OnShowRequested;
     std::function<void(const QString& file)> OnOpenRequested;
 
     // The name of the socket for this folder.
@@ -45,11 +50,17 @@ class TSingleInstance : public QObject {
     // The socket's path for this folder.
     static QString SocketPath(const QString& folder);
 
+    // Brings window to the front, out of the task bar if it was minimised.
+    // On Wayland, activationToken (from a later start) lets the compositor
+    // give it the focus; without one the window stays where it is there.
+    static void BringToFront(QWidget* window, const QString& activationToken = QString());
+
   private:
     class TRequest;
     void Listen();
     void Accept();
-    void Answer(int socket, const QByteArray& line);
+    // Answers a request line from a start that sent token (empty if none).
+    void Answer(int socket, const QByteArray& line, const QString& token);
 
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The overview map, one game at a time and recordings, in the real game on
+# headless sway at scale 2 (see sway_session.bash):
+# - Tab shows the map, drawn one device pixel per position in the map's own
+#   colours with nothing of the maze view left under it; Escape brings the
+#   window back exactly as it was.
+# - A second start ends with status 0 and the game runs on; one given a
+#   recording and the desktop's activation token, while the game's window is
+#   on another workspace, has the compositor focus that window, which plays
+#   the recording.
+# - trels FILE at start plays the same recording to the same last frame.
+# Usage: wayland_features_test.sh TRELS_BINARY SHIPPED_TRELSCS_PNG APP_ID
+#        QT_PLATFORM_PLUGIN_DIR RECORDING
+set -euo pipefail
+binary="$(realpath "$1")"; sheet="$(realpath "$2")"; id="$3"; plugins="$4"
+recording="$(realpath "$5")"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=sway_session.bash
+source "$here/sway_session.bash"
+sway_prepare
+cp "$here/activation_token.py" "$work/"
+cp "$recording" "$work/game/"
+name="$(basename "$recording")"
+# What a desktop does with a window that a launcher's token asks for: sway's
+# own default only marks it urgent.
+sway_start "output HEADLESS-1 resolution 2560x1600 scale 2" "focus_on_window_activation focus"
+game_start
+
+# The map's part of the window, in the desktop's units: it holds the whole
+# fitted map, 1120 x 1120 device pixels, in the middle.
+map_part="10,40 1000x650"
+# Device pixels of each colour in the map's part of a shot.
+colours() { convert "$work/shots/$1.png" -format %c histogram:info:- | sed -E 's/^ *([0-9]+):.*(#[0-9A-F]{6}).*/\2 \1/'; }
+
+shot maze
+keys Tab
+sleep 0.5
+shot map
+shot map_part "$map_part"
+same maze map && fail "Tab did not show the map"
+# Fog, floor, wall, monster, door, magic, treasure, hero; the view's frame;
+# the background. Only the hero's smoothed ring may add other colours.
+palette='#14161C #3A3A44 #A8A8B4 #E0342C #FF8A00 #2E9BFF #FFD700 #FFFFFF #00E5A0 #000000'
+read -r fog others < <(colours map_part | awk -v palette="$palette" '
+  BEGIN { n = split(palette, p, " "); for (i = 1; i <= n; i++) known[p[i]] = 1 }
+  $1 == "#14161C" { fog = $2 } !($1 in known) { others += $2 }
+  END { print fog + 0, others + 0 }')
+# Unexplored, nearly all of the 1254400 positions are fog.
+if [ "$fog" -lt 1200000 ] || [ "$fog" -gt 1254400 ]; then
+  fail "the map is not drawn one device pixel per position: $fog fog pixels"
+fi
+[ "$others" -lt 3000 ] || fail "$others pixels of the map's part are not the map's colours"
+keys Escape
+sleep 0.5
+shot closed
+same maze closed || fail "the window after Escape is not as it was before the map opened"
+
+# A second start shows the running game and ends.
+status=0
+(cd "$work/game" && timeout 20 "${game[@]}") || status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with status $status"
+kill -0 "$game_pid" 2>/dev/null || fail "the running game ended at a second start"
+
+# The game's window on workspace 2, the desktop on workspace 1; a start with
+# the desktop's token and a recording.
+"${client[@]}" swaymsg "[app_id=\"$id\"] move container to workspace 2" >/dev/null
+"${client[@]}" swaymsg workspace 1 >/dev/null
+token="$("${client[@]}" python3 "$work/activation_token.py")" || fail "no activation token"
+status=0
+(cd "$work/game" && timeout 20 "${client[@]}" env XDG_ACTIVATION_TOKEN="$token" \
+  QT_QPA_PLATFORM=wayland XDG_CONFIG_HOME="$work/config" "$work/trels" "$name") || status=$?
+[ "$status" -eq 0 ] || fail "the second start with a recording ended with status $status"
+focused() {
+  "${client[@]}" swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("focused"):
+        print(node.get("app_id"), node.get("name"))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+for _ in $(seq 1 30); do
+  focused | grep -q "^$id .* - playing $name" && break
+  sleep 0.1
+done
+now="$(focused)"
+[[ "$now" == "$id "* ]] || fail "the running game's window did not get the focus (focused: $now)"
+[[ "$now" == *" - playing $name" ]] || fail "the running game does not play $name ($now)"
+# sway 1.7 shows the workspace it focused for the token only at its next
+# change of the layout: this one changes nothing else.
+"${client[@]}" swaymsg workspace 2 >/dev/null
+sleep 0.5
+shot playing
+keys End
+sleep 0.5
+shot played
+same playing played && fail "End did not play the recording to its end"
+game_close
+
+# The same recording given at start ends on the same frame.
+TITLE="Trels - \[.* - playing $name" game_start "$name"
+keys End
+sleep 0.5
+shot played_at_start
+same played played_at_start || fail "the recording played at start ends on another frame"
+game_close
+echo "Wayland features test passed"
