@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
+
+// TRELS_PORTABLE_CODE (a CMake option) forces the plain stores, so that they
+// are built and tested on x86-64 too.
+#if defined(__SSE2__) && !defined(TRELS_PORTABLE_CODE)
+#define TRELS_SSE2_STORES 1
+#include <emmintrin.h>
+#endif
 
 #include "world/char_map.h"
 
@@ -188,21 +196,58 @@ void WriteLineColumn(TMapCode* column, const TMazeCell* cells, const TMapCode* c
     std::memcpy(column + CellPitch * (MazeSize - 1), last.data(), (kCutAt + 1) * sizeof(TMapCode));
 }
 
+#if defined(TRELS_SSE2_STORES)
+// Sets byte At of a run of 16-byte pieces to code. SSE2 inserts 16 bits at a
+// time, so the other byte of that pair is cleared: no two codes of a block
+// share a pair, as they lie seven bytes apart.
+template <int At> inline void InsertByte(__m128i* pieces, TMapCode code) {
+    constexpr int kShift = 8 * (At % 2);
+    pieces[At / 16] = _mm_insert_epi16(pieces[At / 16], code << kShift, (At % 16) / 2);
+}
+#endif
+
 // Columns that only the row lines cross, all alike: at row 7y the code at
 // `position` of rows[y] (rows[0] is the border's), nothing between them, and
 // lastRow at the bottom border.
 void WriteCrossedColumns(TMapCode* const* columns, int count, const TSidePattern* const* rows,
                          int position, TMapCode lastRow) {
-    // The first column is written, then copied whole into the others: a
-    // column's copy is a few wide stores, where its codes alone are one byte
-    // in every seven.
-    TMapCode* const first = columns[0];
-    std::fill_n(first, MapSize, TMapCode{0});
-    for (int y = 0; y < MazeSize; ++y)
-        first[CellPitch * y] = (*rows[y])[position];
-    first[kLast] = lastRow;
-    for (int k = 1; k < count; ++k)
-        std::memcpy(columns[k], first, MapSize * sizeof(TMapCode));
+    // Rows 7y repeat every 16 cells: a block of 112 rows, seven 16-byte
+    // pieces, is put together once and stored into every column.
+    constexpr int kBlockCells = 16;
+    constexpr int kBlockRows = kBlockCells * CellPitch;
+    constexpr int kBlocks = MapSize / kBlockRows;
+    static_assert(MapSize % kBlockRows == 0 && kBlocks * kBlockCells == MazeSize);
+    const auto codes = [rows, position](int y) { return (*rows[y])[position]; };
+#if defined(TRELS_SSE2_STORES)
+    // The pieces are made in registers: stored byte by byte into a buffer
+    // and read back 16 bytes at a time, they would wait on every byte
+    // (BM_DrawJoinedMaze, bench/README.md).
+    constexpr int kPieces = kBlockRows / 16;
+    for (int block = 0; block < kBlocks; ++block) {
+        __m128i pieces[kPieces];
+        for (__m128i& piece : pieces)
+            piece = _mm_setzero_si128();
+        [&]<int... K>(std::integer_sequence<int, K...>) {
+            (InsertByte<CellPitch * K>(pieces, codes(kBlockCells * block + K)), ...);
+        }
+        (std::make_integer_sequence<int, kBlockCells>{});
+        if (block == kBlocks - 1) InsertByte<kBlockRows - 1>(pieces, lastRow);
+        for (int c = 0; c < count; ++c) {
+            auto* out = reinterpret_cast<__m128i*>(columns[c] + kBlockRows * block);
+            for (int j = 0; j < kPieces; ++j)
+                _mm_storeu_si128(out + j, pieces[j]);
+        }
+    }
+#else
+    for (int block = 0; block < kBlocks; ++block) {
+        TMapCode piece[kBlockRows] = {};
+        for (int k = 0; k < kBlockCells; ++k)
+            piece[CellPitch * k] = codes(kBlockCells * block + k);
+        if (block == kBlocks - 1) piece[kBlockRows - 1] = lastRow;
+        for (int c = 0; c < count; ++c)
+            std::memcpy(columns[c] + kBlockRows * block, piece, sizeof piece);
+    }
+#endif
 }
 
 } // namespace
