@@ -38,6 +38,10 @@ namespace {
 
 enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3 };
 
+// How long a game start's save waits for the view's paint, which a hidden or
+// minimised window never gets.
+constexpr int kSaveUnpaintedAfterMs = 500;
+
 const QString SeedsFileName = QStringLiteral("trelseeds.txt");
 const QString CharSetMissingText =
     QStringLiteral("I cannot load the character set file! I foresee dark times ahead...");
@@ -332,10 +336,13 @@ void TMain::btnStartSetGameClick() {
     }
     StartGame(seed);
     // Kept at once, so that a crash or a lost display costs at most what
-    // changed during this game: right after the new level is on the screen,
-    // so that the disk never holds up the start. The start that opens the
+    // changed during this game: right after the new level is on the screen
+    // (PaintBoxPaint), so that the disk never holds up the start. A timer
+    // posted here would run before the paint. The start that opens the
     // window changes nothing the files do not already hold.
-    if (!bCreating) QTimer::singleShot(0, this, [this] { SaveSettings(false); });
+    if (bCreating) return;
+    bSaveAfterPaint = true;
+    FSaveAfterStart->start(kSaveUnpaintedAfterMs);
 }
 
 void TMain::btnNewRandomGameClick() {

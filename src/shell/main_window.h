@@ -221,6 +221,11 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QSize FSizeRest{0, 0};
     QSize FSizeRestFor;
     bool bCreating = false;
+    // A game start keeps the settings and seeds once the new level has been
+    // painted (or, when the view is not painted, after a while), so that the
+    // disk never holds up the first frame.
+    QTimer* FSaveAfterStart = nullptr;
+    bool bSaveAfterPaint = false;
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
     TTickPace FTickPace;

@@ -97,6 +97,12 @@ void TMain::BuildLayout() {
     Timer1->setInterval(TickMilliseconds);
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->start();
+    FSaveAfterStart = new QTimer(this);
+    FSaveAfterStart->setSingleShot(true);
+    connect(FSaveAfterStart, &QTimer::timeout, this, [this] {
+        bSaveAfterPaint = false;
+        SaveSettings(false);
+    });
     ConnectHandlers();
 }
 

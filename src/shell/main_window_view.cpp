@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -288,6 +289,12 @@ void TMain::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     }
     for (const QRect& rest : area.subtracted(shown))
         painter.fillRect(rest, Qt::black);
+    // A started game's save waits for this frame; it runs once the frame has
+    // gone to the screen.
+    if (bSaveAfterPaint) {
+        bSaveAfterPaint = false;
+        FSaveAfterStart->start(0);
+    }
 }
 
 } // namespace trels

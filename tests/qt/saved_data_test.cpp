@@ -11,10 +11,12 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/windowed_paint_box.h"
 #include "storage/ini_store.h"
 #include "test_files.h"
 
@@ -34,6 +36,28 @@ QString SeedLinesText(int first, int last) {
         text += QStringLiteral("seed %1\r\n").arg(n);
     return text;
 }
+
+// Counts the events of one kind that reach a widget, and keeps what a
+// question gave at the first of them.
+class TEventSpy : public QObject {
+  public:
+    TEventSpy(QObject* watched, QEvent::Type type, std::function<bool()> question)
+        : FType(type), FQuestion(std::move(question)) {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+    bool firstSaw = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == FType && count++ == 0) firstSaw = FQuestion();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEvent::Type FType;
+    std::function<bool()> FQuestion;
+};
 
 } // namespace
 
@@ -94,15 +118,23 @@ class SavedDataTest : public QObject {
 
     // Each game start keeps the list and the settings at once, so a game that
     // ends without its own shutdown (a crash, a lost display) loses nothing
-    // from before that start.
+    // from before that start; but only once the new level is painted, so that
+    // the disk never holds up the start.
     void gameStartSavesTheListAndSettings() {
         auto w = Open();
         QVERIFY(w);
         w->findChild<QLineEdit*>(QStringLiteral("eControlDrop"))->setText(QStringLiteral("DEL"));
         w->cbBlitzMode->setChecked(true);
         w->eGameSeed->setText(QStringLiteral("Second Game"));
+        const auto saved = [] {
+            return ReadAll(QStringLiteral("trelseeds.txt")).endsWith("Second Game\r\n");
+        };
+        TEventSpy paints(w->tsMaze->findChild<TWindowedPaintBox*>(), QEvent::Paint,
+                         [&] { return saved(); });
         w->btnStartSetGame->click();
-        QTRY_VERIFY(ReadAll(QStringLiteral("trelseeds.txt")).endsWith("Second Game\r\n"));
+        QTRY_VERIFY(saved());
+        QVERIFY(paints.count > 0);
+        QVERIFY2(!paints.firstSaw, "the start saved before the new level was painted");
         IniRegistryStore store;
         QCOMPARE(ReadSettingString(store, "eGameSeed", ""), std::string("Second Game"));
         QCOMPARE(ReadSettingString(store, "eControlDrop", ""), std::string("DEL"));
