@@ -126,15 +126,8 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath)
         std::printf("%llu %d %d %d %d %d\n", static_cast<unsigned long long>(replay.Tick()),
                     Player->FposX, Player->FposY, static_cast<int>(Player->Facing()),
                     Player->Magic(), Player->SwagCount());
-    if (std::fflush(stdout) != 0) {
-        std::fputs("trels-play: cannot write to standard output\n", stderr);
+    if (!StandardOutputWritten("trels-play") || (mapPath && !WriteMapFile("trels-play", mapPath)))
         return 1;
-    }
-    TReplaceError error;
-    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error, true)) {
-        std::fprintf(stderr, "trels-play: %s\n", error.message.c_str());
-        return 1;
-    }
 
     int status = 0;
     if (const auto& failure = replay.Failure()) {

@@ -1,7 +1,10 @@
 #include "tool_support.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include "files/replace_file.h"
 #include "game/session.h"
 #include "random/general_random.h"
 #include "text/windows1252.h"
@@ -22,6 +25,26 @@ bool WriteMapRows(FILE* out) {
         if (std::fwrite(row.data(), 1, row.size(), out) != row.size()) return false;
     }
     return true;
+}
+
+bool WriteMapFile(const char* tool, const char* path) {
+    TReplaceError error;
+    if (ReplaceFile(path, WriteMapRows, error, true)) return true;
+    std::fprintf(stderr, "%s: %s\n", tool, error.message.c_str());
+    return false;
+}
+
+bool StandardOutputWritten(const char* tool, bool bWritten) {
+    // A write that failed on the way leaves its mark on the stream, however
+    // the last flush goes.
+    if (bWritten && !std::ferror(stdout)) {
+        errno = 0;
+        if (std::fflush(stdout) == 0) return true;
+    }
+    const int cause = errno;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", tool,
+                 cause ? std::strerror(cause) : "the data could not be written");
+    return false;
 }
 
 bool PrintedHelpOrVersion(const std::string& arg, const char* tool, const char* help) {

@@ -18,6 +18,15 @@ void BuildSeedLevel(const char* utf8Seed, const ToolOptions& options);
 // The map as 1120 x 1120 bytes, row by row: y outer, x inner.
 bool WriteMapRows(FILE* out);
 
+// Replaces the file at path with the map's bytes. On failure says why on
+// standard error, after "tool: ", and returns false; no part of the new file
+// is left behind and an older file there stays whole.
+bool WriteMapFile(const char* tool, const char* path);
+
+// Flushes standard output, which held everything if bWritten; when either
+// failed, says so on standard error, after "tool: ", and returns false.
+bool StandardOutputWritten(const char* tool, bool bWritten = true);
+
 // --help prints help and --version the tool's name and version, both to
 // standard output. True when arg was one of the two.
 bool PrintedHelpOrVersion(const std::string& arg, const char* tool, const char* help);

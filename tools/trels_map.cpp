@@ -80,6 +80,7 @@ bool EncodePng(FILE* file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    FailWritesOverSizeLimit();
     ToolOptions options;
     const char* pngPath = nullptr;
     const char* seed = nullptr;
@@ -119,9 +120,5 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (!WriteMapRows(stdout) || std::fflush(stdout) != 0) {
-        std::fputs("trels-map: cannot write the map to standard output\n", stderr);
-        return 1;
-    }
-    return 0;
+    return StandardOutputWritten("trels-map", WriteMapRows(stdout)) ? 0 : 1;
 }

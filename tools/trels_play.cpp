@@ -142,6 +142,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    FailWritesOverSizeLimit();
     ToolOptions options;
     const char* mapPath = nullptr;
     const char* scriptOut = nullptr;
@@ -222,15 +223,7 @@ int main(int argc, char** argv) {
     }
     std::fclose(script);
     if (next == ScriptReader::Next::Bad) return 2;
-    if (std::fflush(stdout) != 0) {
-        std::fputs("trels-play: cannot write to standard output\n", stderr);
-        return 1;
-    }
-
-    TReplaceError error;
-    if (mapPath && !ReplaceFile(mapPath, WriteMapRows, error, true)) {
-        std::fprintf(stderr, "trels-play: %s\n", error.message.c_str());
-        return 1;
-    }
-    return 0;
+    const bool bWritten =
+        StandardOutputWritten("trels-play") && (!mapPath || WriteMapFile("trels-play", mapPath));
+    return bWritten ? 0 : 1;
 }

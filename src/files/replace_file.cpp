@@ -128,4 +128,8 @@ bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>&
     return ok;
 }
 
+void FailWritesOverSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 } // namespace trels

@@ -25,4 +25,10 @@ struct TReplaceError {
 bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write,
                  TReplaceError& error, bool bRemoveOnSignal = false);
 
+// Over a file size limit (ulimit -f) a write raises SIGXFSZ, which by default
+// ends the program in the middle of it and leaves the temporary file behind.
+// Every program that writes files calls this first: the write then fails,
+// and ReplaceFile removes what it wrote and reports "File too large".
+void FailWritesOverSizeLimit();
+
 } // namespace trels

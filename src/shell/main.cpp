@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <csignal>
 #include <cstdio>
 
+#include "files/replace_file.h"
 #include "shell/main_window.h"
 #include "shell/playback.h"
 #include "shell/quit_on_signal.h"
@@ -51,9 +51,8 @@ int main(int argc, char* argv[]) {
     };
 
     trels::CloseWindowsOnTerminationSignals();
-    // Over a file size limit a write fails and is reported; by default the
-    // signal would end the game in the middle of its save.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Over a file size limit a save fails and is reported, not cut short.
+    trels::FailWritesOverSizeLimit();
     trels::TMain window;                 // builds the window and starts the first game
     if (trels::TerminationRequested()) { // told to stop while starting
         window.close();                  // saves, as every close does

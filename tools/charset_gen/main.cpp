@@ -5,14 +5,16 @@
 // each of its 16 x 16 pixels a whole square block, so no size is ever blurred.
 #include "glyph.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
-#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+
+#include "files/replace_file.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ int usage(const char* program) {
 } // namespace
 
 int main(int argc, char** argv) {
+    trels::FailWritesOverSizeLimit();
     const char* program = argc > 0 ? argv[0] : "trels-charset-gen";
     int iconSize = 0;
     if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
@@ -79,16 +82,23 @@ int main(int argc, char** argv) {
     } else if (argc != 2) {
         return usage(program);
     }
-    const QString path = QString::fromLocal8Bit(argv[argc - 1]);
     try {
         const QImage image = iconSize ? buildIcon(iconSize) : buildCharacterSet();
-
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            std::fprintf(stderr, "%s: cannot make the PNG\n", program);
+            return 1;
+        }
         // Written beside the target and renamed over it, so a failed run never
         // leaves a half-written file behind.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-            std::fprintf(stderr, "cannot write %s: %s\n", argv[argc - 1],
-                         file.errorString().toLocal8Bit().constData());
+        const auto write = [&png](std::FILE* out) {
+            const auto size = static_cast<std::size_t>(png.size());
+            return std::fwrite(png.constData(), 1, size, out) == size;
+        };
+        trels::TReplaceError error;
+        if (!trels::ReplaceFile(argv[argc - 1], write, error, true)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.message.c_str());
             return 1;
         }
     } catch (const std::exception& e) {
