@@ -5,17 +5,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
 
+#include "bench_window.h"
 #include "game/level.h"
-#include "shell/main_window.h"
-#include "shell/message_box.h"
 #include "shell/overview.h"
 #include "shell/overview_canvas.h"
 #include "world/char_map.h"
@@ -23,12 +19,7 @@
 namespace {
 
 using namespace trels;
-
-// The maze page in window units: a large window on a 1440p screen.
-constexpr int PageWidth = 2400;
-constexpr int PageHeight = 1280;
-
-TMain* Window = nullptr;
+using namespace trels::bench;
 
 double ThreadCpuMs() {
     timespec t{};
@@ -89,53 +80,33 @@ void BM_ViewFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewFullRedraw)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
-    QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
-                folder.filePath(QStringLiteral("trelscs.png")));
-    QDir::setCurrent(folder.path());
-    QApplication app(argc, argv);
-    RecordMessagesInstead(true);
-
-    TMain window;
-    Window = &window;
-    window.Timer1->stop();
-    window.show();
-    QApplication::processEvents();
-    window.resize(window.Chrome() + QSize(PageWidth, PageHeight));
-    QApplication::processEvents();
-    while (window.FViewXStart != window.TargetViewXStart() ||
-           window.FViewYStart != window.TargetViewYStart())
-        window.UpdateView();
-    QApplication::processEvents();
-
-    // The very first opening in the run, whole level shown: nothing of the
-    // map's has been made yet.
-    window.cbMapWholeLevel->setChecked(true);
+// The very first opening in the run, whole level shown: nothing of the map's
+// has been made yet. Measured once, before the benchmarks.
+void FirstOpening() {
+    Window->cbMapWholeLevel->setChecked(true);
     QElapsedTimer clock;
     const double cpuStart = ThreadCpuMs();
     clock.start();
-    window.Overview->Open();
+    Window->Overview->Open();
     const double openMs = clock.nsecsElapsed() / 1e6;
-    window.Overview->repaint();
+    Window->Overview->repaint();
     const double firstMs = clock.nsecsElapsed() / 1e6;
     const double firstCpuMs = ThreadCpuMs() - cpuStart;
     std::printf("first opening: open %.2f ms, with paint %.2f ms wall, %.2f ms CPU\n", openMs,
                 firstMs, firstCpuMs);
-    window.Overview->Close();
-    window.Timer1->stop();
+    Window->Overview->Close();
+    Window->Timer1->stop();
     QApplication::processEvents();
     std::printf("first opening in the run: %.2f ms (map canvas %d x %d, view %d x %d glyphs)\n",
-                firstMs, window.Overview->Canvas()->width(), window.Overview->Canvas()->height(),
-                window.FViewWidth, window.FViewHeight);
+                firstMs, Window->Overview->Canvas()->width(), Window->Overview->Canvas()->height(),
+                Window->FViewWidth, Window->FViewHeight);
+}
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Window = nullptr;
-    return 0;
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWithWindow(argc, argv, [] {
+        FitWindowToPage();
+        FirstOpening();
+    });
 }

@@ -4,37 +4,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTimer>
 
+#include "bench_window.h"
 #include "controls/key_bindings.h"
 #include "game/level.h"
-#include "shell/main_window.h"
-#include "shell/message_box.h"
 
 namespace {
 
 using namespace trels;
-
-// The maze page of the window, in window units: a large window on a
-// 1440p screen.
-constexpr int PageWidth = 2400;
-constexpr int PageHeight = 1280;
-
-TMain* Window = nullptr;
+using namespace trels::bench;
 
 void Zoom(int zoom) {
     Window->seViewZoom->setValue(zoom);
-    Window->resize(Window->Chrome() + QSize(PageWidth, PageHeight));
-    QApplication::processEvents();
-    while (Window->FViewXStart != Window->TargetViewXStart() ||
-           Window->FViewYStart != Window->TargetViewYStart())
-        Window->UpdateView();
-    QApplication::processEvents();
+    FitWindowToPage();
 }
 
 // A tick of play: the hero walks east and west in turn, the glyphs it leaves
@@ -88,24 +72,5 @@ BENCHMARK(BM_WholeViewScaled)->DenseRange(2, 4)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
-    QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
-                folder.filePath(QStringLiteral("trelscs.png")));
-    QDir::setCurrent(folder.path());
-    QApplication app(argc, argv);
-    RecordMessagesInstead(true);
-
-    TMain window;
-    Window = &window;
-    window.Timer1->stop();
-    window.show();
-    QApplication::processEvents();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Window = nullptr;
-    return 0;
+    return trels::bench::RunWithWindow(argc, argv);
 }
