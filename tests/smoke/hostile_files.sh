@@ -7,15 +7,11 @@
 # little memory; SIGTERM must then end the game within seconds, without a
 # click; and what was there must still be there.
 # Usage: hostile_files.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/under_xvfb.bash"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
-binary="$1"; sheet="$2"; work="$3"
+binary="$1"; sheet="$2"; work="$4"
 fail() { echo "FAIL ($case): $*"; [ -s "$game.stderr" ] && sed 's/^/  stderr: /' "$game.stderr"; exit 1; }
 
 # A fresh game folder with our sheet and a fresh config folder.
@@ -209,4 +205,4 @@ grep -q "Case Nightmare Green" "$game/trelseeds.txt" || fail "the seeds list was
 echo "hostile files passed"
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$work"
+run_session 1280x1024

@@ -4,16 +4,11 @@
 # once when the game has the keyboard, else when it has it again. Walking is seen as the view's
 # pixels changing while a bound key is held (the default keys: Z west, X east).
 # Usage: keys.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/under_xvfb.bash"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
-binary="$1"; sheet="$2"; work="$3"
+binary="$1"; sheet="$2"; work="$4"
 mkdir -p "$work/game" "$work/config"
 cp "$sheet" "$work/game/trelscs.png"
 cd "$work/game"
@@ -63,5 +58,5 @@ kill -TERM "$pid"
 wait "$pid" || true
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$work"
+run_session 1280x1024
 echo "keys test passed"

@@ -4,26 +4,16 @@
 # it, and the window (the maze view with it) is pixel for pixel as it was.
 # Usage: [TRELS_SCREENSHOT_OUT=FILE] overview.sh TRELS_BINARY SHIPPED_TRELSCS_PNG [...]
 # (every smoke script is given the same arguments; further ones are not ours)
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
+source "$(dirname "$0")/under_xvfb.bash"
 keep="${TRELS_SCREENSHOT_OUT:-}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
-binary="$1"; sheet="$2"; work="$3"; keep="$4"
-mkdir -p "$work/game" "$work/config"
-cp "$sheet" "$work/game/trelscs.png"
-cd "$work/game"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-sleep 1
+binary="$1"; sheet="$2"; here="$3"; work="$4"; keep="$5"
+source "$here/openbox_session.bash"
 XDG_CONFIG_HOME="$work/config" "$binary" &
 pid=$!
-trap 'kill -KILL "$pid" "$wm" 2>/dev/null || true' EXIT
+pids+=("$pid")
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Trels - \[' | head -n 1)"
 [ -n "$window" ] || { echo "no game window appeared"; exit 1; }
 xdotool windowactivate --sync "$window"
@@ -57,5 +47,5 @@ kill -TERM "$pid"
 wait "$pid" || true
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$work" "$keep"
+run_session 1280x1024 "$keep"
 echo "overview test passed"

@@ -4,13 +4,7 @@
 # leaves; a stored placement that lay on a bigger screen, or under the panel,
 # comes back whole on that area.
 # Usage: placement_panel.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/under_xvfb.bash"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
@@ -76,5 +70,5 @@ echo "stored under the panel: $now"
 check_whole "stored under the panel" "$now"
 SESSION
 
-xvfb-run -a -s "-screen 0 1024x600x24" bash "$work/session.sh" "$binary" "$sheet" "$here" "$work"
+run_session 1024x600
 echo "panel placement test passed"

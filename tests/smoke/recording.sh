@@ -6,31 +6,21 @@
 # view. Continued at the next start, the same frame shows again and the hero
 # walks on. A game killed with SIGKILL leaves a recording that replays.
 # Usage: recording.sh TRELS_BINARY SHIPPED_TRELSCS_PNG [TRELS_PLAY]
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
+source "$(dirname "$0")/under_xvfb.bash"
 play="$(realpath "${3:-$(dirname "$binary")/tools/trels-play}")"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 binary="$1"; sheet="$2"; here="$3"; work="$4"; play="$5"
-mkdir -p "$work/game" "$work/config"
-cp "$sheet" "$work/game/trelscs.png"
-cd "$work/game"
-openbox >/dev/null 2>&1 &
-sleep 0.5
+source "$here/openbox_session.bash"
+mkdir -p "$work/config"
 export XDG_CONFIG_HOME="$work/config"
-fail() { echo "FAIL: $*"; exit 1; }
 
 pid=
-trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
 start() { # [FILE] NAME-PATTERN
   "$binary" ${2:+"$2"} &
   pid=$!
+  pids+=("$pid")
   window="$(timeout 30 xdotool search --sync --name "$1" | head -n 1)"
   [ -n "$window" ] || fail "no game window appeared"
   xdotool windowfocus --sync "$window"
@@ -104,5 +94,4 @@ close
 echo "recording smoke test passed"
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$here" \
-  "$work" "$play"
+run_session 1280x1024 "$play"

@@ -4,13 +4,7 @@
 # with status 0; a game with a settings folder of its own starts beside it;
 # and a game killed outright leaves nothing that keeps the next one out.
 # Usage: single_instance.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/under_xvfb.bash"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
@@ -72,5 +66,5 @@ wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "the game after a killed one ended with status $status"
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$here" "$work"
+run_session 1280x1024
 echo "single instance test passed"

@@ -4,15 +4,7 @@
 # way a window manager does ends the process with status 0 after it saved the
 # seeds list. Then the same again, ended by SIGTERM.
 # Usage: smoke.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-# The game runs on the X server below, whatever platform the caller's
-# environment names.
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/under_xvfb.bash"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
@@ -73,7 +65,6 @@ SESSION
 ways="close term"
 command -v python3 >/dev/null || { echo "no python3: skipping the window close"; ways="term"; }
 for how in $ways; do
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-    bash "$work/session.sh" "$binary" "$sheet" "$here" "$work" "$how"
+  run_session 1280x1024 "$how"
 done
 echo "smoke test passed"

@@ -3,13 +3,7 @@
 # of zoom keys changes the window's outer size, in a window or across full
 # screen and back.
 # Usage: zoom_size.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
-set -euo pipefail
-binary="$(realpath "$1")"
-sheet="$(realpath "$2")"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/under_xvfb.bash"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
@@ -49,5 +43,5 @@ now="$(outer)"
 echo "zoom steps kept $start"
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$binary" "$sheet" "$here" "$work"
+run_session 1280x1024
 echo "zoom size test passed"
