@@ -44,10 +44,17 @@ Rgb ColourOf(std::uint32_t c) {
     return {255, 0, 255}; // nothing else belongs in a level
 }
 
+// libpng's own error text ("Write Error") would stand before the caller's
+// message, which names the file and the cause.
+[[noreturn]] void LeaveQuietly(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
 // libpng reports errors by longjmp, so this keeps nothing in locals that
 // changes after the jump point.
 bool EncodePng(FILE* file) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, LeaveQuietly, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {

@@ -109,7 +109,7 @@ bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>&
         const int cause = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
-        return Fail(error, "cannot write " + temporary, std::strerror(cause));
+        return Fail(error, "cannot write " + path, std::strerror(cause));
     }
     errno = 0;
     // Through the buffer, a short write (a full disk, a file size limit) can
@@ -119,7 +119,8 @@ bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>&
     ok = (std::fclose(file) == 0) && ok;
     if (!ok) {
         const int last = cause ? cause : errno;
-        Fail(error, "cannot write " + temporary,
+        // Named as the user knows it: the temporary file is gone by now.
+        Fail(error, "cannot write " + path,
              last ? std::strerror(last) : "the data could not be written");
     } else if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         ok = Fail(error, "cannot replace " + path, std::strerror(errno));

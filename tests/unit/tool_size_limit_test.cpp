@@ -125,6 +125,9 @@ TEST(ToolsUnderFileSizeLimit, FailCleanlyAndKeepTheOlderFile) {
         EXPECT_NE(run.err.find("File too large"), std::string::npos) << what << ": " << run.err;
         if (!c.bToStandardOutput) {
             EXPECT_EQ(Contents(target), old) << what;
+            // Named as the user gave it, not as the temporary file it was.
+            EXPECT_NE(run.err.find(target.string() + ": File too large"), std::string::npos)
+                << run.err;
         }
         EXPECT_EQ(Names(files), before) << what << ": something was left beside the file";
     }
