@@ -35,20 +35,20 @@ LimitedRun RunLimited(const std::vector<std::string>& args, const fs::path& outP
     LimitedRun run;
     int errPipe[2];
     if (pipe(errPipe) != 0) return run;
+    std::vector<char*> argv; // made before the fork: the child only calls what is safe there
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const char* outFile = outPath.empty() ? "/dev/null" : outPath.c_str();
     const pid_t child = fork();
     if (child == 0) {
         const rlimit limit{kLimitBytes, kLimitBytes};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const int out = open(outPath.empty() ? "/dev/null" : outPath.c_str(),
-                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open(outFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0) _exit(126);
         dup2(out, STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         close(errPipe[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
