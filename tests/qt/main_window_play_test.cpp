@@ -19,6 +19,7 @@
 #include "shell/overview.h"
 #include "shell/overview_canvas.h"
 #include "test_files.h"
+#include "test_window.h"
 
 using namespace trels;
 
@@ -42,13 +43,7 @@ class MainWindowPlayTest : public QObject {
 
     TTestGameFolder FGameFolder;
 
-    std::unique_ptr<TMain> Open() {
-        auto w = std::make_unique<TMain>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
-        w->Timer1->stop();
-        return w;
-    }
+    static std::unique_ptr<TMain> Open() { return OpenTestWindow(TTestTick::ByHand); }
 
   private slots:
     void initTestCase() { RecordMessagesInstead(true); }

@@ -26,6 +26,7 @@
 #include "shell/message_box.h"
 #include "storage/ini_store.h"
 #include "test_files.h"
+#include "test_window.h"
 #include "world/char_map.h"
 
 using namespace trels;
@@ -75,12 +76,7 @@ class MainWindowTest : public QObject {
     TTestGameFolder FGameFolder;
 
     // The window of a test, built in the test's folder and shown.
-    std::unique_ptr<TMain> Open() {
-        auto w = std::make_unique<TMain>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
-        return w;
-    }
+    static std::unique_ptr<TMain> Open() { return OpenTestWindow(TTestTick::Running); }
 
     // Ticks by hand, so that a test decides how many there are.
     static void Tick(TMain& w, int count) {

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
@@ -22,6 +21,8 @@
 #include "shell/message_box.h"
 #include "shell/view_scale.h"
 #include "storage/ini_store.h"
+#include "test_files.h"
+#include "test_window.h"
 #include "world/char_map.h"
 
 using namespace trels;
@@ -137,42 +138,31 @@ QString IniPath() {
 class MainWindowZoomTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FFolder;
-    QString FStartDir;
+    TTestGameFolder FGameFolder;
     const TScaleRow* FScales = nullptr;
 
     // A window of the test, shown, its maze page Page, the tick stopped.
     std::unique_ptr<TMain> Open() {
-        auto w = std::make_unique<TMain>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
-        w->Timer1->stop();
-        w->resize(w->Chrome() + Page);
+        auto w = OpenTestWindow(TTestTick::ByHand);
+        if (w) w->resize(w->Chrome() + Page);
         return w;
     }
 
   private slots:
     void initTestCase() {
         RecordMessagesInstead(true);
-        FStartDir = QDir::currentPath();
         const double dpr = qApp->devicePixelRatio();
         FScales = ScaleRow(dpr);
         QVERIFY2(FScales, qPrintable(QStringLiteral("no expectations for scale %1").arg(dpr)));
     }
 
     void init() {
-        FFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(FFolder->isValid());
-        QVERIFY(QDir::setCurrent(FFolder->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
+        QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         WriteCheckerSheet(QStringLiteral("trelscs.png"));
         ControlFlags = {};
     }
 
-    void cleanup() {
-        QDir::setCurrent(FStartDir);
-        FFolder.reset();
-    }
+    void cleanup() { FGameFolder.Leave(); }
 
     void scalesRoundToTheNearestWholeFactor_data() {
         QTest::addColumn<double>("dpr");

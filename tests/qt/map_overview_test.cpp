@@ -23,6 +23,7 @@
 #include "shell/overview.h"
 #include "shell/overview_canvas.h"
 #include "test_files.h"
+#include "test_window.h"
 
 using namespace trels;
 
@@ -56,10 +57,8 @@ class MapOverviewTest : public QObject {
 
     TTestGameFolder FGameFolder;
 
-    std::unique_ptr<TMain> Open() {
-        auto w = std::make_unique<TMain>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+    static std::unique_ptr<TMain> Open() {
+        auto w = OpenTestWindow(TTestTick::Running);
         QApplication::processEvents();
         return w;
     }
@@ -69,8 +68,7 @@ class MapOverviewTest : public QObject {
 
     void init() {
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
-        QVERIFY(QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
-                            QStringLiteral("trelscs.png")));
+        QVERIFY(CopyShippedSheet());
         ControlFlags = {};
         TakeRecordedMessages();
     }

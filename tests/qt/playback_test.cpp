@@ -15,6 +15,7 @@
 #include "shell/message_box.h"
 #include "shell/playback.h"
 #include "test_files.h"
+#include "test_window.h"
 
 using namespace trels;
 
@@ -23,14 +24,9 @@ class PlaybackTest : public QObject {
 
     TTestGameFolder FGameFolder;
 
-    std::unique_ptr<TMain> Open() {
-        auto w = std::make_unique<TMain>();
-        w->resize(640, 480);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
-        // The test ticks by hand, so that it knows how many ran.
-        w->Timer1->stop();
-        return w;
+    // The test ticks by hand, so that it knows how many ran.
+    static std::unique_ptr<TMain> Open() {
+        return OpenTestWindow(TTestTick::ByHand, QSize(640, 480));
     }
 
     // Ticks as the window's timer does, with a hero walking east, then south.
@@ -61,8 +57,7 @@ class PlaybackTest : public QObject {
     void initTestCase() { RecordMessagesInstead(true); }
     void init() {
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
-        QVERIFY(QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
-                            QStringLiteral("trelscs.png")));
+        QVERIFY(CopyShippedSheet());
         ControlFlags = {};
         TakeRecordedMessages();
     }

@@ -19,6 +19,7 @@
 #include "shell/windowed_paint_box.h"
 #include "storage/ini_store.h"
 #include "test_files.h"
+#include "test_window.h"
 
 using namespace trels;
 
@@ -66,12 +67,7 @@ class SavedDataTest : public QObject {
 
     TTestGameFolder FGameFolder;
 
-    static std::unique_ptr<TMain> Open() {
-        auto w = std::make_unique<TMain>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
-        return w;
-    }
+    static std::unique_ptr<TMain> Open() { return OpenTestWindow(TTestTick::Running); }
 
     static QString IniPath() { return IniRegistryStore::DefaultFilePath(); }
 

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QPaintEvent>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -14,6 +13,8 @@
 #include "game/level.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "test_files.h"
+#include "test_window.h"
 
 using namespace trels;
 
@@ -41,7 +42,7 @@ long Area(const QRegion& region) {
 class ViewPaintTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FFolder;
+    TTestGameFolder FGameFolder;
     std::unique_ptr<TMain> FWindow;
     QWidget* FView = nullptr;
     PaintRecorder FPaints;
@@ -67,11 +68,8 @@ class ViewPaintTest : public QObject {
   private slots:
     void init() {
         RecordMessagesInstead(true);
-        FFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(FFolder->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder->filePath(QStringLiteral("config"))));
-        QVERIFY(QFile::copy(QStringLiteral(TRELS_SOURCE_DIR "/data/trelscs.png"),
-                            QStringLiteral("trelscs.png")));
+        QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
+        QVERIFY(CopyShippedSheet());
         ControlFlags = {};
         FWindow = std::make_unique<TMain>();
         FWindow->Timer1->stop();
@@ -90,8 +88,7 @@ class ViewPaintTest : public QObject {
     void cleanup() {
         ControlFlags = {};
         FWindow.reset();
-        QDir::setCurrent(QDir::tempPath());
-        FFolder.reset();
+        FGameFolder.Leave();
     }
 
     void aStillViewPaintsNothing() {
