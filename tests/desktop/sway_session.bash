@@ -53,9 +53,25 @@ sway_start() {
   printf '%s\n' "$@" "default_border none" >"$work/sway.conf"
   [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work"
   base_env=(env -i PATH="/usr/local/bin:/usr/bin:/bin" HOME="$work" XDG_RUNTIME_DIR="$work/run")
-  # The sanitizer settings of the asan preset's tests reach the game too.
+  # The sanitizer settings of the asan preset's tests reach the game too. The
+  # leak suppressions go with them as a copy in the work folder: the
+  # unprivileged user may not be able to read the clone's own (one in root's
+  # home), and a sanitizer that cannot read its suppressions ends the game.
+  local var value
   for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-    if [ -n "${!var:-}" ]; then base_env+=("$var=${!var}"); fi
+    value="${!var:-}"
+    [ -n "$value" ] || continue
+    if [[ "$value" =~ (^|:)suppressions=([^:]*) ]]; then
+      local supp="${BASH_REMATCH[2]}" copy="$work/${var,,}.supp"
+      cp "$supp" "$copy" || fail "cannot copy the suppressions file $supp"
+      chmod 644 "$copy"
+      value="${value/suppressions=$supp/suppressions=$copy}"
+    fi
+    # Leaks are told apart by the libraries in their stacks, and the quick
+    # unwinder loses a stack at the first library built without frame
+    # pointers (most of the desktop's): the game here takes the slow one.
+    [ "$var" = ASAN_OPTIONS ] && value="$value:fast_unwind_on_malloc=0"
+    base_env+=("$var=$value")
   done
   "${base_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     "${as_user[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
