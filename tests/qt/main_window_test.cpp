@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "game/level.h"
+#include "random/mt19937.h"
 #include "shell/key_observer.h"
 #include "shell/main_window.h"
 #include "shell/memo.h"
@@ -871,19 +872,25 @@ class MainWindowTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         w->Timer1->stop();
+        // The report counts the draws that follow the level's, one at a time
+        // the plain way: the generator as the game left it, then as the
+        // report leaves it.
+        const TGameRandom before = GameRandom;
         w->btnTestRandom->click();
+        const TGameRandom after = GameRandom;
+        GameRandom = before;
+        std::uint32_t counts[13] = {};
+        for (int i = 0; i < 100000000; ++i)
+            ++counts[GameRandomRange(13)];
+        const std::uint32_t plainNext = GameRandomNext();
+        GameRandom = after;
+        QCOMPARE(GameRandomNext(), plainNext);
+        QStringList expected{QStringLiteral("Debug...")};
+        for (int r = 0; r < 13; ++r)
+            expected << QStringLiteral("%1:%2").arg(r).arg(counts[r]);
+        expected << QStringLiteral("Total:100000000");
         const QStringList first = ReportLines(*w);
-        QCOMPARE(first.size(), 15);
-        QCOMPARE(first[0], QStringLiteral("Debug..."));
-        qint64 sum = 0;
-        for (int r = 0; r < 13; ++r) {
-            const QStringList parts = first[r + 1].split(QLatin1Char(':'));
-            QCOMPARE(parts.size(), 2);
-            QCOMPARE(parts[0], QString::number(r));
-            sum += parts[1].toLongLong();
-        }
-        QCOMPARE(sum, Q_INT64_C(100000000));
-        QCOMPARE(first[14], QStringLiteral("Total:100000000"));
+        QCOMPARE(first, expected);
 
         // A double-click clears; the same seed restarted gives the same counts.
         w->pcMain->setCurrentIndex(3);
