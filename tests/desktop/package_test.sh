@@ -21,6 +21,9 @@ deb="${debs[0]}"
 echo "package: $(basename "$deb")"
 
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
+# The game has no web site of its own: no Homepage field rather than a
+# domain that is not ours.
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "Homepage: $(dpkg-deb -f "$deb" Homepage)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 for lib in libqt6widgets6 libqt6gui6 libpng16-16 libc6; do

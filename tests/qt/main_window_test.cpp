@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "game/level.h"
+#include "random/mt19937.h"
 #include "shell/key_observer.h"
 #include "shell/main_window.h"
 #include "shell/memo.h"
@@ -468,67 +469,78 @@ class MainWindowTest : public QObject {
         QVERIFY(!w->HookInstalled());
     }
 
-    void qtKeysBecomeVirtualKeyCodes_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("bKeypad");
-        QTest::addColumn<int>("code"); // -1: no code
-        const struct {
-            const char* name;
+    // Every key name a player can type binds the key it names: bound to
+    // Right, a press of that key through the window sets the flag and its
+    // release clears it, and no other named key touches it. The names and the
+    // window's keys are two tables; a code mixed up in either shows here.
+    void everyKeyNameBindsTheKeyItNames() {
+        auto w = Open();
+        QVERIFY(w);
+        w->Timer1->stop();
+        struct TNamedKey {
+            QString name;
             int key;
             bool bKeypad;
-            int code;
-        } cases[] = {
-            {"A", Qt::Key_A, false, 65},
-            {"Z", Qt::Key_Z, false, 90},
-            {"0", Qt::Key_0, false, 48},
-            {"shifted 1: which key it was, only the layout tells", Qt::Key_Exclam, false, -1},
-            {"pad 0", Qt::Key_0, true, 96},
-            {"pad 9", Qt::Key_9, true, 105},
-            {"pad +", Qt::Key_Plus, true, 107},
-            {"pad -", Qt::Key_Minus, true, 109},
-            {"minus", Qt::Key_Minus, false, 189},
-            {"period", Qt::Key_Period, false, 190},
-            {"slash", Qt::Key_Slash, false, 191},
-            {"semicolon", Qt::Key_Semicolon, false, 186},
-            {"quote", Qt::Key_Apostrophe, false, 192},
-            {"hash", Qt::Key_NumberSign, false, 222},
-            {"[", Qt::Key_BracketLeft, false, 219},
-            {"]", Qt::Key_BracketRight, false, 221},
-            {"=", Qt::Key_Equal, false, 187},
-            {"backslash", Qt::Key_Backslash, false, 220},
-            {"comma", Qt::Key_Comma, false, 188},
-            {"space", Qt::Key_Space, false, 32},
-            {"left", Qt::Key_Left, false, 37},
-            {"down", Qt::Key_Down, false, 40},
-            {"pgup", Qt::Key_PageUp, false, 33},
-            {"pgdn", Qt::Key_PageDown, false, 34},
-            {"home", Qt::Key_Home, false, 36},
-            {"end", Qt::Key_End, false, 35},
-            {"ins", Qt::Key_Insert, false, 45},
-            {"delete", Qt::Key_Delete, false, 46},
-            {"return", Qt::Key_Return, false, 13},
-            {"enter", Qt::Key_Enter, true, 13},
-            {"shift", Qt::Key_Shift, false, 16},
-            {"ctrl", Qt::Key_Control, false, 17},
-            {"alt", Qt::Key_Alt, false, 18},
-            {"f1", Qt::Key_F1, false, 112},
-            {"f12", Qt::Key_F12, false, 123},
-            {"print", Qt::Key_Print, false, 44},
-            {"scroll", Qt::Key_ScrollLock, false, 145},
-            {"backspace", Qt::Key_Backspace, false, 8},
-            {"f13", Qt::Key_F13, false, -1},
-            {"euro", Qt::Key_currency, false, -1},
         };
-        for (const auto& c : cases)
-            QTest::newRow(c.name) << c.key << c.bKeypad << c.code;
-    }
+        QList<TNamedKey> keys = {
+            {"\\", Qt::Key_Backslash, false},  {".", Qt::Key_Period, false},
+            {"/", Qt::Key_Slash, false},       {";", Qt::Key_Semicolon, false},
+            {"'", Qt::Key_Apostrophe, false},  {"#", Qt::Key_NumberSign, false},
+            {"[", Qt::Key_BracketLeft, false}, {"]", Qt::Key_BracketRight, false},
+            {"-", Qt::Key_Minus, false},       {"=", Qt::Key_Equal, false},
+            {"a", Qt::Key_A, false},           {"Z", Qt::Key_Z, false},
+            {"0", Qt::Key_0, false},           {"9", Qt::Key_9, false},
+            {" ", Qt::Key_Space, false},       {"COMMA", Qt::Key_Comma, false},
+            {"Left", Qt::Key_Left, false},     {"RIGHT", Qt::Key_Right, false},
+            {"UP", Qt::Key_Up, false},         {"DOWN", Qt::Key_Down, false},
+            {"PGUP", Qt::Key_PageUp, false},   {"PGDN", Qt::Key_PageDown, false},
+            {"HOME", Qt::Key_Home, false},     {"END", Qt::Key_End, false},
+            {"INS", Qt::Key_Insert, false},    {"DEL", Qt::Key_Delete, false},
+            {"DELETE", Qt::Key_Delete, false}, {"PRTSCR", Qt::Key_Print, false},
+            {"PRTSCN", Qt::Key_Print, false},  {"SCROLLLOCK", Qt::Key_ScrollLock, false},
+            {"ENTER", Qt::Key_Return, false},  {"ENTER", Qt::Key_Enter, true},
+            {"SPACE", Qt::Key_Space, false},   {"SHIFT", Qt::Key_Shift, false},
+            {"CTRL", Qt::Key_Control, false},  {"ALT", Qt::Key_Alt, false},
+            {"NP+", Qt::Key_Plus, true},       {"NP-", Qt::Key_Minus, true},
+        };
+        for (int n = 0; n <= 9; ++n)
+            keys.append({QStringLiteral("NP%1").arg(n), Qt::Key_0 + n, true});
+        for (int n = 1; n <= 12; ++n)
+            keys.append({QStringLiteral("F%1").arg(n), Qt::Key_F1 + n - 1, false});
 
-    void qtKeysBecomeVirtualKeyCodes() {
-        QFETCH(int, key);
-        QFETCH(bool, bKeypad);
-        QFETCH(int, code);
-        const auto vk = VirtualKeyOf(key, bKeypad ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(vk ? static_cast<int>(*vk) : -1, code);
+        for (QLineEdit* box : w->KeyBoxes)
+            box->clear();
+        auto press = [&](const TNamedKey& k, bool bDown) {
+            const Qt::KeyboardModifiers mods = k.bKeypad ? Qt::KeypadModifier : Qt::NoModifier;
+            if (bDown)
+                QTest::keyPress(w.get(), Qt::Key(k.key), mods);
+            else
+                QTest::keyRelease(w.get(), Qt::Key(k.key), mods);
+        };
+        auto same = [](const TNamedKey& a, const TNamedKey& b) {
+            return a.key == b.key && a.bKeypad == b.bKeypad;
+        };
+        for (const TNamedKey& k : keys) {
+            w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(k.name);
+            w->tsMazeEnter();
+            press(k, true);
+            QVERIFY2(ControlFlags[TControl::Right], qPrintable(k.name));
+            press(k, false);
+            QVERIFY2(!ControlFlags[TControl::Right], qPrintable(k.name));
+            for (const TNamedKey& other : keys) {
+                // The same key under another name, or another key of the name.
+                if (same(other, k) || other.name.toUpper() == k.name.toUpper()) continue;
+                if (std::any_of(keys.begin(), keys.end(), [&](const TNamedKey& alias) {
+                        return same(alias, other) && alias.name.toUpper() == k.name.toUpper();
+                    }))
+                    continue;
+                press(other, true);
+                const bool bTouched = ControlFlags[TControl::Right];
+                press(other, false);
+                QVERIFY2(!bTouched,
+                         qPrintable(k.name + QStringLiteral(" set by the key of ") + other.name));
+            }
+        }
     }
 
     void viewEasesHalfwayAndClampsItsTarget() {
@@ -871,19 +883,25 @@ class MainWindowTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         w->Timer1->stop();
+        // The report counts the draws that follow the level's, one at a time
+        // the plain way: the generator as the game left it, then as the
+        // report leaves it.
+        const TGameRandom before = GameRandom;
         w->btnTestRandom->click();
+        const TGameRandom after = GameRandom;
+        GameRandom = before;
+        std::uint32_t counts[13] = {};
+        for (int i = 0; i < 100000000; ++i)
+            ++counts[GameRandomRange(13)];
+        const std::uint32_t plainNext = GameRandomNext();
+        GameRandom = after;
+        QCOMPARE(GameRandomNext(), plainNext);
+        QStringList expected{QStringLiteral("Debug...")};
+        for (int r = 0; r < 13; ++r)
+            expected << QStringLiteral("%1:%2").arg(r).arg(counts[r]);
+        expected << QStringLiteral("Total:100000000");
         const QStringList first = ReportLines(*w);
-        QCOMPARE(first.size(), 15);
-        QCOMPARE(first[0], QStringLiteral("Debug..."));
-        qint64 sum = 0;
-        for (int r = 0; r < 13; ++r) {
-            const QStringList parts = first[r + 1].split(QLatin1Char(':'));
-            QCOMPARE(parts.size(), 2);
-            QCOMPARE(parts[0], QString::number(r));
-            sum += parts[1].toLongLong();
-        }
-        QCOMPARE(sum, Q_INT64_C(100000000));
-        QCOMPARE(first[14], QStringLiteral("Total:100000000"));
+        QCOMPARE(first, expected);
 
         // A double-click clears; the same seed restarted gives the same counts.
         w->pcMain->setCurrentIndex(3);

@@ -62,38 +62,16 @@ TEST_F(KeyBindingsTest, KeyNamesGiveVirtualKeyCodes) {
         {"\xC3\xA9", 0xE9},     // é keeps its case: only a to z are raised
         {"\xE2\x82\xAC", 0x80}, // the euro sign is one byte in the code page
         {"\xD0\x96", '?'},      // a letter the code page lacks
-        // Names, in any case of a to z.
+        // Names, in any case of a to z. That each name is the key it names
+        // is the window test's: it presses every one.
         {"COMMA", 188},
         {"comma", 188},
         {"left", 37},
         {"Left", 37},
-        {"RIGHT", 39},
-        {"UP", 38},
-        {"DOWN", 40},
-        {"PGUP", 33},
-        {"PGDN", 34},
-        {"HOME", 36},
-        {"END", 35},
-        {"INS", 45},
         {"DEL", 46},
-        {"delete", 46},
-        {"PRTSCR", 44},
         {"prtscn", 44}, // as the Config page's help spells it
-        {"SCROLLLOCK", 145},
-        {"ENTER", 13},
         {"space", 32},
-        {"SHIFT", 16},
-        {"CTRL", 17},
-        {"ALT", 18},
-        {"NP0", 96},
-        {"np1", 97},
-        {"NP9", 105},
-        {"NP+", 107},
-        {"NP-", 109},
-        {"F1", 112},
         {"f5", 116},
-        {"F10", 121},
-        {"F12", 123},
         // Nothing.
         {"", std::nullopt},
         {"F13", std::nullopt},

@@ -236,6 +236,52 @@ TEST_F(RecorderTest, ARecordedGameReplaysWithEveryCheckAndSeeksAsIfPlayedStraigh
     EXPECT_FALSE(replay.Failure());
 }
 
+// The reader takes seeds of up to RecordingMaxSeed bytes in either form, so
+// the recorder writes no recording that could not be read back: a longer
+// typed seed is cut, a longer seed of the level is not recorded at all, and
+// the game plays either way.
+TEST_F(RecorderTest, SeedsTooLongToReadBackAreCutOrNotRecorded) {
+    auto Repeat = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string longest(RecordingMaxSeed, 'x');
+    const struct {
+        const char* name;
+        std::string utf8, bytes;
+        bool bRecorded;
+    } cases[] = {
+        {"longest", longest, longest, true},
+        // Typed, each é is two bytes; in the level's code page, one.
+        {"typed twice as long", "a" + Repeat("\xc3\xa9", 600), "a" + std::string(600, '\xe9'),
+         true},
+        {"one byte too long", longest + "x", longest + "x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSession.Reset();
+        TGameRecorder recorder;
+        std::string error;
+        const std::string path = Path(c.name);
+        EXPECT_EQ(recorder.StartGame(c.utf8, c.bytes, true, 3, path, error), c.bRecorded);
+        EXPECT_EQ(GameSession.SeedBytes(), c.bytes) << "the game plays all the same";
+        Play(recorder, 0, 10);
+        recorder.Stop();
+        if (!c.bRecorded) {
+            EXPECT_EQ(error, "A seed this long cannot be recorded.");
+            EXPECT_FALSE(fs::exists(path));
+            continue;
+        }
+        EXPECT_EQ(error, "");
+        const TRecordingParse p = Load(path);
+        ASSERT_EQ(p.status, TRecordingRead::Whole) << p.reason << " at " << p.line;
+        EXPECT_EQ(p.recording.start.seedBytes, c.bytes);
+        EXPECT_EQ(p.recording.start.seedUtf8, c.utf8.substr(0, RecordingMaxSeed));
+    }
+}
+
 TEST_F(RecorderTest, AKilledGameLoadsUpToItsLastWriteAndAFailedCheckIsFound) {
     TGameRecorder recorder;
     std::string error;

@@ -59,22 +59,79 @@ TEST_F(SessionTest, AStartBuildsTheSeedsLevelAndTheLooksSeedKeepsTheMonsters) {
     EXPECT_NE(GameSession.Digest().mapHash, first.mapHash);
 }
 
-TEST_F(SessionTest, ResetLeavesNothingOfTheGameBefore) {
-    const std::uint64_t cleared = CharMapHash();
-    GameSession.Start(kSeed, false, 1);
-    GameSession.ResizeView(50, 40);
-    Run(Walk(200, 3));
-    GameSession.Reset();
-    EXPECT_EQ(Player, nullptr);
-    EXPECT_EQ(ThingCount, 0);
-    EXPECT_EQ(GameSession.TickCount(), 0u);
-    EXPECT_EQ(GameSession.Explored().Count(), 0);
-    EXPECT_EQ(GameSession.View, TViewModel{});
-    EXPECT_FALSE(PrevAlign);
-    EXPECT_EQ(ControlFlags.flag, TControlFlags{}.flag);
-    EXPECT_EQ(GameRandom.index, static_cast<std::int32_t>(MtIndexUnseeded));
-    EXPECT_EQ(AttachedMapView(), nullptr);
-    EXPECT_EQ(CharMapHash(), cleared);
+// Whatever game ran before, a game after Reset plays alike: two different
+// games leave the view, the bindings, the held keys, the align key, ghost mode
+// and a painter behind, and the same game afterwards must not see any of it.
+TEST_F(SessionTest, AfterResetAGamePlaysAlikeWhateverCameBefore) {
+    struct TCounter : TViewPainter {
+        int calls = 0;
+        void DrawChar(int, int, unsigned) override { ++calls; }
+        void ViewMoved() override { ++calls; }
+    } painter;
+    using Lists = std::array<std::string, BoundControlCount>;
+    auto bindX = [](TControl control) {
+        Lists lists;
+        lists[static_cast<std::size_t>(control)] = "X";
+        BindControlKeys(lists);
+    };
+    const struct {
+        const char* seed;
+        bool rooms, ghost, painted;
+        int width, height;
+        TControl xKey, heldAtTheEnd;
+    } before[] = {
+        {"another seed", false, true, true, 50, 40, TControl::Right, TControl::Align},
+        {"Region", true, false, false, 30, 20, TControl::Left, TControl::Down},
+    };
+    struct TState {
+        TSessionDigest first, digest;
+        TViewModel view;
+        int explored;
+        bool operator==(const TState&) const = default;
+    };
+    std::vector<TState> after;
+    for (const auto& b : before) {
+        GameSession.Start(b.seed, b.rooms, 3);
+        if (b.painted) GameSession.AttachPainter(&painter);
+        GameSession.ResizeView(b.width, b.height);
+        GameSession.SetGhostMode(b.ghost);
+        bindX(b.xKey);
+        Run(Walk(300, b.width));
+        TControlFlags held;
+        held[b.heldAtTheEnd] = true;
+        GameSession.Tick(held);
+        GameSession.Reset();
+
+        // The same game each time: a key that the game before had bound
+        // pressed before anything is bound, the view put aside and Align
+        // pressed at the first tick (the view comes back to the player), then
+        // the layout's keys and a walk east into the wall at column 21.
+        const int painted = painter.calls;
+        GameSession.Start(kSeed, true, 7);
+        KeyboardHookDecision('X', false);
+        GameSession.SetViewSize(40, 30);
+        GameSession.View.FViewXStart = GameSession.View.FTargetViewXStart = 100;
+        GameSession.View.FViewYStart = GameSession.View.FTargetViewYStart = 100;
+        ControlFlags[TControl::Align] = true;
+        GameSession.Tick();
+        const TSessionDigest first = GameSession.Digest();
+        ControlFlags = {};
+        Lists layout;
+        for (int c = 0; c < BoundControlCount; ++c)
+            layout[static_cast<std::size_t>(c)] =
+                KeyBoxDefaults[static_cast<int>(BoundControlBoxes[c])];
+        BindControlKeys(layout);
+        KeyboardHookDecision('X', false); // Right
+        for (int i = 0; i < 40; ++i)
+            GameSession.Tick();
+        EXPECT_EQ(Player->FposX, 20) << "the wall stops the walk";
+        EXPECT_LT(GameSession.View.FViewXStart, 100) << "Align brought the view back";
+        after.push_back(
+            {first, GameSession.Digest(), GameSession.View, GameSession.Explored().Count()});
+        EXPECT_EQ(painter.calls, painted) << "the painter of the game before";
+        GameSession.Reset();
+    }
+    EXPECT_EQ(after[0], after[1]);
 }
 
 // The tick of the window and of trels-play: a waiting player only counts its

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "actor_fixture.h"
 #include "actors/player.h"
+#include "game/session_state.h"
+#include "random/game_random.h"
+#include "random/mt19937.h"
 
 namespace trels {
 namespace {
@@ -43,29 +48,35 @@ TEST_F(ThingTest, DrawSavesWhatItCoversAndUnDrawRestoresIt) {
     EXPECT_TRUE(view.drawn.empty());
 }
 
-TEST_F(ThingTest, NewThingsAndPlayersStartAsCreated) {
-    TThing thing(7, 9);
-    EXPECT_EQ(thing.FposX, 7);
-    EXPECT_EQ(thing.FposY, 9);
-    EXPECT_EQ(thing.Facing(), dirE);
-    EXPECT_FALSE(thing.Tall());
-    EXPECT_FALSE(thing.Drawn());
-    EXPECT_TRUE(IsThingGlyph(static_cast<std::uint32_t>(thing.ShapeTop())));
-    EXPECT_EQ(thing.Magic(), StartMagic);
-    EXPECT_EQ(thing.SwagCount(), 0);
-    // A thing's magic is not the player's: the bar does not move.
+// A new thing wears any of the eight monster shapes, drawn from the looks
+// generator and never from the level's; creating draws nothing, and only the
+// player's magic goes to the bar.
+TEST_F(ThingTest, NewThingsWearEveryMonsterShapeAndLeaveTheGameAlone) {
+    SeedGameFromText("looks");
+    const TGameRandom game = GameRandom;
+    // Treasure where the things stand: undrawing a thing that was never
+    // drawn leaves it there.
+    for (int x = 10; x < 410; ++x)
+        CharMap[x][10] = 180;
+    const std::uint64_t map = CharMapHash();
+    std::set<std::uint32_t> shapes;
+    for (int i = 0; i < 400; ++i) {
+        TThing thing(10 + i, 10);
+        shapes.insert(static_cast<std::uint32_t>(thing.ShapeTop()));
+        thing.UnDraw();
+    }
+    std::set<std::uint32_t> all;
+    for (std::uint32_t c = glyph::ThingFirst; c <= glyph::ThingLast; ++c)
+        all.insert(c);
+    EXPECT_EQ(shapes, all);
     EXPECT_TRUE(gauge.shown.empty());
 
     TPlayer player(3, 3);
-    EXPECT_TRUE(player.Tall());
-    EXPECT_FALSE(player.Drawn());
-    EXPECT_EQ(player.Facing(), dirE);
-    EXPECT_EQ(player.ShapeTop(), glyph::PlayerEast);
-    EXPECT_EQ(player.ShapeBottom(), glyph::PlayerEast + 1);
-    EXPECT_EQ(player.Magic(), StartMagic);
-    EXPECT_FALSE(player.DropHandled());
     EXPECT_EQ(gauge.shown, std::vector<int>{StartMagic});
-    EXPECT_EQ(CharMap[3][3], 0u); // creating does not draw
+    EXPECT_EQ(CharMapHash(), map);
+    const std::uint32_t next = GameRandomNext();
+    GameRandom = game;
+    EXPECT_EQ(GameRandomNext(), next) << "the level's generator was drawn from";
 }
 
 TEST_F(ThingTest, PlayerShapesFollowFacing) {
