@@ -49,6 +49,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
+    // The seed of the game on the screen as the player typed it, and its
+    // caption (with the recording's file name while it is played back).
+    void ShowGameSeed(const QString& sSeed, const QString& sPlaying = QString());
+    const QString& GameSeed() const { return FGameSeed; }
     // Saves the settings and the seeds list when the display has gone and
     // the process is ending without the window's own shutdown; anything to
     // say goes to standard error.
@@ -233,6 +237,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     int FWheelRest = 0; // wheel turns short of a whole notch
     bool bFollowingScreen = false;
     QString FSeedsText;
+    QString FGameSeed;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
     bool bSeedsFileUnreadable = false;
     // Records every game; its hooks sit where the game starts, ticks and

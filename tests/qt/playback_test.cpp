@@ -91,7 +91,8 @@ class PlaybackTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         w->resize(500, 420);
-        QVERIFY(w->Playback()->Open(RecordingsFolder + u'/' + files[0]));
+        QVERIFY(
+            w->Playback()->Open(RecordingsFolder + u'/' + files[0], TPlayback::TOpenAs::Paused));
         QVERIFY(TakeRecordedMessages().isEmpty());
         const qsizetype before = Recordings().size();
         TPlayback& p = *w->Playback();
@@ -184,7 +185,9 @@ class PlaybackTest : public QObject {
             QVERIFY(at >= 0);
             changed.replace(at, c.from.size(), c.to);
             WriteAll(QStringLiteral("changed.trelsrec"), changed);
-            QCOMPARE(w->Playback()->Open(QStringLiteral("changed.trelsrec")), c.bPlays);
+            QCOMPARE(
+                w->Playback()->Open(QStringLiteral("changed.trelsrec"), TPlayback::TOpenAs::Paused),
+                c.bPlays);
             const QStringList messages = TakeRecordedMessages();
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QDir::current().filePath("changed.trelsrec")),
