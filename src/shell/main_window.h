@@ -77,6 +77,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void PauseTicks();
     void ResumeTicks();
     void FormResize();
+    // The size steps, base and limits that the window manager is given.
+    void UpdateSizeRules();
     // The view's size in whole glyphs that the maze page has room for.
     QSize WindowViewSize() const;
     // The window size that the proposed one snaps to: the maze page holds whole
@@ -197,7 +199,6 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
 
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;
-    void UpdateSizeRules();
     void KeepSizeThroughZoom();
     void ForgetDrawnGlyphs();
     void MarkDirty(const QRect& bufferRect);

@@ -106,14 +106,17 @@ class TWrapLayout : public QLayout {
         const QMargins m = contentsMargins();
         return {width + m.left() + m.right(), height + m.top() + m.bottom()};
     }
+    // As narrow as the widest control; the height is the width's to say.
     QSize minimumSize() const override {
         int width = 0;
-        for (int i = 0; i < count(); ++i)
-            if (i != FStretch && !FItems[i]->isEmpty())
-                width = std::max(width, FItems[i]->sizeHint().width());
+        int height = 0;
+        for (int i = 0; i < count(); ++i) {
+            if (FItems[i]->isEmpty()) continue;
+            if (i != FStretch) width = std::max(width, FItems[i]->sizeHint().width());
+            height = std::max(height, FItems[i]->sizeHint().height());
+        }
         const QMargins m = contentsMargins();
-        width += m.left() + m.right();
-        return {width, heightForWidth(width)};
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
     }
     void setGeometry(const QRect& rect) override {
         QLayout::setGeometry(rect);
@@ -180,8 +183,10 @@ void TPlayback::BuildStrip() {
     wPlayback = new QWidget;
     wPlayback->setObjectName(QStringLiteral("wPlayback"));
     auto* row = new TWrapLayout(wPlayback);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(4);
+    // Tight enough that four of the five tick buttons share a row in the
+    // narrowest window.
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(3);
     auto* toStart = IconButton(QStyle::SP_MediaSkipBackward, "To the start", "To the start (Home)",
                                "btnPlaybackStart");
     auto* back = IconButton(QStyle::SP_MediaSeekBackward, "One tick back", "One tick back (Left)",
@@ -223,9 +228,12 @@ void TPlayback::BuildStrip() {
     row->addWidget(lPlaybackTick);
     row->addWidget(btnContinueHere);
     row->addWidget(stop);
-    wPlayback->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     wPlayback->hide();
-    FWindow->tsMaze->layout()->addWidget(wPlayback);
+    // As many rows as the page's width needs; the maze view (the page's first
+    // part) takes what height is left.
+    auto* page = static_cast<QBoxLayout*>(FWindow->tsMaze->layout());
+    page->addWidget(wPlayback);
+    page->setStretch(0, 1);
     // Keys of the strip while it shows: the player's keys move no hero then.
     const struct {
         QKeySequence key;
@@ -278,6 +286,10 @@ void TPlayback::ShowLength() {
         digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
     const int digits = static_cast<int>(QString::number(FReplay->Ticks()).size());
     lPlaybackTick->setMinimumWidth(2 * digits * digit + metrics.horizontalAdvance(" / ") + 2);
+}
+
+int TPlayback::StripHeight(int pageWidth) const {
+    return wPlayback && !wPlayback->isHidden() ? wPlayback->heightForWidth(pageWidth) : 0;
 }
 
 std::uint64_t TPlayback::CurrentTick() const {

@@ -65,6 +65,9 @@ class TPlayback : public QObject {
     // At start-up: continues the last game when the Config box says so.
     bool ContinueAtStart();
 
+    // The height the strip takes in a page that wide; 0 while it is hidden.
+    int StripHeight(int pageWidth) const;
+
     std::uint64_t CurrentTick() const;
     bool Paused() const { return bPaused; }
 

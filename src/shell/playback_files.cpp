@@ -123,6 +123,7 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
                           QFileInfo(path).fileName());
     ShowLength();
     wPlayback->show();
+    FWindow->UpdateSizeRules(); // room for the strip
     // Played through once at the start, out of sight: every check is made
     // before anything shows, and the snapshots it leaves make any seek
     // short (an hour takes under a second once, then a few milliseconds).
@@ -158,6 +159,7 @@ void TPlayback::TellFailure() {
 void TPlayback::Close() {
     FReplay.reset();
     wPlayback->hide();
+    FWindow->UpdateSizeRules();
 }
 
 void TPlayback::ContinueHere() {
