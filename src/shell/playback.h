@@ -54,8 +54,9 @@ class TPlayback : public QObject {
     void ContinueHere();
     // Ends playback and brings back the game that it interrupted, as
     // Continue Last Game does (its recording is the last one, ended when
-    // playback began); a game that had not run a tick, or was not recorded,
-    // starts afresh from the stored seed.
+    // playback began), or the last game when playback came before the start
+    // could continue it; a game that had not run a tick, or was not
+    // recorded, starts afresh from the stored seed.
     void StopPlayback();
 
     // The newest recording but the one being made: replayed to its end, then
@@ -101,6 +102,7 @@ class TPlayback : public QObject {
     bool bFailureTold = false;
     bool bJustContinued = false;
     bool bResumeOnStop = false;
+    bool bStartPending = false; // the last game is to be continued once the window shows
     int FSpeed = kPlayingSpeed; // index into the speeds
     int FSubTick = 0;
 };

@@ -108,8 +108,9 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
         return false;
     }
     // The game being played ends here, as at any new start; Stop brings it
-    // back when it had begun.
-    if (!FReplay) bResumeOnStop = FRecorder->Recording() && GameSession.TickCount() > 0;
+    // back when it had begun, or it is the game the start was to continue.
+    if (!FReplay)
+        bResumeOnStop = bStartPending || (FRecorder->Recording() && GameSession.TickCount() > 0);
     FRecorder->Stop();
     FReplay = std::move(replay);
     FPath = path;
@@ -217,7 +218,9 @@ bool TPlayback::ContinueAtStart() {
     if (!cbContinueAtStart->isChecked()) return false;
     // Once the window shows at its size, so that the view stands where it
     // stood; a recording opened from the command line comes first.
+    bStartPending = true;
     QTimer::singleShot(0, this, [this] {
+        bStartPending = false;
         if (!Active() && !ContinueLastGame(true)) FWindow->btnStartSetGameClick();
     });
     return true;

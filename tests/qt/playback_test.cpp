@@ -201,11 +201,32 @@ class PlaybackTest : public QObject {
         p.StopPlayback();
         QCOMPARE(GameSession.Digest(), walkedOn.digest);
 
+        // Opened as the game starts, before it continues the last game (trels
+        // FILE with that option ticked): Stop goes on to that game.
+        w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
+        w->close(); // saves
+        w.reset();
+        {
+            TMain starting;
+            QVERIFY(starting.Playback()->Open(played, TPlayback::TOpenAs::Playing));
+            starting.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&starting));
+            starting.Timer1->stop();
+            QVERIFY(starting.Playback()->Active());
+            starting.Playback()->StopPlayback();
+            QCOMPARE(GameSession.Digest().x, walkedOn.digest.x);
+            QCOMPARE(GameSession.Digest().y, walkedOn.digest.y);
+            starting.findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(false);
+            starting.close();
+        }
+        w = Open();
+        QVERIFY(w);
+
         // Opened before the new game ran a tick: that game again, from its start.
         w->btnStartSetGameClick();
-        QVERIFY(p.Open(played, TPlayback::TOpenAs::Playing));
+        QVERIFY(w->Playback()->Open(played, TPlayback::TOpenAs::Playing));
         w->RunTicks(40);
-        p.StopPlayback();
+        w->Playback()->StopPlayback();
         QCOMPARE(GameSession.TickCount(), 0u);
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [Case Nightmare Green]"));
         QVERIFY(TakeRecordedMessages().isEmpty());
