@@ -65,8 +65,9 @@ int main(int argc, char* argv[]) {
     window.show();
     shown = &window;
     instance.OnOpenRequested = [&shown](const QString& file) {
-        if (shown) shown->Playback()->Open(file);
+        if (shown) shown->Playback()->Open(file, trels::TPlayback::TOpenAs::Playing);
     };
-    if (!recording.isEmpty()) window.Playback()->Open(recording);
+    if (!recording.isEmpty())
+        window.Playback()->Open(recording, trels::TPlayback::TOpenAs::Playing);
     return QApplication::exec();
 }

@@ -113,12 +113,18 @@ void TMain::FormCreate() {
     bCreating = false;
 }
 
-void TMain::StartGame(const QString& sSeed) {
+void TMain::ShowGameSeed(const QString& sSeed, const QString& sPlaying) {
+    FGameSeed = sSeed;
     // Qt reads "[*]" in a title as the place of its modified mark and shows
     // it only doubled; the seed shows as typed, brackets around it included.
     QString caption = QStringLiteral("Trels - [") + sSeed + QStringLiteral("]");
+    if (!sPlaying.isEmpty()) caption += QStringLiteral(" - playing ") + sPlaying;
     caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(caption);
+}
+
+void TMain::StartGame(const QString& sSeed) {
+    ShowGameSeed(sSeed);
     if (pcMain->currentIndex() != pgMaze) {
         ShowMazePageInPlace();
         FPreviousPage = pgMaze;

@@ -49,6 +49,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     ~TMain() override;
 
     void StartGame(const QString& sSeed);
+    // The seed of the game on the screen as the player typed it, and its
+    // caption (with the recording's file name while it is played back).
+    void ShowGameSeed(const QString& sSeed, const QString& sPlaying = QString());
+    const QString& GameSeed() const { return FGameSeed; }
     // Saves the settings and the seeds list when the display has gone and
     // the process is ending without the window's own shutdown; anything to
     // say goes to standard error.
@@ -73,6 +77,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void PauseTicks();
     void ResumeTicks();
     void FormResize();
+    // The size steps, base and limits that the window manager is given.
+    void UpdateSizeRules();
     // The view's size in whole glyphs that the maze page has room for.
     QSize WindowViewSize() const;
     // The window size that the proposed one snaps to: the maze page holds whole
@@ -193,7 +199,6 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
 
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;
-    void UpdateSizeRules();
     void KeepSizeThroughZoom();
     void ForgetDrawnGlyphs();
     void MarkDirty(const QRect& bufferRect);
@@ -233,6 +238,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     int FWheelRest = 0; // wheel turns short of a whole notch
     bool bFollowingScreen = false;
     QString FSeedsText;
+    QString FGameSeed;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;
     bool bSeedsFileUnreadable = false;
     // Records every game; its hooks sit where the game starts, ticks and

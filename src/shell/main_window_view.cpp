@@ -52,14 +52,19 @@ void TMain::UpdateSizeRules() {
     const double side = GlyphSide();
     const int step = std::max(1, static_cast<int>(std::lround(side)));
     const QSize base = chrome + FSizeRest;
-    if (chrome == FChrome && sizeIncrement() == QSize(step, step) && baseSize() == base) return;
-    FChrome = chrome;
     // The window manager offers only sizes at which the maze page holds
     // whole glyphs, from the smallest view to the whole map; after a zoom,
-    // the window's own size and whole glyphs more or less.
+    // the window's own size and whole glyphs more or less. While a recording
+    // plays, the page has room for its strip too, in the rows it takes at
+    // the smallest view's width.
     const auto glyphs = [side](int n) { return static_cast<int>(std::ceil(n * side)); };
     QSize minimum = chrome + QSize(glyphs(ViewMinGlyphs), glyphs(ViewMinGlyphs));
+    if (FPlayback) minimum.rheight() += FPlayback->StripHeight(glyphs(ViewMinGlyphs));
     if (!FSizeRest.isNull()) minimum = minimum.boundedTo(FSizeRestFor);
+    if (chrome == FChrome && sizeIncrement() == QSize(step, step) && baseSize() == base &&
+        minimumSize() == minimum)
+        return;
+    FChrome = chrome;
     setBaseSize(base);
     setSizeIncrement(step, step);
     setMinimumSize(minimum);

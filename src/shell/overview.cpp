@@ -16,7 +16,6 @@
 #include "shell/message_box.h"
 #include "shell/overview_canvas.h"
 #include "storage/atomic_file.h"
-#include "text/windows1252.h"
 
 namespace trels {
 
@@ -31,10 +30,6 @@ QPushButton* PanelButton(const QString& text, const char* name) {
     // The map keeps the keyboard, so Tab and the arrows stay its own.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-QString SeedText() {
-    return QString::fromStdString(AnsiToUtf8(GameSession.SeedBytes()));
 }
 
 } // namespace
@@ -141,7 +136,8 @@ QString TOverview::CountsText() const {
     const int bag = Player ? Player->SwagCount() : 0;
     const double explored = 100.0 * c.explored / (static_cast<double>(MapSize) * MapSize);
     const auto n = [](auto value) { return QString::number(value); };
-    // One call for every part: a seed that holds "%2" stays as typed.
+    // One call for every part: a seed that holds "%2" stays as typed (as
+    // typed, not as the Windows-1252 bytes the level was built from).
     return QStringLiteral("Seed: %1\n"
                           "Ticks played: %2\n\n"
                           "Treasures seen: %3\n"
@@ -151,7 +147,7 @@ QString TOverview::CountsText() const {
                           "Monsters seen: %7\n"
                           "Items in the bag: %8\n\n"
                           "Explored: %9 %")
-        .arg(SeedText(), n(GameSession.TickCount()), n(c.treasuresSeen),
+        .arg(FWindow->GameSeed(), n(GameSession.TickCount()), n(c.treasuresSeen),
              n(TreasureCount - c.treasuresOnMap), n(c.potionsSeen), n(PotionCount - c.potionsOnMap),
              n(c.monstersSeen), n(bag), QString::number(explored, 'f', 1));
 }
@@ -184,7 +180,7 @@ QString TOverview::Export(const QDateTime& when) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    const QString name = ExportName(SeedText(), when);
+    const QString name = ExportName(FWindow->GameSeed(), when);
     QString error;
     if (!WriteFileAtomically(QDir::current().filePath(name), png, &error)) {
         ShowMessage(this, QMessageBox::Critical,

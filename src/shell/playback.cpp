@@ -1,14 +1,18 @@
 // The playback strip and the stepping of a replay under the window's tick.
 #include "shell/playback.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QToolButton>
+#include <algorithm>
 
 #include "game/session.h"
 #include "shell/game_recording.h"
@@ -29,15 +33,141 @@ constexpr TSpeed kSpeeds[] = {{"\u00d7\u00bc", 1, 4}, {"\u00d7\u00bd", 1, 2}, {"
                               {"\u00d72", 2, 1},      {"\u00d74", 4, 1},      {"\u00d78", 8, 1},
                               {"\u00d716", 16, 1},    {"Fastest", 0, 1}};
 constexpr int kFastestIndex = 7;
+// The least width at which the slider still picks a tick well; a narrower
+// window gives it a row of its own.
+constexpr int kSliderUsefulWidth = 160;
+// The slider's wheel step and page step: shares of the recording.
+constexpr int kWheelSteps = 100;
+constexpr int kPageSteps = 10;
 
-QPushButton* StripButton(const char* text, const char* tip, const char* name) {
-    auto* button = new QPushButton(QString::fromUtf8(text));
+template <typename T> T* StripButton(T* button, const char* tip, const char* name) {
     button->setToolTip(QString::fromUtf8(tip));
     button->setObjectName(QString::fromLatin1(name));
     // The keys belong to the maze view.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
+
+// A button of the strip that shows one of the style's media icons; its text
+// is for screen readers, its tooltip names it and its key.
+QToolButton* IconButton(QStyle::StandardPixmap icon, const char* text, const char* tip,
+                        const char* name) {
+    auto* button = StripButton(new QToolButton, tip, name);
+    button->setIcon(QApplication::style()->standardIcon(icon));
+    button->setText(QString::fromUtf8(text));
+    return button;
+}
+
+// A click in the slider's groove puts the handle there, as a drag would; the
+// other buttons do what the style has them do.
+class TJumpingSliderStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        const int base = QProxyStyle::styleHint(hint, option, widget, data);
+        return hint == SH_Slider_AbsoluteSetButtons ? base | Qt::LeftButton : base;
+    }
+};
+
+// The strip's controls left to right, in as many rows as the width needs:
+// one in a wide window, more in a narrow one, so that none is ever cut. The
+// slider takes what its row leaves, and a row of its own when that is less
+// than it needs.
+class TWrapLayout : public QLayout {
+  public:
+    explicit TWrapLayout(QWidget* parent) : QLayout(parent) {}
+    ~TWrapLayout() override {
+        while (QLayoutItem* item = TWrapLayout::takeAt(0))
+            delete item;
+    }
+    void AddStretching(QWidget* widget, int usefulWidth) {
+        addWidget(widget);
+        FStretch = static_cast<int>(FItems.size()) - 1;
+        FUsefulWidth = usefulWidth;
+    }
+
+    void addItem(QLayoutItem* item) override { FItems.append(item); }
+    int count() const override { return static_cast<int>(FItems.size()); }
+    QLayoutItem* itemAt(int index) const override { return FItems.value(index); }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < FItems.size() ? FItems.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        int width = 0;
+        int height = 0;
+        for (int i = 0; i < count(); ++i) {
+            if (FItems[i]->isEmpty()) continue;
+            width += (width ? spacing() : 0) + Width(i, QWIDGETSIZE_MAX);
+            height = std::max(height, FItems[i]->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    }
+    // As narrow as the widest control; the height is the width's to say.
+    QSize minimumSize() const override {
+        int width = 0;
+        int height = 0;
+        for (int i = 0; i < count(); ++i) {
+            if (FItems[i]->isEmpty()) continue;
+            if (i != FStretch) width = std::max(width, FItems[i]->sizeHint().width());
+            height = std::max(height, FItems[i]->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        Arrange(rect, true);
+    }
+
+  private:
+    int Width(int index, int room) const {
+        return index == FStretch ? std::min(FUsefulWidth, room) : FItems[index]->sizeHint().width();
+    }
+    // Lays the items out in rect when bPlace; the height they take either way.
+    int Arrange(const QRect& rect, bool bPlace) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const int room = std::max(1, area.width());
+        int y = area.top();
+        int first = 0;
+        while (first < count()) {
+            // The items of this row, and the width they need.
+            int last = first;
+            int used = 0;
+            int height = 0;
+            for (; last < count(); ++last) {
+                if (FItems[last]->isEmpty()) continue;
+                const int width = Width(last, room);
+                if (used > 0 && used + spacing() + width > room) break;
+                used += (used > 0 ? spacing() : 0) + width;
+                height = std::max(height, FItems[last]->sizeHint().height());
+            }
+            if (bPlace) {
+                int x = area.left();
+                for (int i = first; i < last; ++i) {
+                    QLayoutItem* item = FItems[i];
+                    if (item->isEmpty()) continue;
+                    int width = Width(i, room);
+                    if (i == FStretch) width += std::max(0, room - used);
+                    const int itemHeight = std::min(height, item->sizeHint().height());
+                    item->setGeometry(QRect(x, y + (height - itemHeight) / 2, width, itemHeight));
+                    x += width + spacing();
+                }
+            }
+            if (height > 0) y += height + spacing();
+            first = last;
+        }
+        const QMargins m = contentsMargins();
+        return std::max(0, y - spacing() - area.top()) + m.top() + m.bottom();
+    }
+
+    QList<QLayoutItem*> FItems;
+    int FStretch = -1;
+    int FUsefulWidth = 0;
+};
 
 } // namespace
 
@@ -52,67 +182,114 @@ void TPlayback::BuildStrip() {
     if (wPlayback) return;
     wPlayback = new QWidget;
     wPlayback->setObjectName(QStringLiteral("wPlayback"));
-    auto* row = new QHBoxLayout(wPlayback);
-    row->setContentsMargins(4, 2, 4, 2);
-    auto* toStart = StripButton("|<", "To the start", "btnPlaybackStart");
-    auto* back = StripButton("<", "One tick back", "btnPlaybackBack");
-    btnPlayPause = StripButton("Play", "Play or pause", "btnPlayPause");
-    auto* forward = StripButton(">", "One tick forward", "btnPlaybackForward");
-    auto* toEnd = StripButton(">|", "To the end", "btnPlaybackEnd");
+    auto* row = new TWrapLayout(wPlayback);
+    // Tight enough that four of the five tick buttons share a row in the
+    // narrowest window.
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(3);
+    auto* toStart = IconButton(QStyle::SP_MediaSkipBackward, "To the start", "To the start (Home)",
+                               "btnPlaybackStart");
+    auto* back = IconButton(QStyle::SP_MediaSeekBackward, "One tick back", "One tick back (Left)",
+                            "btnPlaybackBack");
+    btnPlayPause = IconButton(QStyle::SP_MediaPlay, "Play", "Play (Space)", "btnPlayPause");
+    auto* forward = IconButton(QStyle::SP_MediaSeekForward, "One tick forward",
+                               "One tick forward (Right)", "btnPlaybackForward");
+    auto* toEnd =
+        IconButton(QStyle::SP_MediaSkipForward, "To the end", "To the end (End)", "btnPlaybackEnd");
     cbPlaybackSpeed = new QComboBox;
     cbPlaybackSpeed->setObjectName(QStringLiteral("cbPlaybackSpeed"));
+    cbPlaybackSpeed->setToolTip(QStringLiteral("Speed"));
     cbPlaybackSpeed->setFocusPolicy(Qt::NoFocus);
     for (const TSpeed& s : kSpeeds)
         cbPlaybackSpeed->addItem(QString::fromUtf8(s.name));
     cbPlaybackSpeed->setCurrentIndex(FSpeed);
     sbPlaybackPosition = new QSlider(Qt::Horizontal);
     sbPlaybackPosition->setObjectName(QStringLiteral("sbPlaybackPosition"));
+    sbPlaybackPosition->setToolTip(QStringLiteral("Click or drag to go to a tick (Page Up, Page "
+                                                  "Down: a tenth of the recording)"));
     sbPlaybackPosition->setFocusPolicy(Qt::NoFocus);
+    auto* jumping = new TJumpingSliderStyle;
+    jumping->setParent(wPlayback);
+    sbPlaybackPosition->setStyle(jumping);
     lPlaybackTick = new QLabel;
     lPlaybackTick->setObjectName(QStringLiteral("lPlaybackTick"));
+    lPlaybackTick->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lPlaybackTick->setToolTip(QStringLiteral("Tick / ticks in the recording"));
     btnContinueHere =
-        StripButton("Continue from here", "Play on from this tick, recorded", "btnContinueHere");
-    auto* stop = StripButton("Stop", "End the playback", "btnStopPlayback");
+        StripButton(new QPushButton(QStringLiteral("Continue")),
+                    "Continue from here: play on from this tick, recorded", "btnContinueHere");
+    auto* stop = StripButton(new QPushButton(QStringLiteral("Stop")),
+                             "End the playback and go back to the game", "btnStopPlayback");
     for (QWidget* w : {static_cast<QWidget*>(toStart), static_cast<QWidget*>(back),
                        static_cast<QWidget*>(btnPlayPause), static_cast<QWidget*>(forward),
                        static_cast<QWidget*>(toEnd), static_cast<QWidget*>(cbPlaybackSpeed)})
         row->addWidget(w);
-    row->addWidget(sbPlaybackPosition, 1);
+    row->AddStretching(sbPlaybackPosition, kSliderUsefulWidth);
     row->addWidget(lPlaybackTick);
     row->addWidget(btnContinueHere);
     row->addWidget(stop);
-    wPlayback->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     wPlayback->hide();
-    FWindow->tsMaze->layout()->addWidget(wPlayback);
+    // As many rows as the page's width needs; the maze view (the page's first
+    // part) takes what height is left.
+    auto* page = static_cast<QBoxLayout*>(FWindow->tsMaze->layout());
+    page->addWidget(wPlayback);
+    page->setStretch(0, 1);
     // Keys of the strip while it shows: the player's keys move no hero then.
     const struct {
         QKeySequence key;
-        QPushButton* button;
-    } keys[] = {{Qt::Key_Space, btnPlayPause},
-                {Qt::Key_Left, back},
-                {Qt::Key_Right, forward},
-                {Qt::Key_Home, toStart},
-                {Qt::Key_End, toEnd}};
+        std::function<void()> run;
+    } keys[] = {
+        {Qt::Key_Space, [this] { btnPlayPause->click(); }},
+        {Qt::Key_Left, [back] { back->click(); }},
+        {Qt::Key_Right, [forward] { forward->click(); }},
+        {Qt::Key_Home, [toStart] { toStart->click(); }},
+        {Qt::Key_End, [toEnd] { toEnd->click(); }},
+        {Qt::Key_PageUp,
+         [this] { sbPlaybackPosition->triggerAction(QAbstractSlider::SliderPageStepSub); }},
+        {Qt::Key_PageDown,
+         [this] { sbPlaybackPosition->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+    };
     for (const auto& k : keys) {
         auto* shortcut = new QShortcut(k.key, wPlayback);
-        connect(shortcut, &QShortcut::activated, k.button, &QPushButton::click);
+        connect(shortcut, &QShortcut::activated, this, k.run);
     }
 
-    connect(toStart, &QPushButton::clicked, this, [this] { SeekTo(0); });
-    connect(back, &QPushButton::clicked, this, [this] { StepBack(); });
-    connect(btnPlayPause, &QPushButton::clicked, this, [this] { TogglePause(); });
-    connect(forward, &QPushButton::clicked, this, [this] { StepForward(); });
-    connect(toEnd, &QPushButton::clicked, this, [this] { SeekTo(~0ull); });
+    connect(toStart, &QToolButton::clicked, this, [this] { SeekTo(0); });
+    connect(back, &QToolButton::clicked, this, [this] { StepBack(); });
+    connect(btnPlayPause, &QToolButton::clicked, this, [this] { TogglePause(); });
+    connect(forward, &QToolButton::clicked, this, [this] { StepForward(); });
+    connect(toEnd, &QToolButton::clicked, this, [this] { SeekTo(~0ull); });
     connect(cbPlaybackSpeed, &QComboBox::currentIndexChanged, this,
             [this](int index) { SetSpeed(index); });
+    // A drag goes to each tick the handle passes; a click in the groove, a
+    // page key and the wheel go where they put the handle.
     connect(sbPlaybackPosition, &QSlider::sliderMoved, this,
             [this](int value) { SeekTo(static_cast<std::uint64_t>(value)); });
-    connect(sbPlaybackPosition, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove)
+    connect(sbPlaybackPosition, &QSlider::actionTriggered, this, [this] {
+        if (!sbPlaybackPosition->isSliderDown())
             SeekTo(static_cast<std::uint64_t>(sbPlaybackPosition->sliderPosition()));
     });
     connect(btnContinueHere, &QPushButton::clicked, this, [this] { ContinueHere(); });
     connect(stop, &QPushButton::clicked, this, [this] { StopPlayback(); });
+}
+
+void TPlayback::ShowLength() {
+    const int ticks = static_cast<int>(
+        std::min<std::uint64_t>(FReplay->Ticks(), std::numeric_limits<int>::max()));
+    sbPlaybackPosition->setRange(0, ticks);
+    sbPlaybackPosition->setSingleStep(std::max(1, ticks / kWheelSteps));
+    sbPlaybackPosition->setPageStep(std::max(1, ticks / kPageSteps));
+    // As wide as its widest text, so that the strip stands still as it plays.
+    const QFontMetrics metrics(lPlaybackTick->font());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    const int digits = static_cast<int>(QString::number(FReplay->Ticks()).size());
+    lPlaybackTick->setMinimumWidth(2 * digits * digit + metrics.horizontalAdvance(" / ") + 2);
+}
+
+int TPlayback::StripHeight(int pageWidth) const {
+    return wPlayback && !wPlayback->isHidden() ? wPlayback->heightForWidth(pageWidth) : 0;
 }
 
 std::uint64_t TPlayback::CurrentTick() const {
@@ -141,7 +318,11 @@ void TPlayback::ShowPosition() {
     const QSignalBlocker quiet(sbPlaybackPosition);
     sbPlaybackPosition->setValue(static_cast<int>(FReplay->Tick()));
     lPlaybackTick->setText(QStringLiteral("%1 / %2").arg(FReplay->Tick()).arg(FReplay->Ticks()));
+    btnPlayPause->setIcon(QApplication::style()->standardIcon(bPaused ? QStyle::SP_MediaPlay
+                                                                      : QStyle::SP_MediaPause));
     btnPlayPause->setText(bPaused ? QStringLiteral("Play") : QStringLiteral("Pause"));
+    btnPlayPause->setToolTip(bPaused ? QStringLiteral("Play (Space)")
+                                     : QStringLiteral("Pause (Space)"));
 }
 
 bool TPlayback::HoldsView() const {

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QToolButton;
 class QWidget;
 
 namespace trels {
@@ -29,10 +30,13 @@ class TPlayback : public QObject {
     TPlayback(TMain* window, TWindowRecorder* recorder);
     ~TPlayback() override;
 
-    // Plays the recording at path from its start, paused at its first tick.
-    // A file that cannot be played whole is told with its name and tick;
-    // whatever could be read plays. False when nothing could.
-    bool Open(const QString& path);
+    // Plays the recording at path from its start: at x1 at once, or paused
+    // at its first tick. A file that cannot be played whole is told with its
+    // name and tick (and plays once the message is read); whatever could be
+    // read plays. False when nothing could.
+    enum class TOpenAs { Paused, Playing };
+    bool Open(const QString& path, TOpenAs as);
+    static constexpr int kPlayingSpeed = 2; // x1, the speed a recording opens with
     bool Active() const { return FReplay != nullptr; }
     // True while the view stands as the recording left it: during playback,
     // and after continuing until the player holds a control (a window shown
@@ -48,7 +52,11 @@ class TPlayback : public QObject {
     void SetSpeed(int index);
     // The game as played up to here goes on live, recorded into a new file.
     void ContinueHere();
-    // Ends playback and starts the stored seed afresh.
+    // Ends playback and brings back the game that it interrupted, as
+    // Continue Last Game does (its recording is the last one, ended when
+    // playback began), or the last game when playback came before the start
+    // could continue it; a game that had not run a tick, or was not
+    // recorded, starts afresh from the stored seed.
     void StopPlayback();
 
     // The newest recording but the one being made: replayed to its end, then
@@ -58,12 +66,15 @@ class TPlayback : public QObject {
     // At start-up: continues the last game when the Config box says so.
     bool ContinueAtStart();
 
+    // The height the strip takes in a page that wide; 0 while it is hidden.
+    int StripHeight(int pageWidth) const;
+
     std::uint64_t CurrentTick() const;
     bool Paused() const { return bPaused; }
 
     // The controls, by the names tests find them by.
     QWidget* wPlayback = nullptr;
-    QPushButton* btnPlayPause = nullptr;
+    QToolButton* btnPlayPause = nullptr;
     QComboBox* cbPlaybackSpeed = nullptr;
     QSlider* sbPlaybackPosition = nullptr;
     QLabel* lPlaybackTick = nullptr;
@@ -75,6 +86,8 @@ class TPlayback : public QObject {
   private:
     void BuildStrip();
     void BuildConfigControls();
+    // The slider's range and steps and the tick's room, for the recording.
+    void ShowLength();
     // Steps with the window's drawing held back, then shows the result.
     void Run(const std::function<void()>& steps);
     void ShowPosition();
@@ -88,7 +101,9 @@ class TPlayback : public QObject {
     bool bPaused = true;
     bool bFailureTold = false;
     bool bJustContinued = false;
-    int FSpeed = 2; // index into the speeds: x1
+    bool bResumeOnStop = false;
+    bool bStartPending = false; // the last game is to be continued once the window shows
+    int FSpeed = kPlayingSpeed; // index into the speeds
     int FSubTick = 0;
 };
 

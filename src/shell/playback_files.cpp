@@ -96,18 +96,21 @@ void TPlayback::BuildConfigControls() {
             QDir(RecordingsFolder).exists() ? RecordingsFolder : QString(),
             QStringLiteral("Recordings (*%1);;All files (*)")
                 .arg(QString::fromLatin1(RecordingExtension)));
-        if (!path.isEmpty()) Open(path);
+        if (!path.isEmpty()) Open(path, TOpenAs::Playing);
     });
 }
 
-bool TPlayback::Open(const QString& path) {
+bool TPlayback::Open(const QString& path, TOpenAs as) {
     QString message;
     std::unique_ptr<TReplay> replay = LoadReplay(path, message);
     if (!replay) {
         ShowMessage(FWindow, QMessageBox::Warning, message);
         return false;
     }
-    // The game being played ends here, as at any new start.
+    // The game being played ends here, as at any new start; Stop brings it
+    // back when it had begun, or it is the game the start was to continue.
+    if (!FReplay)
+        bResumeOnStop = bStartPending || (FRecorder->Recording() && GameSession.TickCount() > 0);
     FRecorder->Stop();
     FReplay = std::move(replay);
     FPath = path;
@@ -117,14 +120,11 @@ bool TPlayback::Open(const QString& path) {
     FWindow->pcMain->setCurrentIndex(0);
     // The strip under the maze view, made when first needed.
     BuildStrip();
-    const TRecordingStart& start = FReplay->Recording().start;
-    QString caption = QStringLiteral("Trels - [%1] - playing %2")
-                          .arg(QString::fromStdString(start.seedUtf8), QFileInfo(path).fileName());
-    caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    FWindow->setWindowTitle(caption);
-    sbPlaybackPosition->setRange(0, static_cast<int>(std::min<std::uint64_t>(
-                                        FReplay->Ticks(), std::numeric_limits<int>::max())));
+    FWindow->ShowGameSeed(QString::fromStdString(FReplay->Recording().start.seedUtf8),
+                          QFileInfo(path).fileName());
+    ShowLength();
     wPlayback->show();
+    FWindow->UpdateSizeRules(); // room for the strip
     // Played through once at the start, out of sight: every check is made
     // before anything shows, and the snapshots it leaves make any seek
     // short (an hour takes under a second once, then a few milliseconds).
@@ -136,6 +136,12 @@ bool TPlayback::Open(const QString& path) {
     });
     QApplication::restoreOverrideCursor();
     if (!message.isEmpty()) ShowMessage(FWindow, QMessageBox::Warning, message);
+    // Once anything said has been read.
+    if (as == TOpenAs::Playing) {
+        SetSpeed(kPlayingSpeed);
+        bPaused = false;
+        ShowPosition();
+    }
     return true;
 }
 
@@ -154,6 +160,7 @@ void TPlayback::TellFailure() {
 void TPlayback::Close() {
     FReplay.reset();
     wPlayback->hide();
+    FWindow->UpdateSizeRules();
 }
 
 void TPlayback::ContinueHere() {
@@ -168,10 +175,7 @@ void TPlayback::ContinueHere() {
     ControlFlags = {};
     FWindow->cbGhostMode->setChecked(bGhost);
     GameSession.SetGhostMode(bGhost);
-    QString caption =
-        QStringLiteral("Trels - [") + QString::fromStdString(prefix.start.seedUtf8) + u']';
-    caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    FWindow->setWindowTitle(caption);
+    FWindow->ShowGameSeed(QString::fromStdString(prefix.start.seedUtf8));
     FRecorder->Continue(prefix);
     bJustContinued = true;
 }
@@ -179,6 +183,7 @@ void TPlayback::ContinueHere() {
 void TPlayback::StopPlayback() {
     if (!FReplay) return;
     Close();
+    if (bResumeOnStop && ContinueLastGame(true)) return;
     FWindow->btnStartSetGameClick();
 }
 
@@ -203,7 +208,7 @@ bool TPlayback::ContinueLastGame(bool bQuiet) {
                             .arg(QFileInfo(RecordingsFolder).absoluteFilePath()));
         return false;
     }
-    if (!Open(last)) return false;
+    if (!Open(last, TOpenAs::Paused)) return false;
     SeekTo(~0ull);
     ContinueHere();
     return true;
@@ -213,7 +218,9 @@ bool TPlayback::ContinueAtStart() {
     if (!cbContinueAtStart->isChecked()) return false;
     // Once the window shows at its size, so that the view stands where it
     // stood; a recording opened from the command line comes first.
+    bStartPending = true;
     QTimer::singleShot(0, this, [this] {
+        bStartPending = false;
         if (!Active() && !ContinueLastGame(true)) FWindow->btnStartSetGameClick();
     });
     return true;

@@ -254,6 +254,17 @@ class MapOverviewTest : public QObject {
             w->btnMap->click();
             QVERIFY(w->Overview->CountsText().startsWith(
                 QStringLiteral("Seed: 50%2 off %1\nTicks played: 0\n")));
+            w->btnMap->click();
+            // Characters beyond Windows-1252 too, which the level counts as '?';
+            // the export's name keeps to plain ones.
+            w->eGameSeed->setText(QStringLiteral("My Test Seed \u6771\u4eac"));
+            w->btnStartSetGameClick();
+            w->btnMap->click();
+            QVERIFY2(w->Overview->CountsText().startsWith(
+                         QStringLiteral("Seed: My Test Seed \u6771\u4eac\nTicks played: 0\n")),
+                     qPrintable(w->Overview->CountsText()));
+            QCOMPARE(w->Overview->Export(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5))),
+                     QStringLiteral("trels-map-My_Test_Seed___-20261216-103005.png"));
             w->close(); // saves
         }
         auto again = Open();

@@ -1,8 +1,13 @@
 // Recording in the window, playing back and continuing, with real widgets on
 // the offscreen platform in a fresh temporary game folder per test.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -13,6 +18,7 @@
 #include "shell/game_recording.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/overview.h"
 #include "shell/playback.h"
 #include "test_files.h"
 #include "test_window.h"
@@ -91,7 +97,8 @@ class PlaybackTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         w->resize(500, 420);
-        QVERIFY(w->Playback()->Open(RecordingsFolder + u'/' + files[0]));
+        QVERIFY(
+            w->Playback()->Open(RecordingsFolder + u'/' + files[0], TPlayback::TOpenAs::Paused));
         QVERIFY(TakeRecordedMessages().isEmpty());
         const qsizetype before = Recordings().size();
         TPlayback& p = *w->Playback();
@@ -152,6 +159,221 @@ class PlaybackTest : public QObject {
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
 
+    // Stop brings back the game that playback interrupted, where it stood; a
+    // game that had not begun starts afresh from its seed.
+    void stopGoesBackToTheGameThatWasPlayed() {
+        const QString seed = QStringLiteral("My Test Seed \u6771\u4eac");
+        {
+            auto w = Open();
+            QVERIFY(w);
+            w->eGameSeed->setText(seed);
+            w->btnStartSetGameClick();
+            Walk(*w, 500);
+        }
+        const QString played = RecordingsFolder + u'/' + Recordings().last();
+        QVERIFY2(played.contains(seed), qPrintable(played));
+        auto w = Open();
+        QVERIFY(w);
+        Walk(*w, 300);
+        const TSeen live = Seen(*w);
+        const QString caption = w->windowTitle();
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(played, TPlayback::TOpenAs::Playing));
+        w->RunTicks(40);
+        QVERIFY2(w->Overview->CountsText().startsWith(QStringLiteral("Seed: ") + seed + u'\n'),
+                 qPrintable(w->Overview->CountsText()));
+        w->findChild<QPushButton*>(QStringLiteral("btnStopPlayback"))->click();
+        QVERIFY(!p.Active());
+        QCOMPARE(GameSession.Digest(), live.digest);
+        QVERIFY(w->MazeBitmap() == live.frame);
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(
+            w->Overview->CountsText().startsWith(QStringLiteral("Seed: Case Nightmare Green\n")));
+        // It plays on, recorded, and is the game a later Stop brings back.
+        for (int i = 0; i < 100; ++i) {
+            ControlFlags[TControl::Left] = true; // back the way it came
+            w->RunTicks(1);
+        }
+        ControlFlags = {};
+        const TSeen walkedOn = Seen(*w);
+        QVERIFY(walkedOn.digest.x != live.digest.x || walkedOn.digest.y != live.digest.y);
+        QVERIFY(p.Open(played, TPlayback::TOpenAs::Paused));
+        p.StopPlayback();
+        QCOMPARE(GameSession.Digest(), walkedOn.digest);
+
+        // Opened as the game starts, before it continues the last game (trels
+        // FILE with that option ticked): Stop goes on to that game.
+        w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
+        w->close(); // saves
+        w.reset();
+        {
+            TMain starting;
+            QVERIFY(starting.Playback()->Open(played, TPlayback::TOpenAs::Playing));
+            starting.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&starting));
+            starting.Timer1->stop();
+            QVERIFY(starting.Playback()->Active());
+            starting.Playback()->StopPlayback();
+            QCOMPARE(GameSession.Digest().x, walkedOn.digest.x);
+            QCOMPARE(GameSession.Digest().y, walkedOn.digest.y);
+            starting.findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(false);
+            starting.close();
+        }
+        w = Open();
+        QVERIFY(w);
+
+        // Opened before the new game ran a tick: that game again, from its start.
+        w->btnStartSetGameClick();
+        QVERIFY(w->Playback()->Open(played, TPlayback::TOpenAs::Playing));
+        w->RunTicks(40);
+        w->Playback()->StopPlayback();
+        QCOMPARE(GameSession.TickCount(), 0u);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [Case Nightmare Green]"));
+        QVERIFY(TakeRecordedMessages().isEmpty());
+    }
+
+    // A recording opened from outside the game plays at once, at x1, even
+    // after another was watched faster; a damaged one plays the ticks it
+    // has once its message has been shown.
+    void aRecordingOpenedToPlayPlaysAtOnce() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 1200);
+        }
+        const QString path = RecordingsFolder + u'/' + Recordings()[0];
+        QByteArray text = ReadAll(path);
+        text.replace("\nc 1000 ", "\nc 1000 x");
+        WriteAll(QStringLiteral("damaged.trelsrec"), text);
+        auto w = Open();
+        QVERIFY(w);
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(path, TPlayback::TOpenAs::Paused));
+        QVERIFY(p.Paused());
+        p.SetSpeed(6);
+        for (const QString& file : {path, QStringLiteral("damaged.trelsrec")}) {
+            QVERIFY(p.Open(file, TPlayback::TOpenAs::Playing));
+            QVERIFY(!p.Paused());
+            QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cbPlaybackSpeed"))->currentIndex(),
+                     TPlayback::kPlayingSpeed);
+            w->RunTicks(7);
+            QCOMPARE(p.CurrentTick(), 7u);
+            // Space, the strip's pause, is one key away.
+            w->findChild<QAbstractButton*>(QStringLiteral("btnPlayPause"))->click();
+            w->RunTicks(7);
+            QCOMPARE(p.CurrentTick(), 7u);
+        }
+        QCOMPARE(TakeRecordedMessages().size(), 1); // the damaged file's
+    }
+
+    // A click in the slider's groove goes to the tick under the pointer, and
+    // a page is a tenth of the recording, in an hour as in a minute.
+    void theSliderJumpsWhereItIsClicked() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 3000);
+        }
+        const QString path = RecordingsFolder + u'/' + Recordings()[0];
+        auto w = Open();
+        QVERIFY(w);
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(path, TPlayback::TOpenAs::Paused));
+        auto* slider = w->findChild<QSlider*>(QStringLiteral("sbPlaybackPosition"));
+        QVERIFY(slider->isVisible());
+        QVERIFY2(slider->width() > 100, qPrintable(QString::number(slider->width())));
+        const std::uint64_t total = static_cast<std::uint64_t>(slider->maximum());
+        QVERIFY(total >= 3000);
+        for (const double share : {0.75, 0.25, 0.9}) {
+            const QPoint at(static_cast<int>(slider->width() * share), slider->height() / 2);
+            QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, at);
+            const double reached = static_cast<double>(p.CurrentTick()) / total;
+            QVERIFY2(std::abs(reached - share) < 0.06,
+                     qPrintable(QStringLiteral("%1 for a click at %2").arg(reached).arg(share)));
+            QCOMPARE(slider->value(), static_cast<int>(p.CurrentTick()));
+        }
+        // Pressed in the groove and dragged on: the ticks follow the pointer.
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(slider->width() / 2, slider->height() / 2));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(slider->width() / 4, slider->height() / 2),
+                         slider->mapToGlobal(QPointF(slider->width() / 4, slider->height() / 2)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &drag);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(slider->width() / 4, slider->height() / 2));
+        QVERIFY2(std::abs(static_cast<double>(p.CurrentTick()) / total - 0.25) < 0.06,
+                 qPrintable(QString::number(p.CurrentTick())));
+        // Page Down, a page on.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const std::uint64_t before = p.CurrentTick();
+        QTest::keyClick(w.get(), Qt::Key_PageDown);
+        QCOMPARE(p.CurrentTick(), before + total / 10);
+    }
+
+    // In the narrowest window the game allows, and in a wide one, every
+    // control of the strip shows whole, and the slider keeps a width to pick
+    // a tick with.
+    void theStripFitsTheNarrowestWindow() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 200);
+        }
+        const QString path = RecordingsFolder + u'/' + Recordings()[0];
+        auto w = Open();
+        QVERIFY(w);
+        const QSize smallest = w->minimumSize();
+        w->resize(smallest);
+        QVERIFY(w->Playback()->Open(path, TPlayback::TOpenAs::Paused));
+        QWidget* strip = w->Playback()->wPlayback;
+        // Playing, the smallest window keeps the smallest view above the strip.
+        const QSize narrowest = w->minimumSize();
+        QCOMPARE(narrowest.width(), smallest.width());
+        for (const QSize size : {narrowest, QSize(754, 600), QSize(1400, 600)}) {
+            w->resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(w->size(), size);
+            const QRect inside = strip->rect();
+            QVERIFY(strip->geometry().bottom() < w->tsMaze->height());
+            QVERIFY(strip->y() >= ViewMinGlyphs * w->GlyphSide());
+            for (QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const QString what = QStringLiteral("%1 at %2 wide: %3 in %4 x %5")
+                                         .arg(control->objectName())
+                                         .arg(size.width())
+                                         .arg(control->sizeHint().width())
+                                         .arg(control->width())
+                                         .arg(control->height());
+                QVERIFY2(control->isVisible(), qPrintable(what));
+                QVERIFY2(inside.contains(control->geometry()), qPrintable(what));
+                if (control == w->Playback()->sbPlaybackPosition) {
+                    const int row = strip->layout()->contentsRect().width();
+                    QVERIFY2(control->width() >= std::min(row, 160), qPrintable(what));
+                    continue;
+                }
+                QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(what));
+                QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(what));
+                for (QWidget* other : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    QVERIFY2(other == control || !other->geometry().intersects(control->geometry()),
+                             qPrintable(what + QStringLiteral(" overlaps ") + other->objectName()));
+            }
+            const QByteArray shot = qgetenv("TRELS_STRIP_SHOT");
+            if (!shot.isEmpty())
+                w->grab().save(QString::fromLocal8Bit(shot) + QString::number(size.width()) +
+                               QStringLiteral(".png"));
+        }
+        // The tick's room does not change as the ticks count up.
+        auto* tick = w->Playback()->lPlaybackTick;
+        const int width = tick->width();
+        w->Playback()->SeekTo(~0ull);
+        QCoreApplication::processEvents();
+        QCOMPARE(tick->width(), width);
+        QVERIFY(tick->width() >= tick->sizeHint().width());
+        // Back in the game, the window may be as small as ever.
+        w->Playback()->ContinueHere();
+        QCOMPARE(w->minimumSize(), smallest);
+    }
+
     // Files that cannot be played whole say so, naming the file and where.
     void damagedForeignAndDriftedRecordingsAreTold() {
         {
@@ -184,7 +406,9 @@ class PlaybackTest : public QObject {
             QVERIFY(at >= 0);
             changed.replace(at, c.from.size(), c.to);
             WriteAll(QStringLiteral("changed.trelsrec"), changed);
-            QCOMPARE(w->Playback()->Open(QStringLiteral("changed.trelsrec")), c.bPlays);
+            QCOMPARE(
+                w->Playback()->Open(QStringLiteral("changed.trelsrec"), TPlayback::TOpenAs::Paused),
+                c.bPlays);
             const QStringList messages = TakeRecordedMessages();
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QDir::current().filePath("changed.trelsrec")),

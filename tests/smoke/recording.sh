@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Recordings with the real game under an X server with a window manager:
 # keys held for a few seconds on the stored seed, the window closed; the
-# recording checks out in trels-play, and played back to its end in the window
-# (trels FILE) shows the live game's last frame pixel for pixel in the maze
-# view. Continued at the next start, the same frame shows again and the hero
-# walks on. A game killed with SIGKILL leaves a recording that replays.
+# recording checks out in trels-play; opened in the window (trels FILE) it
+# plays at once, and played to its end it shows the live game's last frame
+# pixel for pixel in the maze view. Continued at the next start, the same
+# frame shows again and the hero walks on. A game killed with SIGKILL leaves a recording that replays.
 # Usage: recording.sh TRELS_BINARY SHIPPED_TRELSCS_PNG [TRELS_PLAY]
 source "$(dirname "$0")/under_xvfb.bash"
 play="$(realpath "${3:-$(dirname "$binary")/tools/trels-play}")"
@@ -53,8 +53,12 @@ first="$(newest)"
 "$play" "$first" >"$work/replay.txt" || fail "trels-play: status $? for $first"
 echo "recorded $(tail -n 1 "$work/replay.txt" | cut -d' ' -f1) ticks into $first"
 
-# Played back to its end in the window.
+# Played back in the window: it plays by itself, and to its end.
 start ' - playing ' "$first"
+view opened
+sleep 1
+view playing
+! same opened playing || fail "the recording opened with the game did not play"
 xdotool key End
 view played
 close
@@ -90,6 +94,10 @@ start '^Trels - \['
 "$binary" "$work/game/$first" || fail "the second start ended with status $?"
 timeout 10 xdotool search --sync --name ' - playing ' >/dev/null ||
   fail "the running game did not play the recording it was given"
+view handed
+sleep 1
+view handedOn
+! same handed handedOn || fail "the recording handed to the running game did not play"
 close
 echo "recording smoke test passed"
 SESSION
