@@ -3,6 +3,7 @@
 // or to exit, into recordings/ under the game folder.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
@@ -23,8 +24,9 @@ class TWindowRecorder {
   public:
     explicit TWindowRecorder(QWidget* window);
 
-    // Starts a game on GameSession and records it into a new file; a folder
-    // that cannot be written is told once, and the game plays unrecorded.
+    // Starts a game on GameSession and records it into a new file; a file
+    // that cannot be made or written is told once a run for each cause, and
+    // the game plays unrecorded.
     void StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
                    std::uint32_t looksSeed);
     // Goes on recording a game replayed up to prefix.ticks, into a new file.
@@ -45,7 +47,8 @@ class TWindowRecorder {
     QWidget* FWindow;
     TGameRecorder FRecorder;
     QString FPath;
-    bool bTold = false;
+    QStringList FTold; // the causes told, each once
+    bool bStarting = false;
 };
 
 } // namespace trels

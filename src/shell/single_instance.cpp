@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -254,6 +256,7 @@ TSingleInstance::~TSingleInstance() {
     FNotifier = nullptr;
     // The open connections, while what they tell on is whole.
     qDeleteAll(QObjectList(children()));
+    if (FFolderLock >= 0) close(FFolderLock);
     if (FListening < 0) return;
     close(FListening);
     // Only while the lock is held: after it, the path may be a later game's.
@@ -278,6 +281,19 @@ QString TSingleInstance::SocketPath(const QString& folder) {
 
 bool TSingleInstance::Claim() {
     if (FFolder.isEmpty() || !QDir().mkpath(FFolder)) return true;
+    // The folder itself is locked first: that takes no space and no write,
+    // so it holds on a full disk or in a folder that cannot be written, where
+    // the lock file cannot be made. The system lets go of it with the
+    // process, however that ends. A file system without such locks leaves
+    // the lock file alone to it.
+    FFolderLock = open(QFile::encodeName(FFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFolderLock >= 0 && flock(FFolderLock, LOCK_EX | LOCK_NB) != 0) {
+        const bool bHeld = errno == EWOULDBLOCK;
+        close(FFolderLock);
+        FFolderLock = -1;
+        if (bHeld) return false;
+    }
+    // The lock file, which a game from before the folder's lock takes too.
     FLock = std::make_unique<QLockFile>(FFolder + QStringLiteral("/running.lock"));
     // Only a lock whose process has ended is stale, never one that is merely
     // old: a game may run for days.
@@ -285,7 +301,13 @@ bool TSingleInstance::Claim() {
     if (!FLock->tryLock(0)) {
         const bool bHeld = FLock->error() == QLockFile::LockFailedError;
         FLock.reset();
-        return !bHeld;
+        if (bHeld) {
+            if (FFolderLock >= 0) close(FFolderLock);
+            FFolderLock = -1;
+            return false;
+        }
+        // Nothing could be locked at all: the game runs unguarded.
+        if (FFolderLock < 0) return true;
     }
     Listen();
     return true;

@@ -27,9 +27,10 @@ class TSingleInstance : public QObject {
 
     // True when this process is to run the game: it holds the folder's lock
     // now and listens for later starts, or nothing could be locked at all
-    // (no folder, one that cannot be written), when the game runs unguarded.
-    // False when another living game holds the lock; a lock left by a game
-    // that was killed is taken over.
+    // (no folder), when the game runs unguarded. False when another living
+    // game holds the lock; a lock left by a game that was killed is taken
+    // over. A full disk, where no lock file can be written, locks all the
+    // same.
     bool Claim();
 
     enum class TAnswer {
@@ -83,6 +84,7 @@ class TSingleInstance : public QObject {
 
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;
+    int FFolderLock = -1; // the settings folder, open and locked
     int FListening = -1;
     QString FListeningPath;
     QSocketNotifier* FNotifier = nullptr;
