@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "shell/single_instance.h"
+#include "test_files.h"
 
 using namespace trels;
 
@@ -100,6 +101,7 @@ class SingleInstanceTest : public QObject {
     void socketLiesInAPrivateFolder_data();
     void socketLiesInAPrivateFolder();
     void floodOfConnectionsCostsFewDescriptors();
+    void oneCopyWhereNoLockFileCanBeWritten();
 
   private:
     // The sockets' folder, as a desktop session gives it.
@@ -330,6 +332,25 @@ void SingleInstanceTest::floodOfConnectionsCostsFewDescriptors() {
     TLaterStart later(folder.path());
     QVERIFY(later.Wait() == TSingleInstance::TAnswer::Shown);
     QTRY_COMPARE(shows, 1);
+}
+
+// Where the lock file cannot be written (a full disk; here every write of a
+// byte fails, as it does there), the first start still runs, listens and
+// keeps a second one out; once it has ended, the next start runs.
+void SingleInstanceTest::oneCopyWhereNoLockFileCanBeWritten() {
+    QTemporaryDir folder;
+    WriteLimit limit(0);
+    QVERIFY(limit.active());
+    {
+        TSingleInstance running(folder.path());
+        QVERIFY(running.Claim());
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("running.lock"))) ||
+                QFileInfo(folder.filePath(QStringLiteral("running.lock"))).size() == 0);
+        TLaterStart later(folder.path());
+        QVERIFY(later.Wait() == TSingleInstance::TAnswer::Shown);
+    }
+    TSingleInstance next(folder.path());
+    QVERIFY(next.Claim());
 }
 
 QTEST_MAIN(SingleInstanceTest)
