@@ -23,6 +23,11 @@ QString RecordingFileName(const QDateTime& start, const QString& seed);
 class TWindowRecorder {
   public:
     explicit TWindowRecorder(QWidget* window);
+    // A game still recorded is ended with its record, and nothing is told:
+    // the window goes.
+    ~TWindowRecorder() { FRecorder.OnWriteFailed = nullptr; }
+    TWindowRecorder(const TWindowRecorder&) = delete;
+    TWindowRecorder& operator=(const TWindowRecorder&) = delete;
 
     // Starts a game on GameSession and records it into a new file; a file
     // that cannot be made or written is told once a run for each cause, and
