@@ -77,6 +77,16 @@ class TLaterStart {
     std::unique_ptr<QThread> thread_;
 };
 
+// A later start on folder has its answer, and running shows its window.
+void AnswersALaterStart(TSingleInstance& running, const QString& folder) {
+    int shows = 0;
+    running.OnShowRequested = [&](const QString&) { ++shows; };
+    TLaterStart later(folder);
+    QVERIFY(later.Wait() == TSingleInstance::TAnswer::Shown);
+    QTRY_COMPARE(shows, 1);
+    running.OnShowRequested = nullptr;
+}
+
 int OpenDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
@@ -282,11 +292,7 @@ void SingleInstanceTest::socketLiesInAPrivateFolder() {
     QCOMPARE(QFileInfo(socket).absolutePath(), folder);
     QVERIFY(QFileInfo(socket).exists());
     QCOMPARE(ModeOf(folder), mode_t(0700));
-    int shows = 0;
-    running.OnShowRequested = [&](const QString&) { ++shows; };
-    TLaterStart later(settings.path());
-    QVERIFY(later.Wait() == TSingleInstance::TAnswer::Shown);
-    QTRY_COMPARE(shows, 1);
+    AnswersALaterStart(running, settings.path());
 }
 
 // A process of the same user that holds many connections open at once: the
@@ -327,11 +333,7 @@ void SingleInstanceTest::floodOfConnectionsCostsFewDescriptors() {
     for (const int s : held)
         close(s);
     held.clear();
-    int shows = 0;
-    running.OnShowRequested = [&](const QString&) { ++shows; };
-    TLaterStart later(folder.path());
-    QVERIFY(later.Wait() == TSingleInstance::TAnswer::Shown);
-    QTRY_COMPARE(shows, 1);
+    AnswersALaterStart(running, folder.path());
 }
 
 // Where the lock file cannot be written (a full disk; here every write of a
