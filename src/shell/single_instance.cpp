@@ -191,8 +191,6 @@ class TSingleInstance::TRequest : public QObject {
         FTimeout.start(1000);
     }
     ~TRequest() override { Close(); }
-    TRequest(const TRequest&) = delete;
-    TRequest& operator=(const TRequest&) = delete;
 
   private:
     void Read() {
@@ -220,8 +218,7 @@ class TSingleInstance::TRequest : public QObject {
             }
             if (FLine.size() >= RequestMaxLine) {
                 FOwner->Answer(FSocket, FLine.left(RequestMaxLine), FToken);
-                Done();
-                return;
+                break;
             }
         }
         Done();
