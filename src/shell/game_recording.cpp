@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <cstring>
 
 #include "shell/message_box.h"
@@ -44,6 +45,7 @@ QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
 
 void TWindowRecorder::StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
                                 std::uint32_t looksSeed) {
+    const QScopedValueRollback starting(bStarting, true);
     QString folderError;
     const QString path = NewPath(seed, folderError);
     std::string error = folderError.toStdString();
@@ -59,6 +61,7 @@ void TWindowRecorder::StartGame(const QString& seed, const std::string& seedByte
 }
 
 void TWindowRecorder::Continue(const TRecording& prefix) {
+    const QScopedValueRollback starting(bStarting, true);
     QString folderError;
     const QString path = NewPath(QString::fromStdString(prefix.start.seedUtf8), folderError);
     if (path.isEmpty()) {
@@ -72,8 +75,17 @@ void TWindowRecorder::Continue(const TRecording& prefix) {
 }
 
 void TWindowRecorder::Failed(const std::string& error) {
-    if (bTold) return; // once a run: the player knows, and plays on
-    bTold = true;
+    if (error.empty()) return; // the failed write has told it
+    // Once a run for each cause, at a game's start and during a game apart:
+    // the player knows, and plays on. The file's own name changes with
+    // every game (the one ending, the one starting); a full disk stays the
+    // same cause.
+    QString cause = QString::fromStdString(error);
+    for (const QString& file : {QString::fromStdString(FRecorder.Path()), FPath})
+        if (!file.isEmpty()) cause.replace(file, QString());
+    cause.prepend(bStarting ? u's' : u'p');
+    if (FTold.contains(cause)) return;
+    FTold.append(cause);
     ShowMessage(FWindow, QMessageBox::Warning,
                 QString::fromStdString(error) +
                     QStringLiteral(" The game goes on without being recorded."));

@@ -3,6 +3,7 @@
 // or to exit, into recordings/ under the game folder.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
@@ -22,9 +23,15 @@ QString RecordingFileName(const QDateTime& start, const QString& seed);
 class TWindowRecorder {
   public:
     explicit TWindowRecorder(QWidget* window);
+    // A game still recorded is ended with its record, and nothing is told:
+    // the window goes.
+    ~TWindowRecorder() { FRecorder.OnWriteFailed = nullptr; }
+    TWindowRecorder(const TWindowRecorder&) = delete;
+    TWindowRecorder& operator=(const TWindowRecorder&) = delete;
 
-    // Starts a game on GameSession and records it into a new file; a folder
-    // that cannot be written is told once, and the game plays unrecorded.
+    // Starts a game on GameSession and records it into a new file; a file
+    // that cannot be made or written is told once a run for each cause, and
+    // the game plays unrecorded.
     void StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
                    std::uint32_t looksSeed);
     // Goes on recording a game replayed up to prefix.ticks, into a new file.
@@ -45,7 +52,8 @@ class TWindowRecorder {
     QWidget* FWindow;
     TGameRecorder FRecorder;
     QString FPath;
-    bool bTold = false;
+    QStringList FTold; // the causes told, each once
+    bool bStarting = false;
 };
 
 } // namespace trels

@@ -40,14 +40,26 @@ int main(int argc, char* argv[]) {
     const QString recording =
         args.size() > 1 ? QFileInfo(args.last()).absoluteFilePath() : QString();
     if (!instance.Claim()) {
-        if (instance.AskRunningToShow(5000, recording, activationToken)) return 0;
-        std::fputs("Trels is running already, but did not answer.\n", stderr);
+        switch (instance.AskRunningToShow(5000, recording, activationToken)) {
+        case trels::TSingleInstance::TAnswer::Shown:
+            return 0;
+        case trels::TSingleInstance::TAnswer::NoAnswer:
+            std::fputs("Trels is running already, but gave no answer within 5 seconds: it may be "
+                       "busy.\n",
+                       stderr);
+            return 1;
+        case trels::TSingleInstance::TAnswer::NotReached:
+            break;
+        }
+        std::fputs("Trels is running already, but takes no requests from other starts.\n", stderr);
         return 1;
     }
     trels::TMain* shown = nullptr;
     instance.OnShowRequested = [&shown](const QString& token) {
-        // Still starting: its window comes to the front anyway.
-        if (shown) trels::TSingleInstance::BringToFront(shown, token);
+        // Still starting: its window comes to the front anyway. A game told
+        // to stop never shows its window again.
+        if (shown && !trels::TerminationRequested())
+            trels::TSingleInstance::BringToFront(shown, token);
     };
 
     trels::CloseWindowsOnTerminationSignals();
@@ -65,9 +77,17 @@ int main(int argc, char* argv[]) {
     window.show();
     shown = &window;
     instance.OnOpenRequested = [&shown](const QString& file) {
-        if (shown) shown->Playback()->Open(file, trels::TPlayback::TOpenAs::Playing);
+        if (shown && !trels::TerminationRequested())
+            shown->Playback()->Open(file, trels::TPlayback::TOpenAs::Playing);
     };
     if (!recording.isEmpty())
         window.Playback()->Open(recording, trels::TPlayback::TOpenAs::Playing);
+    // A signal while its message showed closed the window (and saved); the
+    // event loop that would end with the window never ran, and would now
+    // run on with none.
+    if (trels::TerminationRequested()) {
+        if (window.isVisible()) window.close();
+        return 0;
+    }
     return QApplication::exec();
 }

@@ -227,12 +227,20 @@ void TMain::SaveSettings(bool bReport) {
     trels::SaveSettings(this, store, [this, bReport] { return SaveSeedsFile(bReport); });
     const bool bSynced = store.Sync();
     if (!store.Notice().isEmpty()) ShowMessage(this, QMessageBox::Warning, store.Notice());
-    if (!bSynced && bReport)
-        ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("The settings could not be written to \"%1\"%2.")
-                        .arg(store.FilePath(), store.Error().isEmpty()
-                                                   ? QString()
-                                                   : QStringLiteral(": ") + store.Error()));
+    if (!bSynced)
+        ReportFailedSave(bReport,
+                         QStringLiteral("The settings could not be written to \"%1\"%2.")
+                             .arg(store.FilePath(), store.Error().isEmpty()
+                                                        ? QString()
+                                                        : QStringLiteral(": ") + store.Error()));
+}
+
+void TMain::ReportFailedSave(bool bReport, const QString& message) {
+    if (!bReport) {
+        if (FToldSaveFailures.contains(message)) return;
+        FToldSaveFailures.append(message);
+    }
+    ShowMessage(this, QMessageBox::Critical, message);
 }
 
 void TMain::LoadSeedsFile() {
@@ -270,7 +278,7 @@ bool TMain::SaveSeedsFile(bool bReport) {
     FSeedsEncoding = EncodingToWrite(FSeedsText, FSeedsEncoding);
     QString error;
     if (WriteSeedsFile(SeedsFileName, FSeedsText, FSeedsEncoding, &error)) return true;
-    if (bReport) ShowMessage(this, QMessageBox::Critical, error);
+    ReportFailedSave(bReport, error);
     return false;
 }
 

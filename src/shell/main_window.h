@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -182,10 +183,12 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void FormCreate();
     void FormDestroy();
     void LoadSettings();
-    // bReport: failures are shown; the saves made at every game start say
-    // nothing, and the one at exit reports what still fails.
+    // bReport: every failure is shown, as at exit; the saves made at every
+    // game start show each failure once a run (a full disk is told once,
+    // not at every start), whatever its cause.
     void SaveSettings(bool bReport = true);
     bool SaveSeedsFile(bool bReport);
+    void ReportFailedSave(bool bReport, const QString& message);
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();
@@ -231,6 +234,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // disk never holds up the first frame.
     QTimer* FSaveAfterStart = nullptr;
     bool bSaveAfterPaint = false;
+    QStringList FToldSaveFailures; // by the saves at game starts
+
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
     TTickPace FTickPace;

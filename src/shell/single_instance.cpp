@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,6 +38,9 @@ const QByteArray PlayRequest = QByteArrayLiteral("play ");
 const QByteArray TokenLine = QByteArrayLiteral("token ");
 constexpr qsizetype RequestMaxLine = 4096;
 constexpr qsizetype TokenMaxLength = 1024;
+// Starts whose connections the game keeps open at once; more wait in the
+// system's queue, costing the game nothing, until one of these is done.
+constexpr int MaxOpenRequests = 16;
 
 // A token is the desktop's opaque text: printable ASCII without spaces.
 bool IsToken(const QByteArray& token) {
@@ -52,9 +58,43 @@ bool AddressOf(const QString& path, sockaddr_un& address) {
     return true;
 }
 
+// Whether path is a folder of this user's that nobody else may enter.
+bool IsPrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    return stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 07777) == S_IRWXU;
+}
+
+// The folder for the socket, where no other user can put a file of theirs in
+// its way: the session's own runtime folder, or else one of the user's own
+// in the cache folder, made (or tightened) to be the user's alone. Empty
+// when neither can be had.
+QByteArray PrivateFolder() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && IsPrivateFolder(runtime)) return runtime;
+    QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (!cache.startsWith('/')) {
+        QByteArray home = qgetenv("HOME");
+        if (!home.startsWith('/'))
+            if (const passwd* account = getpwuid(getuid()); account && account->pw_dir)
+                home = account->pw_dir;
+        if (!home.startsWith('/')) return {};
+        cache = home + "/.cache";
+    }
+    QDir().mkpath(QFile::decodeName(cache));
+    const QByteArray folder = cache + "/Trels";
+    mkdir(folder.constData(), S_IRWXU);
+    struct stat info {};
+    if (lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+        (info.st_mode & 07777) != S_IRWXU)
+        chmod(folder.constData(), S_IRWXU);
+    return IsPrivateFolder(folder) ? folder : QByteArray();
+}
+
 // The other end of a connected socket runs under this process's user. The
-// socket lies in a folder that every user may write to, so either end could
-// be a stranger's.
+// socket's folder is the user's own, but a process of another user could
+// still be handed a connection to it; so neither end takes a word from a
+// stranger.
 bool PeerIsThisUser(int socket) {
     ucred peer{};
     socklen_t length = sizeof peer;
@@ -107,18 +147,23 @@ QByteArray ReceiveLine(int socket, qsizetype maxLine, const QDeadlineTimer& dead
 }
 
 // Sends request to the game listening at address and returns its answer
-// line, or an empty text when none came in time.
+// line, or an empty text when none came in time; bReached tells whether the
+// game took the request at all.
 QByteArray Ask(const sockaddr_un& address, const QByteArray& request,
-               const QDeadlineTimer& deadline) {
+               const QDeadlineTimer& deadline, bool& bReached) {
+    bReached = false;
     // The running game may have taken the lock a moment ago and not be
-    // listening yet.
+    // listening yet, or have as many starts to answer as it takes at once
+    // (a connection then waits in a queue that may be full).
     while (!deadline.hasExpired()) {
-        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (s < 0) return QByteArray();
         if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             QByteArray answer;
-            if (PeerIsThisUser(s) && SendAll(s, request, deadline))
+            if (PeerIsThisUser(s) && SendAll(s, request, deadline)) {
+                bReached = true;
                 answer = ReceiveLine(s, 64, deadline);
+            }
             close(s);
             return answer;
         }
@@ -130,9 +175,11 @@ QByteArray Ask(const sockaddr_un& address, const QByteArray& request,
 
 } // namespace
 
-// One later start's connection: its line is read as it comes, and a start
-// that says nothing within a second is let go, so that none can hold the
-// game up or keep its socket.
+// One later start's connection: its line is read as it comes and answered
+// at once, and a start that says nothing within a second is let go, so that
+// none can hold the game up or keep its socket. What the start asked for is
+// done afterwards, by the owner, from a copy: it may show a box, whose event
+// loop outlives this connection.
 class TSingleInstance::TRequest : public QObject {
   public:
     TRequest(int socket, TSingleInstance* owner)
@@ -183,6 +230,7 @@ class TSingleInstance::TRequest : public QObject {
         FTimeout.stop();
         close(FSocket);
         FSocket = -1;
+        FOwner->RequestClosed();
     }
     void Done() {
         Close();
@@ -201,16 +249,20 @@ TSingleInstance::TSingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), FFolder(folder.isEmpty() ? QString() : QDir(folder).absolutePath()) {}
 
 TSingleInstance::~TSingleInstance() {
-    if (FListening < 0) return;
     delete FNotifier;
+    FNotifier = nullptr;
+    // The open connections, while what they tell on is whole.
+    qDeleteAll(QObjectList(children()));
+    if (FFolderLock >= 0) close(FFolderLock);
+    if (FListening < 0) return;
     close(FListening);
     // Only while the lock is held: after it, the path may be a later game's.
     unlink(QFile::encodeName(FListeningPath).constData());
 }
 
 QString TSingleInstance::ServerName(const QString& folder) {
-    // A short name in the temporary folder: a socket's whole path must fit
-    // in about a hundred bytes, which a settings folder's path need not.
+    // A short name: a socket's whole path must fit in about a hundred bytes,
+    // which a settings folder's path need not.
     const QByteArray hash =
         QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha256)
             .toHex()
@@ -219,11 +271,26 @@ QString TSingleInstance::ServerName(const QString& folder) {
 }
 
 QString TSingleInstance::SocketPath(const QString& folder) {
-    return QDir::tempPath() + QLatin1Char('/') + ServerName(folder);
+    const QByteArray privateFolder = PrivateFolder();
+    if (privateFolder.isEmpty()) return QString();
+    return QFile::decodeName(privateFolder) + QLatin1Char('/') + ServerName(folder);
 }
 
 bool TSingleInstance::Claim() {
     if (FFolder.isEmpty() || !QDir().mkpath(FFolder)) return true;
+    // The folder itself is locked first: that takes no space and no write,
+    // so it holds on a full disk or in a folder that cannot be written, where
+    // the lock file cannot be made. The system lets go of it with the
+    // process, however that ends. A file system without such locks leaves
+    // the lock file alone to it.
+    FFolderLock = open(QFile::encodeName(FFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFolderLock >= 0 && flock(FFolderLock, LOCK_EX | LOCK_NB) != 0) {
+        const bool bHeld = errno == EWOULDBLOCK;
+        close(FFolderLock);
+        FFolderLock = -1;
+        if (bHeld) return false;
+    }
+    // The lock file, which a game from before the folder's lock takes too.
     FLock = std::make_unique<QLockFile>(FFolder + QStringLiteral("/running.lock"));
     // Only a lock whose process has ended is stale, never one that is merely
     // old: a game may run for days.
@@ -231,7 +298,13 @@ bool TSingleInstance::Claim() {
     if (!FLock->tryLock(0)) {
         const bool bHeld = FLock->error() == QLockFile::LockFailedError;
         FLock.reset();
-        return !bHeld;
+        if (bHeld) {
+            if (FFolderLock >= 0) close(FFolderLock);
+            FFolderLock = -1;
+            return false;
+        }
+        // Nothing could be locked at all: the game runs unguarded.
+        if (FFolderLock < 0) return true;
     }
     Listen();
     return true;
@@ -243,8 +316,7 @@ void TSingleInstance::Listen() {
     if (!AddressOf(path, address)) return; // the game runs; later starts find no answer
     const QByteArray name = QFile::encodeName(path);
     // What a killed game left behind; the lock says no game listens there.
-    // Only a socket is removed, and only one of ours: a stranger's file
-    // there makes the game run without listening.
+    // Only a socket is removed, and only one of ours.
     struct stat left {};
     if (lstat(name.constData(), &left) == 0 && S_ISSOCK(left.st_mode) && left.st_uid == getuid())
         unlink(name.constData());
@@ -262,7 +334,7 @@ void TSingleInstance::Listen() {
 }
 
 void TSingleInstance::Accept() {
-    for (;;) {
+    while (FOpenRequests < MaxOpenRequests) {
         const int s = accept4(FListening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (s < 0) {
             if (errno == EINTR) continue;
@@ -272,21 +344,48 @@ void TSingleInstance::Accept() {
             close(s);
             continue;
         }
+        ++FOpenRequests;
         new TRequest(s, this);
     }
+    // Taken up again as soon as one of them is done.
+    FNotifier->setEnabled(false);
+}
+
+void TSingleInstance::RequestClosed() {
+    --FOpenRequests;
+    if (FNotifier && FOpenRequests < MaxOpenRequests) FNotifier->setEnabled(true);
 }
 
 void TSingleInstance::Answer(int socket, const QByteArray& line, const QString& token) {
     const bool bPlay = line.startsWith(PlayRequest) && line.endsWith('\n');
     const bool bShow = line == ShowRequest || bPlay;
-    if (bShow && OnShowRequested) OnShowRequested(token);
-    if (bPlay && OnOpenRequested)
-        OnOpenRequested(QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)));
+    // The start has its answer before anything is done: opening a file may
+    // show a box, and a box may stay up for as long as the player likes.
     SendAll(socket, bShow ? ShownAnswer : UnknownAnswer, QDeadlineTimer(1000));
+    if (!bShow) return;
+    FWaiting.push_back(
+        {token, bPlay ? QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)) : QString()});
+    if (FWaiting.size() == 1 && !bHandling)
+        QTimer::singleShot(0, this, [this] { HandleWaiting(); });
 }
 
-bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds, const QString& file,
-                                       const QString& activationToken) {
+void TSingleInstance::HandleWaiting() {
+    // One at a time, in the order they came: those that come while a box of
+    // one shows wait for it.
+    if (bHandling) return;
+    bHandling = true;
+    while (!FWaiting.empty()) {
+        const TWaiting request = FWaiting.front();
+        FWaiting.pop_front();
+        if (OnShowRequested) OnShowRequested(request.token);
+        if (!request.file.isEmpty() && OnOpenRequested) OnOpenRequested(request.file);
+    }
+    bHandling = false;
+}
+
+TSingleInstance::TAnswer TSingleInstance::AskRunningToShow(int timeoutMilliseconds,
+                                                           const QString& file,
+                                                           const QString& activationToken) {
     const QByteArray path = file.toUtf8();
     const QByteArray request = file.isEmpty() || path.contains('\n') ||
                                        path.size() + PlayRequest.size() + 1 > RequestMaxLine
@@ -295,13 +394,20 @@ bool TSingleInstance::AskRunningToShow(int timeoutMilliseconds, const QString& f
     const QByteArray token = activationToken.toLatin1();
     const QDeadlineTimer deadline(timeoutMilliseconds);
     sockaddr_un address;
-    if (!AddressOf(SocketPath(FFolder), address)) return false;
+    if (!AddressOf(SocketPath(FFolder), address)) return TAnswer::NotReached;
+    bool bReached = false;
+    const auto told = [&bReached](const QByteArray& answer) {
+        return answer == ShownAnswer ? TAnswer::Shown
+               : bReached            ? TAnswer::NoAnswer
+                                     : TAnswer::NotReached;
+    };
     if (IsToken(token)) {
-        const QByteArray answer = Ask(address, TokenLine + token + '\n' + request, deadline);
-        if (answer != UnknownAnswer) return answer == ShownAnswer;
+        const QByteArray answer =
+            Ask(address, TokenLine + token + '\n' + request, deadline, bReached);
+        if (answer != UnknownAnswer) return told(answer);
         // A game from before tokens: asked again without, it still shows.
     }
-    return Ask(address, request, deadline) == ShownAnswer;
+    return told(Ask(address, request, deadline, bReached));
 }
 
 void TSingleInstance::BringToFront(QWidget* window, const QString& activationToken) {

@@ -4,11 +4,13 @@
 // The claim is a lock file in the settings folder, which the system releases
 // with the process however it ends; later starts reach the running game
 // through a local socket whose name comes from the same folder, so games
-// with settings folders of their own never meet. Both ends make sure that
-// the other runs under the same user before a word passes.
+// with settings folders of their own never meet. The socket lies in a folder
+// that only its user may enter, and both ends make sure that the other runs
+// under the same user before a word passes.
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -25,29 +27,39 @@ class TSingleInstance : public QObject {
 
     // True when this process is to run the game: it holds the folder's lock
     // now and listens for later starts, or nothing could be locked at all
-    // (no folder, one that cannot be written), when the game runs unguarded.
-    // False when another living game holds the lock; a lock left by a game
-    // that was killed is taken over.
+    // (no folder), when the game runs unguarded. False when another living
+    // game holds the lock; a lock left by a game that was killed is taken
+    // over. A full disk, where no lock file can be written, locks all the
+    // same.
     bool Claim();
 
+    enum class TAnswer {
+        Shown,      // the running game took the request
+        NoAnswer,   // it took the connection, but gave no answer in time
+        NotReached, // nothing listens for it, or never in time
+    };
     // From a start that could not claim: asks the running game to bring its
     // window to the front, and to play the recording at the absolute path
-    // file when one is given, and waits for its answer. False when none came.
-    // activationToken: the one the desktop gave this start (on Wayland only
-    // the compositor moves the focus, and only for such a token).
-    bool AskRunningToShow(int timeoutMilliseconds = 5000, const QString& file = QString(),
-                          const QString& activationToken = QString());
+    // file when one is given, and waits for its answer. activationToken: the
+    // one the desktop gave this start (on Wayland only the compositor moves
+    // the focus, and only for such a token).
+    TAnswer AskRunningToShow(int timeoutMilliseconds = 5000, const QString& file = QString(),
+                             const QString& activationToken = QString());
 
     // Called in the running game when a later start asks for its window, with
     // that start's activation token (empty when it had none), then with the
-    // file it was given, if any.
+    // file it was given, if any. The start has had its answer by then, and
+    // its connection is gone; a request that comes while one of these shows
+    // a box waits until it returns.
     std::function<void(const QString& activationToken)> OnShowRequested;
     std::function<void(const QString& file)> OnOpenRequested;
 
     // The name of the socket for this folder.
     static QString ServerName(const QString& folder);
 
-    // The socket's path for this folder.
+    // The socket's path for this folder: in $XDG_RUNTIME_DIR when that is
+    // this user's alone (mode 0700), or else in a folder of the user's cache
+    // folder made to be so; empty when there is neither.
     static QString SocketPath(const QString& folder);
 
     // Brings window to the front, out of the task bar if it was minimised.
@@ -59,14 +71,26 @@ class TSingleInstance : public QObject {
     class TRequest;
     void Listen();
     void Accept();
-    // Answers a request line from a start that sent token (empty if none).
+    // Answers a request line from a start that sent token (empty if none),
+    // and keeps what it asks for to be done after.
     void Answer(int socket, const QByteArray& line, const QString& token);
+    void HandleWaiting();
+    void RequestClosed();
+
+    struct TWaiting {
+        QString token;
+        QString file;
+    };
 
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;
+    int FFolderLock = -1; // the settings folder, open and locked
     int FListening = -1;
     QString FListeningPath;
     QSocketNotifier* FNotifier = nullptr;
+    int FOpenRequests = 0;
+    std::deque<TWaiting> FWaiting;
+    bool bHandling = false;
 };
 
 } // namespace trels

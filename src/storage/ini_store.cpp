@@ -6,6 +6,9 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <utility>
@@ -37,6 +40,29 @@ QString SettingsKey(const std::string& keyPath, const std::string& name) {
 
 QString Folder(const QString& path) {
     return QFileInfo(path).absolutePath();
+}
+
+// Why no lock file can be made at path, as the system tells it ("No space
+// left on device"): the lock library only says that it failed. Empty when a
+// file made there now takes as much as a lock file holds after all.
+QString WhyNoLockFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    // A process id, an application and a host name, and room to spare.
+    const QByteArray content(512, '\n');
+    int error = 0;
+    for (qsizetype done = 0; done < content.size() && error == 0;) {
+        const ssize_t n =
+            ::write(fd, content.constData() + done, std::size_t(content.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? ENOSPC : errno;
+    }
+    ::close(fd);
+    ::unlink(name.constData());
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -197,7 +223,11 @@ bool IniRegistryStore::Sync() {
     // with what it wrote, as the INI writer would do under the same lock.
     QLockFile lock(lockPath);
     if (!lock.tryLock(LockWaitMilliseconds)) {
-        Fail(QStringLiteral("its lock \"%1\" could not be taken").arg(lockPath));
+        // Held by another copy past the wait, or not to be made at all.
+        const QString why =
+            lock.error() == QLockFile::LockFailedError ? QString() : WhyNoLockFile(lockPath);
+        Fail(why.isEmpty() ? QStringLiteral("its lock \"%1\" could not be taken").arg(lockPath)
+                           : why);
         return false;
     }
     std::string current;

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "game/level.h"
@@ -254,6 +256,36 @@ class MainWindowTest : public QObject {
         IniRegistryStore again;
         QCOMPARE(ReadSettingString(again, "eGameSeed", ""), std::string("Closed"));
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")), QByteArray("old\r\n"));
+    }
+
+    // The saves made at game starts on a full disk: each failure is told
+    // once a run, with the cause the system gives (not as a lock that could
+    // not be taken), however many games start.
+    void savesAtGameStartsTellEachFailureOnce() {
+        auto w = Open();
+        QVERIFY(w);
+        TakeRecordedMessages();
+        const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+        WriteLimit limit(8);
+        QVERIFY(limit.active());
+        QStringList messages;
+        w->btnStartSetGameClick();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(messages += TakeRecordedMessages()).filter(QStringLiteral("settings")).isEmpty(),
+            5000);
+        for (int start = 0; start < 2; ++start) {
+            w->btnStartSetGameClick();
+            QTest::qWait(1000); // past the start's save, painted or not
+        }
+        messages += TakeRecordedMessages();
+        const QStringList settings = messages.filter(QStringLiteral("settings could not be"));
+        QCOMPARE(settings.size(), 1);
+        QVERIFY2(settings[0].contains(tooLarge) && !settings[0].contains(QStringLiteral("lock")),
+                 qPrintable(settings[0]));
+        const QStringList seeds = messages.filter(QStringLiteral("trelseeds.txt"));
+        QCOMPARE(seeds.size(), 1);
+        QVERIFY2(seeds[0].contains(tooLarge), qPrintable(seeds[0]));
+        QCOMPARE(messages.filter(QStringLiteral("recorded")).size(), 1);
     }
 
     // A seeds file that cannot be written (here its folder is gone) is

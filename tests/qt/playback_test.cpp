@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "actors/player.h"
@@ -431,6 +433,43 @@ class PlaybackTest : public QObject {
         QVERIFY(Player->FposX != x);
         w->btnStartSetGameClick();
         QVERIFY(TakeRecordedMessages().isEmpty());
+    }
+
+    // A write that fails during a game (a full disk) is told once, with its
+    // cause, and play goes on; a game started while the cause lasts is told
+    // once more, at its start; and what was written before stays.
+    void aWriteThatFailsDuringTheGameIsToldOnce() {
+        auto w = Open();
+        QVERIFY(w);
+        Walk(*w, 2 * int(RecordingFlushEvery));
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        const QString played = QDir(RecordingsFolder).filePath(Recordings().value(0));
+        const QByteArray before = ReadAll(played);
+        QVERIFY(before.contains("TRELS-RECORDING"));
+        WriteLimit limit(8);
+        QVERIFY(limit.active());
+        Walk(*w, 3 * int(RecordingFlushEvery));
+        QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("stopped being recorded")) &&
+                     messages[0].contains(QFileInfo(played).fileName()) &&
+                     messages[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))) &&
+                     messages[0].contains(QStringLiteral("without being recorded")),
+                 qPrintable(messages[0]));
+        const int x = Player->FposX;
+        Walk(*w, 3 * int(RecordingFlushEvery));
+        QVERIFY(Player->FposX != x);
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        QCOMPARE(ReadAll(played), before);
+
+        for (int start = 0; start < 2; ++start) {
+            w->btnStartSetGameClick();
+            Walk(*w, 2 * int(RecordingFlushEvery));
+        }
+        messages = TakeRecordedMessages().filter(QStringLiteral("recorded"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(messages[0]));
     }
 };
 

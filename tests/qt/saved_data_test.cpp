@@ -138,19 +138,24 @@ class SavedDataTest : public QObject {
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
 
-    // A save that fails is said once, naming what is in the way: not at each
-    // game start, and the config folder by name when it cannot be made.
+    // A save that fails is said once at the game starts, naming what is in
+    // the way: not at each start, and the config folder by name when it
+    // cannot be made. The save at exit says what still fails.
     void failedSaveIsSaidOnceNamingTheFolder() {
         const QString config = FGameFolder.FilePath(QStringLiteral("config"));
         WriteAll(config, "a file where the folder should be");
         auto w = Open();
         QVERIFY(w);
+        QStringList told;
         for (const char* seed : {"One", "Two"}) {
             w->eGameSeed->setText(QString::fromLatin1(seed));
             w->btnStartSetGame->click();
-            QTest::qWait(50); // the start's own save is done by then
+            QTRY_VERIFY(
+                ReadAll(QStringLiteral("trelseeds.txt")).endsWith(seed + QByteArray("\r\n")));
+            told += TakeRecordedMessages();
         }
-        QVERIFY(TakeRecordedMessages().isEmpty());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(config + QStringLiteral("/Trels")), qPrintable(told[0]));
         w->close(); // saves
         w.reset();
         const QStringList messages = TakeRecordedMessages();

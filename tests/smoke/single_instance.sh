@@ -2,7 +2,10 @@
 # One game for each settings folder, on a real X server with a window manager:
 # a second start brings the running game's window back to the front and ends
 # with status 0; a game with a settings folder of its own starts beside it;
-# and a game killed outright leaves nothing that keeps the next one out.
+# a game killed outright leaves nothing that keeps the next one out; a file
+# handed over that the game cannot play gets its answer at once and a
+# message that may stand as long as the player likes; and a termination
+# signal while a start-up message shows ends the game all the same.
 # Usage: single_instance.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
 source "$(dirname "$0")/under_xvfb.bash"
 
@@ -30,7 +33,7 @@ xdotool windowminimize --sync "$firstWindow"
 
 # The running game's socket: a start that connects and says nothing holds
 # nobody up, and a line that is no request gets "?".
-socket="${TMPDIR:-/tmp}/trels-$(printf '%s' "$work/config/Trels" | sha256sum | cut -c1-24)"
+socket="$XDG_RUNTIME_DIR/trels-$(printf '%s' "$work/config/Trels" | sha256sum | cut -c1-24)"
 [ -S "$socket" ] || fail "the running game listens on no socket at $socket"
 python3 -c 'import socket, sys, time
 s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); time.sleep(8)' "$socket" &
@@ -60,10 +63,69 @@ kill -TERM "$game"; wait "$game" || true
 kill -KILL "$first"; wait "$first" 2>/dev/null || true
 [ -e "$work/config/Trels/running.lock" ] || echo "note: no lock file was left behind"
 start "$work/config"
+
+# Files handed to the running game that it cannot play. The start that hands
+# one has its answer while the message still shows; the message stands past
+# the second the game gives a silent start, is closed with Enter, and the
+# game lives on and answers the next start.
+boxes() { { xdotool search --onlyvisible --name '^Trels$' 2>/dev/null || true; } | wc -l; }
+printf 'not a recording\n' >"$work/not-a-recording.trelsrec"
+mkfifo "$work/fifo.trelsrec"
+for bad in not-a-recording fifo missing; do
+  shown_at=$(date +%s%3N)
+  XDG_CONFIG_HOME="$work/config" timeout 30 "$binary" "$work/$bad.trelsrec" &
+  second=$!
+  for _ in $(seq 1 100); do [ "$(boxes)" -ge 1 ] && break; sleep 0.1; done
+  [ "$(boxes)" -ge 1 ] || fail "no message for the $bad file"
+  for _ in $(seq 1 30); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$second" 2>/dev/null && fail "the start that handed the $bad file still waits"
+  status=0
+  wait "$second" || status=$?
+  [ "$status" -eq 0 ] || fail "the start that handed the $bad file ended with status $status"
+  [ "$(boxes)" -ge 1 ] || fail "the message for the $bad file went by itself"
+  sleep "$(awk -v t=$(( $(date +%s%3N) - shown_at )) 'BEGIN { print t < 1500 ? (1500 - t) / 1000 : 0 }')"
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Trels$' | head -n 1)"
+  xdotool key Return
+  for _ in $(seq 1 50); do [ "$(boxes)" -eq 0 ] && break; sleep 0.1; done
+  [ "$(boxes)" -eq 0 ] || fail "the message for the $bad file did not close"
+  sleep 0.5
+  kill -0 "$game" || fail "the game ended after the message for the $bad file"
+done
+status=0
+XDG_CONFIG_HOME="$work/config" timeout 30 "$binary" || status=$?
+[ "$status" -eq 0 ] || fail "a start after the messages ended with status $status"
+
 kill -TERM "$game"
 status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "the game after a killed one ended with status $status"
+
+# A termination signal (a kill, the terminal closed) while the message about
+# the file given at start-up shows: the game ends as a signal ends it at any
+# other time, its settings saved and its recording ended, and the next start
+# is a new game, not the old window back.
+for signal in TERM HUP; do
+  config="$work/config-$signal"
+  XDG_CONFIG_HOME="$config" "$binary" "$work/not-a-recording.trelsrec" &
+  game=$!
+  pids+=("$game")
+  for _ in $(seq 1 150); do [ "$(boxes)" -ge 1 ] && break; sleep 0.2; done
+  [ "$(boxes)" -ge 1 ] || fail "no message at the start with SIG$signal to come"
+  sleep 0.5
+  kill "-$signal" "$game"
+  for _ in $(seq 1 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "still running 10 s after SIG$signal"
+  status=0
+  wait "$game" || status=$?
+  [ "$status" -eq 0 ] || fail "ended with status $status after SIG$signal"
+  grep -q "eGameSeed" "$config/Trels/trels.ini" || fail "the settings were not saved on SIG$signal"
+  recording="$(ls -t recordings/*.trelsrec | head -n 1)"
+  tail -n 1 "$recording" | grep -q '^end ' || fail "the recording $recording has no end"
+  [ "$(windows)" -eq 0 ] || fail "a game window is left after SIG$signal"
+  start "$config"
+  kill -TERM "$game"
+  wait "$game" || true
+done
 SESSION
 
 run_session 1280x1024

@@ -12,6 +12,10 @@ trap 'rm -rf "$work"' EXIT
 # The game runs on the X server below, whatever platform the caller's
 # environment names.
 export QT_QPA_PLATFORM=xcb
+# A session's private runtime folder, where the game keeps its socket: the
+# caller's own session never meets the games started here.
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
 
 # run_session SCREEN [ARG...]: runs the session on a fresh X server with one
 # screen of SCREEN pixels ("1280x1024"), as
