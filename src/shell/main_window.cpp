@@ -129,6 +129,9 @@ void TMain::StartGame(const QString& sSeed) {
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
     FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32());
+    // A continued game's view held where it was left; the new one slides to
+    // its own hero.
+    FPlayback->ReleaseView();
     RedrawView();
     FormResize();
 }

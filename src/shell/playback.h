@@ -38,6 +38,9 @@ class TPlayback : public QObject {
     // and after continuing until the player holds a control (a window shown
     // or laid out again moves nothing; then the view takes the window's size).
     bool HoldsView() const;
+    // A continued game lets go of its view: a new game starts, or the window
+    // offers the view another size than the one it was left at.
+    void ReleaseView() { bJustContinued = false; }
     // The window's tick: true when playback took it.
     bool Tick();
 

@@ -174,6 +174,9 @@ void TPlayback::ContinueHere() {
     FWindow->setWindowTitle(caption);
     FRecorder->Continue(prefix);
     bJustContinued = true;
+    // The game goes on in this window at its zoom: a view left at another
+    // size takes the window's size, recorded into the new file.
+    FWindow->FormResize();
 }
 
 void TPlayback::StopPlayback() {

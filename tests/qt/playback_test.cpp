@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -14,8 +15,10 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/playback.h"
+#include "storage/character_set.h"
 #include "test_files.h"
 #include "test_window.h"
+#include "world/host.h"
 
 using namespace trels;
 
@@ -51,6 +54,24 @@ class PlaybackTest : public QObject {
     };
     static TSeen Seen(const TMain& w) {
         return {GameSession.Digest(), GameSession.View, w.MazeBitmap().copy()};
+    }
+
+    static void ContinueLastGame(TMain& w) {
+        w.findChild<QPushButton*>(QStringLiteral("btnContinueLastGame"))->click();
+    }
+
+    // The view has the size the window offers at its zoom, and its buffer
+    // covers it: nothing of the page is left black beyond the last glyph.
+    static bool FitsWindow(const TMain& w) {
+        const QSize glyphs(w.FViewWidth, w.FViewHeight);
+        return glyphs == w.WindowViewSize() &&
+               w.MazeBitmap().size() == glyphs * (GlyphPixels * w.GlyphScale());
+    }
+
+    // The view's target is the one a start or a resize aims at the hero.
+    static bool AimedAtHero(const TMain& w) {
+        return w.TargetViewXStart() == RecentredViewStart(Player->FposX, w.FViewWidth) &&
+               w.TargetViewYStart() == RecentredViewStart(Player->FposY, w.FViewHeight);
     }
 
   private slots:
@@ -150,6 +171,96 @@ class PlaybackTest : public QObject {
         QCOMPARE(now.mapHash, live.digest.mapHash);
         QVERIFY(now.tick >= live.digest.tick && now.tick <= live.digest.tick + 5);
         QVERIFY(TakeRecordedMessages().isEmpty());
+    }
+
+    // A continued game stands as it was left, not aimed at the hero again,
+    // while the window is shown or laid out anew at the same size; the first
+    // control held lets it go, and the view follows the hero from there.
+    void aContinuedGameHoldsItsViewUntilTheFirstMove() {
+        auto w = Open();
+        QVERIFY(w);
+        Walk(*w, 400);
+        // A view that a resize would move: the hero is off its middle.
+        QVERIFY(!AimedAtHero(*w));
+        const TSeen live = Seen(*w);
+        w->btnStartSetGameClick();
+        Walk(*w, 10);
+        ContinueLastGame(*w);
+        QVERIFY(Seen(*w) == live);
+        w->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->FormResize();
+        QVERIFY(Seen(*w) == live);
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        // One step, and the view is the game's own again.
+        ControlFlags[TControl::Down] = true;
+        w->RunTicks(1);
+        ControlFlags = {};
+        w->FormResize();
+        QVERIFY(AimedAtHero(*w));
+    }
+
+    // A continued game takes the view size of the window it goes on in, at
+    // the zoom it has now, whatever size the game was left at: continued by
+    // the button after a zoom, and at the next start after a game that was
+    // zoomed and never closed, so its zoom was not kept.
+    void aContinuedGameFitsTheWindowAtItsZoom() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            w->seViewZoom->setValue(2);
+            Walk(*w, 300);
+            w->btnNewRandomGameClick();
+            Walk(*w, 10);
+            w->seViewZoom->setValue(1);
+            ContinueLastGame(*w);
+            QVERIFY(!w->Playback()->Active());
+            QVERIFY(FitsWindow(*w));
+            // The zoom keys and a resize keep it fitting, before any move.
+            w->seViewZoom->stepUp();
+            QVERIFY(FitsWindow(*w));
+            w->resize(560, 400);
+            QCoreApplication::processEvents();
+            QVERIFY(FitsWindow(*w));
+            w->seViewZoom->setValue(1);
+            w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
+            w->close(); // saves zoom 1 and the option
+        }
+        {
+            auto w = Open();
+            QVERIFY(w);
+            QVERIFY(FitsWindow(*w));
+            Walk(*w, 100);
+            w->seViewZoom->stepUp();
+            Walk(*w, 100);
+            // Gone without closing: the zoom stays 1 in the settings.
+        }
+        auto w = Open();
+        QVERIFY(w);
+        QCOMPARE(w->seViewZoom->value(), 1);
+        QVERIFY(FitsWindow(*w));
+    }
+
+    // Every later start aims the view at the new hero, and it slides there in
+    // a few ticks, a start after a continued game too.
+    void theViewSlidesToTheNewHeroAtEveryStart() {
+        auto w = Open();
+        QVERIFY(w);
+        Walk(*w, 400);
+        w->btnNewRandomGameClick();
+        QVERIFY(AimedAtHero(*w));
+        Walk(*w, 10);
+        ContinueLastGame(*w);
+        QVERIFY(!w->Playback()->Active());
+        w->btnNewRandomGameClick();
+        QVERIFY(AimedAtHero(*w));
+        w->RunTicks(15);
+        QCOMPARE(GameSession.View.FViewXStart, w->TargetViewXStart());
+        QCOMPARE(GameSession.View.FViewYStart, w->TargetViewYStart());
+        const int x = Player->FposX - GameSession.View.FViewXStart;
+        const int y = Player->FposY - GameSession.View.FViewYStart;
+        QVERIFY(x >= 0 && x < w->FViewWidth && y >= 0 && y + 1 < w->FViewHeight);
     }
 
     // Files that cannot be played whole say so, naming the file and where.
