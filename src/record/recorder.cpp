@@ -36,6 +36,7 @@ bool TGameRecorder::Open(const std::string& path, std::string& error) {
         return false;
     }
     FPath = path;
+    FTicksInFile = 0;
     return true;
 }
 
@@ -152,18 +153,24 @@ void TGameRecorder::WriteOut() {
         const ssize_t n = ::write(FFile, FPending.data() + done, FPending.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            Fail("The game stopped being recorded into \"" + FPath +
-                 "\": " + std::strerror(n < 0 ? errno : ENOSPC) + ".");
+            const std::string error = "The game stopped being recorded into \"" + FPath +
+                                      "\": " + std::strerror(n < 0 ? errno : ENOSPC) + ".";
+            // A file that holds no tick (a game started on a full disk) has
+            // nothing to play and goes; one with ticks keeps them.
+            const std::uint64_t ticksInFile = done == 0 ? FTicksInFile : FTicks;
+            Fail(error, ticksInFile == 0);
             return;
         }
         done += static_cast<std::size_t>(n);
     }
     FPending.clear();
+    FTicksInFile = FTicks;
 }
 
-void TGameRecorder::Fail(const std::string& error) {
+void TGameRecorder::Fail(const std::string& error, bool bRemove) {
     ::close(FFile);
     FFile = -1;
+    if (bRemove) ::unlink(FPath.c_str());
     FPending.clear();
     if (OnWriteFailed) OnWriteFailed(error);
 }

@@ -52,7 +52,7 @@ class TGameRecorder {
     void Append(const std::string& text) { FPending += text; }
     void FlushRun();
     void WriteOut();
-    void Fail(const std::string& error);
+    void Fail(const std::string& error, bool bRemove);
 
     int FFile = -1;
     std::string FPath;
@@ -60,6 +60,7 @@ class TGameRecorder {
     std::uint64_t FTicks = 0;
     std::uint64_t FRun = 0; // ticks run since the last record
     std::uint64_t FLastWrite = 0;
+    std::uint64_t FTicksInFile = 0; // the ticks known to have reached the file
     std::uint64_t FLastCheck = 0;
     THeld FHeld = 0;
 };

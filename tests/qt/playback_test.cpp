@@ -173,6 +173,64 @@ class PlaybackTest : public QObject {
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
 
+    // Continue Last Game goes past files that hold no tick or cannot be read
+    // to the newest game that was played; files without a tick that no game
+    // writes any more are removed, every other file stays.
+    void continueLastGamePassesOverFilesWithoutATick() {
+        TSeen live;
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 300);
+            live = Seen(*w);
+            w->close();
+        }
+        const QStringList played = Recordings();
+        QCOMPARE(played.size(), 1);
+        const QString game = RecordingsFolder + u'/' + played[0];
+        const QByteArray text = ReadAll(game);
+        const QByteArray start = text.left(text.indexOf("begin\n") + 6);
+        const QDateTime now = QDateTime::currentDateTime();
+        const struct {
+            const char* name;
+            QByteArray text;
+            int minutesOld;
+            bool bStays;
+        } files[] = {
+            {"killed at once", start, 5, false},
+            {"killed at once, its views written", start + "v 40 30\nv 40 30\n", 4, false},
+            {"ended before a tick",
+             start + "c 0 1 1 0 0 0 0000000000000000 0000000000000000\nend 0\n", 4, false},
+            {"full disk", "", 3, false},
+            {"another version", "TRELS-RECORDING 9\n" + text.mid(text.indexOf('\n') + 1), 2, true},
+            {"damaged start", text.left(20) + "x" + text.mid(21), 2, true},
+            {"killed just now", start, 0, true},
+        };
+        auto setTime = [](const QString& path, const QDateTime& time) {
+            QFile file(path);
+            return file.open(QIODevice::ReadWrite) &&
+                   file.setFileTime(time, QFileDevice::FileModificationTime);
+        };
+        QVERIFY(setTime(game, now.addSecs(-600)));
+        for (const auto& f : files) {
+            const QString path = RecordingsFolder + u'/' + f.name + RecordingExtension;
+            WriteAll(path, f.text);
+            QVERIFY(setTime(path, now.addSecs(-60 * f.minutesOld)));
+        }
+        auto w = Open();
+        QVERIFY(w);
+        ContinueLastGame(*w);
+        QVERIFY(!w->Playback()->Active());
+        QCOMPARE(GameSession.Digest(), live.digest);
+        QVERIFY(w->MazeBitmap() == live.frame);
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        for (const auto& f : files)
+            QVERIFY2(QFile::exists(RecordingsFolder + u'/' + f.name + RecordingExtension) ==
+                         f.bStays,
+                     f.name);
+        QVERIFY(QFile::exists(game));
+    }
+
     // A continued game stands as it was left, not aimed at the hero again,
     // while the window is shown or laid out anew at the same size; the first
     // control held lets it go, and the view follows the hero from there.
