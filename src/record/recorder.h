@@ -53,6 +53,7 @@ class TGameRecorder {
     void FlushRun();
     void WriteOut();
     void Fail(const std::string& error, bool bRemove);
+    void StartWithViewAsItStands();
 
     int FFile = -1;
     std::string FPath;
@@ -63,6 +64,9 @@ class TGameRecorder {
     std::uint64_t FTicksInFile = 0; // the ticks known to have reached the file
     std::uint64_t FLastCheck = 0;
     THeld FHeld = 0;
+    // A new game's start, open to the view as the first tick finds it.
+    TRecordingStart FStart;
+    bool bStartOpen = false;
 };
 
 } // namespace trels

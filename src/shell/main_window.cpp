@@ -41,6 +41,9 @@ enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3 };
 // How long a game start's save waits for the view's paint, which a hidden or
 // minimised window never gets.
 constexpr int kSaveUnpaintedAfterMs = 500;
+// How long a new window's game waits after its first frame for the window to
+// be given the keys.
+constexpr qint64 kFirstTickWaitMs = 500;
 
 const QString SeedsFileName = QStringLiteral("trelseeds.txt");
 const QString CharSetMissingText =
@@ -158,8 +161,20 @@ void TMain::ShowMazePageInPlace() {
 // it late, the ticks that fell due meanwhile run now, and the view is painted
 // once after them.
 void TMain::Timer1Timer() {
+    if (!ReadyToTick()) return;
     if (!FPaceClock.isValid()) FPaceClock.start();
     RunTicks(FTickPace.TicksDue(FPaceClock.nsecsElapsed() / 1000));
+}
+
+// A new window plays from its first frame on the screen once it has the keys,
+// or a moment after that frame: a compositor gives a new window its size as
+// it activates it, and the game would begin in a view that nobody saw.
+bool TMain::ReadyToTick() {
+    if (bTicking) return true;
+    if (!FFirstFrame.isValid()) return false;
+    if (!isActiveWindow() && FFirstFrame.elapsed() < kFirstTickWaitMs) return false;
+    bTicking = true;
+    return true;
 }
 
 void TMain::RunTicks(int count) {

@@ -174,6 +174,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void ConnectHandlers();
 
     void FormCreate();
+    bool ReadyToTick();
     void FormDestroy();
     void LoadSettings();
     // bReport: failures are shown; the saves made at every game start say
@@ -221,6 +222,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QSize FSizeRest{0, 0};
     QSize FSizeRestFor;
     bool bCreating = false;
+    QElapsedTimer FFirstFrame; // since the view was first painted
+    bool bTicking = false;
     // A game start keeps the settings and seeds once the new level has been
     // painted (or, when the view is not painted, after a while), so that the
     // disk never holds up the first frame.

@@ -297,6 +297,8 @@ void TMain::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     }
     for (const QRect& rest : area.subtracted(shown))
         painter.fillRect(rest, Qt::black);
+    // The game's ticks wait for the window's first frame (ReadyToTick).
+    if (!FFirstFrame.isValid()) FFirstFrame.start();
     // A started game's save waits for this frame; it runs once the frame has
     // gone to the screen.
     if (bSaveAfterPaint) {

@@ -173,6 +173,40 @@ class PlaybackTest : public QObject {
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
 
+    // A window sized anew before its first frame, as a compositor sizes a
+    // new window, records its game from the view that frame shows: no tick
+    // runs before it and no size before it is kept, so the recording plays
+    // back from its start filling a window of that size.
+    void aGameIsRecordedFromTheViewOfItsFirstFrame() {
+        const QSize window(560, 400);
+        QSize shown;
+        {
+            auto w = std::make_unique<TMain>();
+            QTest::qWait(100);
+            QCOMPARE(GameSession.TickCount(), 0u);
+            w->resize(window);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QTRY_VERIFY(GameSession.TickCount() > 10);
+            shown = QSize(w->FViewWidth, w->FViewHeight);
+            w->close();
+        }
+        const QString path = RecordingsFolder + u'/' + Recordings().value(0);
+        const TRecordingParse parse = ParseRecording(ReadAll(path).toStdString());
+        QCOMPARE(int(parse.status), int(TRecordingRead::Whole));
+        const TViewModel& start = parse.recording.start.view;
+        QCOMPARE(QSize(start.FViewWidth, start.FViewHeight), shown);
+        for (const TRecordEvent& e : parse.recording.events)
+            QVERIFY(e.kind != TRecordKind::View);
+
+        auto w = OpenTestWindow(TTestTick::ByHand, window);
+        QVERIFY(w);
+        QVERIFY(w->Playback()->Open(path));
+        QVERIFY(FitsWindow(*w));
+        w->Playback()->StepForward();
+        QVERIFY(FitsWindow(*w));
+    }
+
     // Continue Last Game goes past files that hold no tick or cannot be read
     // to the newest game that was played; files without a tick that no game
     // writes any more are removed, every other file stays.
