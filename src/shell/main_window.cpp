@@ -168,12 +168,20 @@ void TMain::Timer1Timer() {
 
 // A new window plays from its first frame on the screen once it has the keys,
 // or a moment after that frame: a compositor gives a new window its size as
-// it activates it, and the game would begin in a view that nobody saw.
+// it activates it, and the game would begin in a view that nobody saw. By
+// then the window manager has placed and sized the window.
+bool TMain::WindowSettled() const {
+    return bTicking || (FFirstFrame.isValid() &&
+                        (isActiveWindow() || FFirstFrame.elapsed() >= kFirstTickWaitMs));
+}
+
 bool TMain::ReadyToTick() {
     if (bTicking) return true;
-    if (!FFirstFrame.isValid()) return false;
-    if (!isActiveWindow() && FFirstFrame.elapsed() < kFirstTickWaitMs) return false;
+    if (!WindowSettled()) return false;
     bTicking = true;
+    // A game continued while the window was being placed takes the size the
+    // window settled at.
+    if (FPlayback->HoldsView()) FormResize();
     return true;
 }
 

@@ -73,6 +73,9 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void PauseTicks();
     void ResumeTicks();
     void FormResize();
+    // The window has shown its first frame and been given the keys, or shown
+    // it a moment ago: the window manager has placed and sized it.
+    bool WindowSettled() const;
     // The view's size in whole glyphs that the maze page has room for.
     QSize WindowViewSize() const;
     // The window size that the proposed one snaps to: the maze page holds whole

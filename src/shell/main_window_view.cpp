@@ -129,14 +129,15 @@ void TMain::FormResize() {
     const int scale = GlyphScale();
     const int deviceGlyph = GlyphPixels * scale;
     // A recording played back keeps the view's sizes as they were played. A
-    // continued game keeps its view where it was left as long as the window
-    // offers it that size; at any other size it takes the window's.
+    // continued game keeps its view where it was left while the window is
+    // being placed, and then as long as the window offers it that size; at
+    // any other size it takes the window's.
     const bool bPlaying = FPlayback && FPlayback->Active();
     bool bHeld = FPlayback && FPlayback->HoldsView();
     if (!bPlaying) {
         const QSize wanted =
             WindowViewSize().expandedTo(QSize(0, 0)).boundedTo(QSize(MapSize, MapSize));
-        if (bHeld && wanted != QSize(FViewWidth, FViewHeight)) {
+        if (bHeld && WindowSettled() && wanted != QSize(FViewWidth, FViewHeight)) {
             FPlayback->ReleaseView();
             bHeld = false;
         }

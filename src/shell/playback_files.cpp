@@ -205,7 +205,8 @@ void TPlayback::ContinueHere() {
     FRecorder->Continue(prefix);
     bJustContinued = true;
     // The game goes on in this window at its zoom: a view left at another
-    // size takes the window's size, recorded into the new file.
+    // size takes the window's size, recorded into the new file (once the
+    // window is placed, at start-up).
     FWindow->FormResize();
 }
 

@@ -328,10 +328,11 @@ class PlaybackTest : public QObject {
             Walk(*w, 100);
             // Gone without closing: the zoom stays 1 in the settings.
         }
-        auto w = Open();
+        // Once the window is placed and the game ticks.
+        auto w = OpenTestWindow(TTestTick::Running, QSize(640, 480));
         QVERIFY(w);
         QCOMPARE(w->seViewZoom->value(), 1);
-        QVERIFY(FitsWindow(*w));
+        QTRY_VERIFY(FitsWindow(*w));
     }
 
     // Every later start aims the view at the new hero, and it slides there in
