@@ -76,6 +76,13 @@ class TGameSession final : public MapView, public GameOptions {
         if (FPainter) FPainter->ViewMoved();
     }
 
+    // What the view shows now is all that was explored, as for a game that
+    // begins with the view standing here.
+    void ExploreFromViewOnly() {
+        FExplored.Clear();
+        MarkExplored();
+    }
+
     // MapView: the geometry is View's, drawing goes to the painter.
     int ViewXStart() const override { return View.FViewXStart; }
     int ViewYStart() const override { return View.FViewYStart; }

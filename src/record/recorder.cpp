@@ -36,6 +36,7 @@ bool TGameRecorder::Open(const std::string& path, std::string& error) {
         return false;
     }
     FPath = path;
+    FTicksInFile = 0;
     return true;
 }
 
@@ -55,6 +56,8 @@ bool TGameRecorder::StartGame(std::string_view seedUtf8, std::string_view seedBy
     if (!Open(path, error)) return false;
     FTicks = FRun = FLastWrite = FLastCheck = 0;
     FHeld = start.held;
+    FStart = start;
+    bStartOpen = true;
     Append(FormatRecordingStart(start));
     WriteOut();
     return Recording();
@@ -63,6 +66,7 @@ bool TGameRecorder::StartGame(std::string_view seedUtf8, std::string_view seedBy
 bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
                              std::string& error) {
     Stop();
+    bStartOpen = false;
     if (!Open(path, error)) return false;
     TRecording head = prefix;
     head.bEnded = false;
@@ -77,6 +81,10 @@ bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
 }
 
 void TGameRecorder::Tick() {
+    if (bStartOpen) {
+        bStartOpen = false;
+        if (FFile >= 0 && FTicks == 0 && !FPending.empty()) StartWithViewAsItStands();
+    }
     if (FFile < 0) {
         GameSession.Tick();
         return;
@@ -117,6 +125,25 @@ void TGameRecorder::ViewResized(int width, int height) {
     Append(FormatRecordEvent(e));
 }
 
+// The view's sizes before a new game's first tick were never played at (a
+// window being placed and sized, a compositor's first resize): the game is
+// recorded as starting with the view as the first tick finds it, and none of
+// them is kept. Only the start is in the file yet.
+void TGameRecorder::StartWithViewAsItStands() {
+    FStart.view = GameSession.View;
+    // As a replay of the file sees it.
+    GameSession.ExploreFromViewOnly();
+    if (::ftruncate(FFile, 0) != 0) return; // then the records stay, as good
+    if (::lseek(FFile, 0, SEEK_SET) != 0) {
+        Fail("The game stopped being recorded into \"" + FPath + "\": " + std::strerror(errno) +
+                 ".",
+             true);
+        return;
+    }
+    FPending = FormatRecordingStart(FStart);
+    WriteOut();
+}
+
 void TGameRecorder::Stop() {
     if (FFile < 0) return;
     FlushRun();
@@ -152,18 +179,24 @@ void TGameRecorder::WriteOut() {
         const ssize_t n = ::write(FFile, FPending.data() + done, FPending.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            Fail("The game stopped being recorded into \"" + FPath +
-                 "\": " + std::strerror(n < 0 ? errno : ENOSPC) + ".");
+            const std::string error = "The game stopped being recorded into \"" + FPath +
+                                      "\": " + std::strerror(n < 0 ? errno : ENOSPC) + ".";
+            // A file that holds no tick (a game started on a full disk) has
+            // nothing to play and goes; one with ticks keeps them.
+            const std::uint64_t ticksInFile = done == 0 ? FTicksInFile : FTicks;
+            Fail(error, ticksInFile == 0);
             return;
         }
         done += static_cast<std::size_t>(n);
     }
     FPending.clear();
+    FTicksInFile = FTicks;
 }
 
-void TGameRecorder::Fail(const std::string& error) {
+void TGameRecorder::Fail(const std::string& error, bool bRemove) {
     ::close(FFile);
     FFile = -1;
+    if (bRemove) ::unlink(FPath.c_str());
     FPending.clear();
     if (OnWriteFailed) OnWriteFailed(error);
 }

@@ -52,7 +52,8 @@ class TGameRecorder {
     void Append(const std::string& text) { FPending += text; }
     void FlushRun();
     void WriteOut();
-    void Fail(const std::string& error);
+    void Fail(const std::string& error, bool bRemove);
+    void StartWithViewAsItStands();
 
     int FFile = -1;
     std::string FPath;
@@ -60,8 +61,12 @@ class TGameRecorder {
     std::uint64_t FTicks = 0;
     std::uint64_t FRun = 0; // ticks run since the last record
     std::uint64_t FLastWrite = 0;
+    std::uint64_t FTicksInFile = 0; // the ticks known to have reached the file
     std::uint64_t FLastCheck = 0;
     THeld FHeld = 0;
+    // A new game's start, open to the view as the first tick finds it.
+    TRecordingStart FStart;
+    bool bStartOpen = false;
 };
 
 } // namespace trels

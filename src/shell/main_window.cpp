@@ -41,6 +41,9 @@ enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3 };
 // How long a game start's save waits for the view's paint, which a hidden or
 // minimised window never gets.
 constexpr int kSaveUnpaintedAfterMs = 500;
+// How long a new window's game waits after its first frame for the window to
+// be given the keys.
+constexpr qint64 kFirstTickWaitMs = 500;
 
 const QString SeedsFileName = QStringLiteral("trelseeds.txt");
 const QString CharSetMissingText =
@@ -135,6 +138,9 @@ void TMain::StartGame(const QString& sSeed) {
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
     FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32());
+    // A continued game's view held where it was left; the new one slides to
+    // its own hero.
+    FPlayback->ReleaseView();
     RedrawView();
     FormResize();
 }
@@ -161,8 +167,28 @@ void TMain::ShowMazePageInPlace() {
 // it late, the ticks that fell due meanwhile run now, and the view is painted
 // once after them.
 void TMain::Timer1Timer() {
+    if (!ReadyToTick()) return;
     if (!FPaceClock.isValid()) FPaceClock.start();
     RunTicks(FTickPace.TicksDue(FPaceClock.nsecsElapsed() / 1000));
+}
+
+// A new window plays from its first frame on the screen once it has the keys,
+// or a moment after that frame: a compositor gives a new window its size as
+// it activates it, and the game would begin in a view that nobody saw. By
+// then the window manager has placed and sized the window.
+bool TMain::WindowSettled() const {
+    return bTicking || (FFirstFrame.isValid() &&
+                        (isActiveWindow() || FFirstFrame.elapsed() >= kFirstTickWaitMs));
+}
+
+bool TMain::ReadyToTick() {
+    if (bTicking) return true;
+    if (!WindowSettled()) return false;
+    bTicking = true;
+    // A game continued while the window was being placed takes the size the
+    // window settled at.
+    if (FPlayback->HoldsView()) FormResize();
+    return true;
 }
 
 void TMain::RunTicks(int count) {

@@ -80,6 +80,9 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void FormResize();
     // The size steps, base and limits that the window manager is given.
     void UpdateSizeRules();
+    // The window has shown its first frame and been given the keys, or shown
+    // it a moment ago: the window manager has placed and sized it.
+    bool WindowSettled() const;
     // The view's size in whole glyphs that the maze page has room for.
     QSize WindowViewSize() const;
     // The window size that the proposed one snaps to: the maze page holds whole
@@ -181,6 +184,7 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     void ConnectHandlers();
 
     void FormCreate();
+    bool ReadyToTick();
     void FormDestroy();
     void LoadSettings();
     // bReport: every failure is shown, as at exit; the saves made at every
@@ -229,6 +233,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     QSize FSizeRest{0, 0};
     QSize FSizeRestFor;
     bool bCreating = false;
+    QElapsedTimer FFirstFrame; // since the view was first painted
+    bool bTicking = false;
     // A game start keeps the settings and seeds once the new level has been
     // painted (or, when the view is not painted, after a while), so that the
     // disk never holds up the first frame.

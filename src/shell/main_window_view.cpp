@@ -133,11 +133,20 @@ void TMain::FormResize() {
     const double dpr = devicePixelRatioF();
     const int scale = GlyphScale();
     const int deviceGlyph = GlyphPixels * scale;
-    // A recording played back keeps the view's sizes as they were played.
-    const bool bPlayback = FPlayback && FPlayback->HoldsView();
-    if (!bPlayback) {
-        const QSize wanted = WindowViewSize();
-        GameSession.SetViewSize(wanted.width(), wanted.height());
+    // A recording played back keeps the view's sizes as they were played. A
+    // continued game keeps its view where it was left while the window is
+    // being placed, and then as long as the window offers it that size; at
+    // any other size it takes the window's.
+    const bool bPlaying = FPlayback && FPlayback->Active();
+    bool bHeld = FPlayback && FPlayback->HoldsView();
+    if (!bPlaying) {
+        const QSize wanted =
+            WindowViewSize().expandedTo(QSize(0, 0)).boundedTo(QSize(MapSize, MapSize));
+        if (bHeld && WindowSettled() && wanted != QSize(FViewWidth, FViewHeight)) {
+            FPlayback->ReleaseView();
+            bHeld = false;
+        }
+        if (!bHeld) GameSession.SetViewSize(wanted.width(), wanted.height());
     }
     if (!bMazeBitmapCreated) return;
 
@@ -179,7 +188,7 @@ void TMain::FormResize() {
         if (PaintBox) PaintBox->update();
     }
     // Aimed at the player again, and one step on its way.
-    if (!bPlayback) {
+    if (!bHeld) {
         GameSession.ResizeView(FViewWidth, FViewHeight);
         FRecorder->ViewResized(FViewWidth, FViewHeight);
     }
@@ -294,6 +303,8 @@ void TMain::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     }
     for (const QRect& rest : area.subtracted(shown))
         painter.fillRect(rest, Qt::black);
+    // The game's ticks wait for the window's first frame (ReadyToTick).
+    if (!FFirstFrame.isValid()) FFirstFrame.start();
     // A started game's save waits for this frame; it runs once the frame has
     // gone to the screen.
     if (bSaveAfterPaint) {

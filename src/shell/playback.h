@@ -39,9 +39,13 @@ class TPlayback : public QObject {
     static constexpr int kPlayingSpeed = 2; // x1, the speed a recording opens with
     bool Active() const { return FReplay != nullptr; }
     // True while the view stands as the recording left it: during playback,
-    // and after continuing until the player holds a control (a window shown
-    // or laid out again moves nothing; then the view takes the window's size).
+    // and after continuing until the player holds a control, as long as the
+    // window offers the view the size it was left at (a window shown or laid
+    // out again moves nothing; a window still being placed keeps it too).
     bool HoldsView() const;
+    // A continued game lets go of its view: a new game starts, or the window
+    // offers the view another size than the one it was left at.
+    void ReleaseView() { bJustContinued = false; }
     // The window's tick: true when playback took it.
     bool Tick();
 

@@ -2,6 +2,7 @@
 // Config page's controls for both.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -71,6 +72,35 @@ std::unique_ptr<TReplay> LoadReplay(const QString& path, QString& message) {
     }
     return std::make_unique<TReplay>(parse.recording);
 }
+
+// What a file among the recordings holds for Continue Last Game.
+enum class TLastGame { Plays, NoTick, Unreadable };
+
+TLastGame LastGameIn(const QString& path) {
+    std::string bytes, reason;
+    if (ReadRegularFile(QFile::encodeName(path).toStdString(), RecordingMaxBytes, bytes, reason) !=
+        TFileRead::Read)
+        return TLastGame::Unreadable;
+    if (bytes.empty()) return TLastGame::NoTick; // made on a full disk
+    const TRecordingParse parse = ParseRecording(bytes);
+    switch (parse.status) {
+    case TRecordingRead::Whole:
+    case TRecordingRead::Cut:
+        // A start killed within its first second leaves the start alone.
+        return parse.recording.ticks > 0 ? TLastGame::Plays : TLastGame::NoTick;
+    case TRecordingRead::Damaged:
+        // What comes after the damage is unknown: never taken for empty.
+        return parse.recording.ticks > 0 ? TLastGame::Plays : TLastGame::Unreadable;
+    case TRecordingRead::UnknownVersion:
+    case TRecordingRead::NotRecording:
+        break;
+    }
+    return TLastGame::Unreadable;
+}
+
+// A game being played writes its file every second, so a file without a tick
+// that has not changed for a minute is no game's any more.
+constexpr qint64 kNoTickFileIdleSeconds = 60;
 
 } // namespace
 
@@ -178,6 +208,10 @@ void TPlayback::ContinueHere() {
     FWindow->ShowGameSeed(QString::fromStdString(prefix.start.seedUtf8));
     FRecorder->Continue(prefix);
     bJustContinued = true;
+    // The game goes on in this window at its zoom: a view left at another
+    // size takes the window's size, recorded into the new file (once the
+    // window is placed, at start-up).
+    FWindow->FormResize();
 }
 
 void TPlayback::StopPlayback() {
@@ -193,13 +227,22 @@ bool TPlayback::ContinueLastGame(bool bQuiet) {
         QDir(RecordingsFolder)
             .entryList({QStringLiteral("*") + QString::fromLatin1(RecordingExtension)}, QDir::Files,
                        QDir::Time); // the last written first
+    // The newest that holds a tick: files that hold none (a start killed at
+    // once, a full disk) are passed over and, once no game writes them,
+    // removed; files that cannot be read are passed over and left alone.
     QString last;
     for (const QString& name : names) {
         const QString path = RecordingsFolder + u'/' + name;
-        if (QFileInfo(path) != QFileInfo(current)) {
+        const QFileInfo file(path);
+        if (file == QFileInfo(current)) continue;
+        const TLastGame found = LastGameIn(path);
+        if (found == TLastGame::Plays) {
             last = path;
             break;
         }
+        if (found == TLastGame::NoTick && !file.isSymLink() &&
+            file.lastModified().secsTo(QDateTime::currentDateTime()) >= kNoTickFileIdleSeconds)
+            QFile::remove(path);
     }
     if (last.isEmpty()) {
         if (!bQuiet)

@@ -8,6 +8,8 @@
 #   recording and the desktop's activation token, while the game's window is
 #   on another workspace, has the compositor focus that window, which plays
 #   the recording.
+# - The first game is recorded from the view its first frame shows, which
+#   the compositor sized: no view size before its first tick.
 # - trels FILE at start plays the same recording to the same last frame.
 # Usage: wayland_features_test.sh TRELS_BINARY SHIPPED_TRELSCS_PNG APP_ID
 #        QT_PLATFORM_PLUGIN_DIR RECORDING
@@ -97,6 +99,14 @@ sleep 0.5
 shot played
 same playing played && fail "End did not play the recording to its end"
 game_close
+
+# The game that the compositor sized as it showed the window is recorded from
+# the view of its first frame: no view size before its first tick.
+recorded=("$work"/game/recordings/*.trelsrec)
+if [ "${#recorded[@]}" -ne 1 ] || [ ! -f "${recorded[0]}" ]; then fail "no recording of the first game"; fi
+early="$(awk '/^begin$/ { on = 1; next } on && /^t / { exit } on && /^v / { print; exit }' \
+  "${recorded[0]}")"
+[ -z "$early" ] || fail "the first game recorded a view size before its first tick: $early"
 
 # The same recording given at start ends on the same frame.
 TITLE="Trels - \[.* - playing $name" game_start "$name"

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -22,8 +23,10 @@
 #include "shell/message_box.h"
 #include "shell/overview.h"
 #include "shell/playback.h"
+#include "storage/character_set.h"
 #include "test_files.h"
 #include "test_window.h"
+#include "world/host.h"
 
 using namespace trels;
 
@@ -59,6 +62,24 @@ class PlaybackTest : public QObject {
     };
     static TSeen Seen(const TMain& w) {
         return {GameSession.Digest(), GameSession.View, w.MazeBitmap().copy()};
+    }
+
+    static void ContinueLastGame(TMain& w) {
+        w.findChild<QPushButton*>(QStringLiteral("btnContinueLastGame"))->click();
+    }
+
+    // The view has the size the window offers at its zoom, and its buffer
+    // covers it: nothing of the page is left black beyond the last glyph.
+    static bool FitsWindow(const TMain& w) {
+        const QSize glyphs(w.FViewWidth, w.FViewHeight);
+        return glyphs == w.WindowViewSize() &&
+               w.MazeBitmap().size() == glyphs * (GlyphPixels * w.GlyphScale());
+    }
+
+    // The view's target is the one a start or a resize aims at the hero.
+    static bool AimedAtHero(const TMain& w) {
+        return w.TargetViewXStart() == RecentredViewStart(Player->FposX, w.FViewWidth) &&
+               w.TargetViewYStart() == RecentredViewStart(Player->FposY, w.FViewHeight);
     }
 
   private slots:
@@ -374,6 +395,189 @@ class PlaybackTest : public QObject {
         // Back in the game, the window may be as small as ever.
         w->Playback()->ContinueHere();
         QCOMPARE(w->minimumSize(), smallest);
+    }
+
+    // A window sized anew before its first frame, as a compositor sizes a
+    // new window, records its game from the view that frame shows: no tick
+    // runs before it and no size before it is kept, so the recording plays
+    // back from its start filling a window of that size.
+    void aGameIsRecordedFromTheViewOfItsFirstFrame() {
+        const QSize window(560, 400);
+        QSize shown;
+        {
+            auto w = std::make_unique<TMain>();
+            QTest::qWait(100);
+            QCOMPARE(GameSession.TickCount(), 0u);
+            w->resize(window);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QTRY_VERIFY(GameSession.TickCount() > 10);
+            shown = QSize(w->FViewWidth, w->FViewHeight);
+            w->close();
+        }
+        const QString path = RecordingsFolder + u'/' + Recordings().value(0);
+        const TRecordingParse parse = ParseRecording(ReadAll(path).toStdString());
+        QCOMPARE(int(parse.status), int(TRecordingRead::Whole));
+        const TViewModel& start = parse.recording.start.view;
+        QCOMPARE(QSize(start.FViewWidth, start.FViewHeight), shown);
+        for (const TRecordEvent& e : parse.recording.events)
+            QVERIFY(e.kind != TRecordKind::View);
+
+        auto w = OpenTestWindow(TTestTick::ByHand, window);
+        QVERIFY(w);
+        QVERIFY(w->Playback()->Open(path, TPlayback::TOpenAs::Paused));
+        QVERIFY(FitsWindow(*w));
+        w->Playback()->StepForward();
+        QVERIFY(FitsWindow(*w));
+    }
+
+    // Continue Last Game goes past files that hold no tick or cannot be read
+    // to the newest game that was played; files without a tick that no game
+    // writes any more are removed, every other file stays.
+    void continueLastGamePassesOverFilesWithoutATick() {
+        TSeen live;
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 300);
+            live = Seen(*w);
+            w->close();
+        }
+        const QStringList played = Recordings();
+        QCOMPARE(played.size(), 1);
+        const QString game = RecordingsFolder + u'/' + played[0];
+        const QByteArray text = ReadAll(game);
+        const QByteArray start = text.left(text.indexOf("begin\n") + 6);
+        const QDateTime now = QDateTime::currentDateTime();
+        const struct {
+            const char* name;
+            QByteArray text;
+            int minutesOld;
+            bool bStays;
+        } files[] = {
+            {"killed at once", start, 5, false},
+            {"killed at once, its views written", start + "v 40 30\nv 40 30\n", 4, false},
+            {"ended before a tick",
+             start + "c 0 1 1 0 0 0 0000000000000000 0000000000000000\nend 0\n", 4, false},
+            {"full disk", "", 3, false},
+            {"another version", "TRELS-RECORDING 9\n" + text.mid(text.indexOf('\n') + 1), 2, true},
+            {"damaged start", text.left(20) + "x" + text.mid(21), 2, true},
+            {"killed just now", start, 0, true},
+        };
+        auto setTime = [](const QString& path, const QDateTime& time) {
+            QFile file(path);
+            return file.open(QIODevice::ReadWrite) &&
+                   file.setFileTime(time, QFileDevice::FileModificationTime);
+        };
+        QVERIFY(setTime(game, now.addSecs(-600)));
+        for (const auto& f : files) {
+            const QString path = RecordingsFolder + u'/' + f.name + RecordingExtension;
+            WriteAll(path, f.text);
+            QVERIFY(setTime(path, now.addSecs(-60 * f.minutesOld)));
+        }
+        auto w = Open();
+        QVERIFY(w);
+        ContinueLastGame(*w);
+        QVERIFY(!w->Playback()->Active());
+        QCOMPARE(GameSession.Digest(), live.digest);
+        QVERIFY(w->MazeBitmap() == live.frame);
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        for (const auto& f : files)
+            QVERIFY2(QFile::exists(RecordingsFolder + u'/' + f.name + RecordingExtension) ==
+                         f.bStays,
+                     f.name);
+        QVERIFY(QFile::exists(game));
+    }
+
+    // A continued game stands as it was left, not aimed at the hero again,
+    // while the window is shown or laid out anew at the same size; the first
+    // control held lets it go, and the view follows the hero from there.
+    void aContinuedGameHoldsItsViewUntilTheFirstMove() {
+        auto w = Open();
+        QVERIFY(w);
+        Walk(*w, 400);
+        // A view that a resize would move: the hero is off its middle.
+        QVERIFY(!AimedAtHero(*w));
+        const TSeen live = Seen(*w);
+        w->btnStartSetGameClick();
+        Walk(*w, 10);
+        ContinueLastGame(*w);
+        QVERIFY(Seen(*w) == live);
+        w->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->FormResize();
+        QVERIFY(Seen(*w) == live);
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        // One step, and the view is the game's own again.
+        ControlFlags[TControl::Down] = true;
+        w->RunTicks(1);
+        ControlFlags = {};
+        w->FormResize();
+        QVERIFY(AimedAtHero(*w));
+    }
+
+    // A continued game takes the view size of the window it goes on in, at
+    // the zoom it has now, whatever size the game was left at: continued by
+    // the button after a zoom, and at the next start after a game that was
+    // zoomed and never closed, so its zoom was not kept.
+    void aContinuedGameFitsTheWindowAtItsZoom() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            w->seViewZoom->setValue(2);
+            Walk(*w, 300);
+            w->btnNewRandomGameClick();
+            Walk(*w, 10);
+            w->seViewZoom->setValue(1);
+            ContinueLastGame(*w);
+            QVERIFY(!w->Playback()->Active());
+            QVERIFY(FitsWindow(*w));
+            // The zoom keys and a resize keep it fitting, before any move.
+            w->seViewZoom->stepUp();
+            QVERIFY(FitsWindow(*w));
+            w->resize(560, 400);
+            QCoreApplication::processEvents();
+            QVERIFY(FitsWindow(*w));
+            w->seViewZoom->setValue(1);
+            w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
+            w->close(); // saves zoom 1 and the option
+        }
+        {
+            auto w = Open();
+            QVERIFY(w);
+            QVERIFY(FitsWindow(*w));
+            Walk(*w, 100);
+            w->seViewZoom->stepUp();
+            Walk(*w, 100);
+            // Gone without closing: the zoom stays 1 in the settings.
+        }
+        // Once the window is placed and the game ticks.
+        auto w = OpenTestWindow(TTestTick::Running, QSize(640, 480));
+        QVERIFY(w);
+        QCOMPARE(w->seViewZoom->value(), 1);
+        QTRY_VERIFY(FitsWindow(*w));
+    }
+
+    // Every later start aims the view at the new hero, and it slides there in
+    // a few ticks, a start after a continued game too.
+    void theViewSlidesToTheNewHeroAtEveryStart() {
+        auto w = Open();
+        QVERIFY(w);
+        Walk(*w, 400);
+        w->btnNewRandomGameClick();
+        QVERIFY(AimedAtHero(*w));
+        Walk(*w, 10);
+        ContinueLastGame(*w);
+        QVERIFY(!w->Playback()->Active());
+        w->btnNewRandomGameClick();
+        QVERIFY(AimedAtHero(*w));
+        w->RunTicks(15);
+        QCOMPARE(GameSession.View.FViewXStart, w->TargetViewXStart());
+        QCOMPARE(GameSession.View.FViewYStart, w->TargetViewYStart());
+        const int x = Player->FposX - GameSession.View.FViewXStart;
+        const int y = Player->FposY - GameSession.View.FViewYStart;
+        QVERIFY(x >= 0 && x < w->FViewWidth && y >= 0 && y + 1 < w->FViewHeight);
     }
 
     // Files that cannot be played whole say so, naming the file and where.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -341,6 +343,56 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     again.SeekTo(again.Ticks());
     EXPECT_FALSE(again.Failure());
     EXPECT_EQ(State(), live);
+}
+
+// A disk that fills: every file the process writes stops growing at its size
+// limit, and the write past it fails.
+TEST_F(RecorderTest, AFullDiskLeavesNoFileWithoutATickAndKeepsOneWithTicks) {
+    const auto sizeAfter = [this](int ticks) {
+        GameSession.Reset();
+        TGameRecorder recorder;
+        std::string error;
+        EXPECT_TRUE(recorder.StartGame("d", "d", true, 3, Path("measure"), error)) << error;
+        Play(recorder, 0, ticks);
+        const auto size = fs::file_size(Path("measure"));
+        recorder.Stop();
+        fs::remove(Path("measure"));
+        return size;
+    };
+    const struct {
+        const char* what;
+        std::uintmax_t limit;
+        bool bKept;
+    } cases[] = {
+        {"nothing fits", 0, false},
+        {"the start only fits", sizeAfter(0), false},
+        {"the first second fits", sizeAfter(static_cast<int>(RecordingFlushEvery)), true},
+    };
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        GameSession.Reset();
+        TGameRecorder recorder;
+        int failures = 0;
+        recorder.OnWriteFailed = [&](const std::string&) { ++failures; };
+        const rlimit limit{static_cast<rlim_t>(c.limit), before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        std::string error;
+        recorder.StartGame("d", "d", true, 3, Path("full"), error);
+        Play(recorder, 0, 300);
+        recorder.Stop();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_EQ(failures, 1) << c.what;
+        EXPECT_EQ(fs::exists(Path("full")), c.bKept) << c.what;
+        if (c.bKept) {
+            const TRecordingParse p = Load(Path("full"));
+            EXPECT_EQ(p.status, TRecordingRead::Cut) << c.what;
+            EXPECT_EQ(p.recording.ticks, RecordingFlushEvery) << c.what;
+        }
+        fs::remove(Path("full"));
+    }
+    std::signal(SIGXFSZ, oldHandler);
 }
 
 } // namespace
