@@ -1,5 +1,7 @@
 #include "settings/qvr_registry.h"
 
+#include <utility>
+
 namespace trels {
 namespace {
 
@@ -32,7 +34,34 @@ bool ParseMagnitude(const std::string& digits, unsigned radix, uint64_t& magnitu
     return true;
 }
 
+// The values of the first key of the read chain that holds the name; false,
+// with no values, when none does or a value is not a plain string.
+bool ReadThroughChain(RegistryStore& store, const std::string& base, const std::string& version,
+                      const std::string& application, const std::string& name,
+                      std::vector<std::string>& values) {
+    // The last step is the base as given: no dummy stands in for an empty one.
+    const std::string chain[] = {RegKeyPath(base, version, application),
+                                 RegUserKeyPath(base, application),
+                                 RegVersionKeyPath(base, version), base};
+    try {
+        for (const auto& keyPath : chain)
+            if (store.TryReadStrings(keyPath, name, values) && !values.empty()) return true;
+    } catch (const RegistryValueTypeError&) {
+    }
+    values.clear();
+    return false;
+}
+
 } // namespace
+
+bool RegistryStore::TryReadStrings(const std::string& keyPath, const std::string& name,
+                                   std::vector<std::string>& values) {
+    values.clear();
+    std::string value;
+    if (!TryReadString(keyPath, name, value)) return false;
+    values.push_back(std::move(value));
+    return true;
+}
 
 std::string RegKeyPath(const std::string& base, const std::string& version,
                        const std::string& application) {
@@ -55,26 +84,22 @@ bool RegTryReadString(RegistryStore& store, const std::string& keyPath, const st
 std::string RegReadString(RegistryStore& store, const std::string& base, const std::string& version,
                           const std::string& application, const std::string& name,
                           const std::string& defaultValue) {
-    // The last step is the base as given: no dummy stands in for an empty one.
-    const std::string chain[] = {RegKeyPath(base, version, application),
-                                 RegUserKeyPath(base, application),
-                                 RegVersionKeyPath(base, version), base};
-    std::string value;
-    try {
-        for (const auto& keyPath : chain)
-            if (RegTryReadString(store, keyPath, name, value)) return value;
-    } catch (const RegistryValueTypeError&) {
-    }
-    return defaultValue;
+    std::vector<std::string> values;
+    if (!ReadThroughChain(store, base, version, application, name, values)) return defaultValue;
+    return values.back();
 }
 
 int64_t RegReadInt64(RegistryStore& store, const std::string& base, const std::string& version,
                      const std::string& application, const std::string& name,
                      int64_t defaultValue) {
-    const std::string text = RegReadString(store, base, version, application, name, "");
-    int64_t value = 0;
-    if (text.empty() || !TryStrToInt64(text, value)) return defaultValue;
-    return value;
+    std::vector<std::string> values;
+    if (!ReadThroughChain(store, base, version, application, name, values)) return defaultValue;
+    // A later text that is no number does not undo an earlier number.
+    for (auto text = values.rbegin(); text != values.rend(); ++text) {
+        int64_t value = 0;
+        if (!text->empty() && TryStrToInt64(*text, value)) return value;
+    }
+    return defaultValue;
 }
 
 bool RegReadBool(RegistryStore& store, const std::string& base, const std::string& version,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "controls/key_bindings.h"
 
@@ -29,6 +30,13 @@ struct RegistryStore {
     // a value of that name that is not a plain string: RegistryValueTypeError
     virtual bool TryReadString(const std::string& keyPath, const std::string& name,
                                std::string& value) = 0;
+    // found: every plain string value of that name, in the order they stand.
+    // A store edited by hand may hold a name more than once; values of it
+    // that are not plain strings are left out, and only when none is one
+    // does the read raise RegistryValueTypeError. This one gives
+    // TryReadString's value alone.
+    virtual bool TryReadStrings(const std::string& keyPath, const std::string& name,
+                                std::vector<std::string>& values);
     // false when the key cannot be opened or created (the write is then skipped silently)
     virtual bool WriteString(const std::string& keyPath, const std::string& name,
                              const std::string& value) = 0;
@@ -54,7 +62,9 @@ bool RegTryReadString(RegistryStore& store, const std::string& keyPath, const st
 
 // Reads try the full path, then base\_users\application, then base\_version,
 // then the bare base, and return the first value found or else the default.
-// A value that is not a plain string ends the search with the default.
+// A value that is not a plain string ends the search with the default. Of a
+// name held more than once in a key, the last value that the read can use
+// counts: the last for a text, the last number for the others.
 std::string RegReadString(RegistryStore& store, const std::string& base, const std::string& version,
                           const std::string& application, const std::string& name,
                           const std::string& defaultValue);

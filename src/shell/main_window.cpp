@@ -379,8 +379,8 @@ void TMain::btnStartSetGameClick() {
     // changed during this game: right after the new level is on the screen
     // (PaintBoxPaint), so that the disk never holds up the start. A timer
     // posted here would run before the paint. The start that opens the
-    // window changes nothing the files do not already hold.
-    if (bCreating) return;
+    // window saves too: on a fresh install nothing is on the disk yet, and
+    // a stored seed missing from the list has just joined it.
     bSaveAfterPaint = true;
     FSaveAfterStart->start(kSaveUnpaintedAfterMs);
 }

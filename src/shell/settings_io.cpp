@@ -4,9 +4,7 @@
 #include "storage/seeds_file.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -24,13 +22,8 @@ int LowInt32(int64_t value) {
 // screens. Where nothing is stored, the window keeps its size and opens in
 // the middle of the primary screen's area for windows.
 void LoadPlacement(QWidget* window, RegistryStore& store) {
-    QList<TScreenArea> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.append({screen->geometry(), screen->availableGeometry()});
-    const QScreen* primaryScreen = QGuiApplication::primaryScreen();
-    const TScreenArea primary =
-        primaryScreen ? TScreenArea{primaryScreen->geometry(), primaryScreen->availableGeometry()}
-                      : TScreenArea{};
+    const QList<TScreenArea> screens = CurrentScreenAreas();
+    const TScreenArea primary = PrimaryScreenArea();
     QRect current = window->frameGeometry();
     const QRect middle = primary.available.isEmpty() ? primary.geometry : primary.available;
     if (!middle.isEmpty()) current.moveCenter(middle.center());

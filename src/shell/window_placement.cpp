@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -113,6 +114,18 @@ QRect FitPlacement(std::int64_t left, std::int64_t top, std::int64_t width, std:
     return QRect(int(left), int(top), int(w), int(h));
 }
 
+QList<TScreenArea> CurrentScreenAreas() {
+    QList<TScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->availableGeometry()});
+    return screens;
+}
+
+TScreenArea PrimaryScreenArea() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? TScreenArea{primary->geometry(), primary->availableGeometry()} : TScreenArea{};
+}
+
 TWindowPlacement::TWindowPlacement(QWidget* window)
     : QObject(window), FWindow(window),
       bPositionKnown(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
@@ -166,7 +179,35 @@ void TWindowPlacement::EndRestore() {
         if (area.contains(centred) && centred.topLeft() != FWindow->frameGeometry().topLeft())
             FWindow->move(centred.topLeft());
     }
+    FitFrame();
     Record();
+}
+
+// The frame as the window manager drew it, fitted to the screens the way
+// stored numbers are: a window manager that tells its frame only after the
+// window is shown, or that frames the window only later, would otherwise
+// leave a title bar or an edge off the screen.
+void TWindowPlacement::FitFrame() {
+    if (!bPositionKnown || !FWindow->isVisible() || !NormalState(FWindow) ||
+        !FrameMakesSense(FWindow))
+        return;
+    const QRect frame = FWindow->frameGeometry();
+    const QSize margins = frame.size() - FWindow->size();
+    FFittedMargins = margins;
+    QSize step = FWindow->sizeIncrement();
+    if (step.width() <= 0 || step.height() <= 0) step = QSize(1, 1);
+    const QRect fitted = FitPlacement(frame.x(), frame.y(), frame.width(), frame.height(),
+                                      CurrentScreenAreas(), PrimaryScreenArea(), step);
+    if (fitted == frame) return;
+    if (fitted.size() != frame.size()) FWindow->resize(StepSize(FWindow, fitted.size() - margins));
+    if (fitted.topLeft() != frame.topLeft()) FWindow->move(fitted.topLeft());
+}
+
+// A frame that is new or changed since it was last fitted: the window manager
+// has framed the window (again).
+void TWindowPlacement::FitFrameIfReframed() {
+    const QSize margins = FWindow->frameGeometry().size() - FWindow->size();
+    if (!margins.isNull() && margins != FFittedMargins) FitFrame();
 }
 
 // Once the window manager has framed the window, its frame is known: the
@@ -221,12 +262,18 @@ bool TWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(SettleMilliseconds, this, [this] {
                 bFramePending = false;
                 EndRestore();
+                // A frame that came without moving or sizing the window
+                // is known by now.
+                FitFrameIfReframed();
             });
         break;
     case QEvent::Move:
     case QEvent::Resize:
         if (!FWindow->isVisible()) break;
-        if (bFramePending || bRestoring) Settle();
+        if (bFramePending || bRestoring)
+            Settle();
+        else
+            FitFrameIfReframed();
         Record();
         break;
     case QEvent::Close:

@@ -33,9 +33,18 @@ QRect FitPlacement(std::int64_t left, std::int64_t top, std::int64_t width, std:
                    const QList<TScreenArea>& screens, const TScreenArea& primary,
                    QSize step = QSize(1, 1));
 
+// The screens of the virtual desktop as they are now, and the primary one
+// (empty when there is none).
+QList<TScreenArea> CurrentScreenAreas();
+TScreenArea PrimaryScreenArea();
+
 // Restores a top-level window's placement and records it while the window is
 // visible, so that what is saved is what the player last saw, not what a
-// closing or half-mapped window reports.
+// closing or half-mapped window reports. Once the window manager has framed
+// the window, and each time it frames it anew (one started or replaced
+// later), a frame that the screens do not show whole is fitted as
+// FitPlacement fits stored numbers: the frame itself, title bar and borders
+// included, shrinks by whole glyphs and moves onto the screen's area.
 class TWindowPlacement : public QObject {
   public:
     // The placement keeper of this window, attached on first use.
@@ -62,6 +71,8 @@ class TWindowPlacement : public QObject {
     void Record();
     void Settle();
     void EndRestore();
+    void FitFrame();
+    void FitFrameIfReframed();
 
     QWidget* FWindow;
     QPointer<QWindow> FHandle;
@@ -72,6 +83,7 @@ class TWindowPlacement : public QObject {
     bool bFramePending = false; // the outer size waits for the frame to be known
     bool bPositionKnown;        // false where the platform hides window positions
     QPoint FKeptPosition;       // saved in place of an unknown position
+    QSize FFittedMargins;       // the frame's size over the inside when last fitted
 };
 
 } // namespace trels

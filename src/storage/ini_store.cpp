@@ -96,6 +96,7 @@ QSettings* IniRegistryStore::Open() {
     // a sane size.
     std::string bytes;
     std::string reason;
+    repeats_.clear();
     switch (
         ReadRegularFile(QFile::encodeName(filePath_).toStdString(), IniMaxBytes, bytes, reason)) {
     case TFileRead::Read:
@@ -125,12 +126,14 @@ void IniRegistryStore::OpenRead(const QByteArray& content) {
     const TIniCleanup clean = CleanIniText(content);
     if (!clean.bChanged) {
         unparsable_ = !ParsesAsIni(scratch, content);
+        if (!unparsable_) repeats_ = RepeatedIniValues(scratch, content);
         return;
     }
     if (!ParsesAsIni(scratch, clean.text)) {
         unparsable_ = true;
         return;
     }
+    repeats_ = RepeatedIniValues(scratch, clean.text);
     const auto aside = CopyAside(filePath_, AsideSuffix, content);
     QString reason;
     if (!aside || !WriteFileAtomically(filePath_, clean.text, &reason)) {
@@ -151,17 +154,32 @@ void IniRegistryStore::Fail(const QString& reason) {
 
 bool IniRegistryStore::TryReadString(const std::string& keyPath, const std::string& name,
                                      std::string& value) {
+    std::vector<std::string> values;
+    if (!TryReadStrings(keyPath, name, values)) return false;
+    value = values.back();
+    return true;
+}
+
+bool IniRegistryStore::TryReadStrings(const std::string& keyPath, const std::string& name,
+                                      std::vector<std::string>& values) {
+    values.clear();
     const QString key = SettingsKey(keyPath, name);
     if (const auto written = pending_.constFind(key); written != pending_.cend()) {
-        value = written->toStdString();
+        values.push_back(written->toStdString());
         return true;
     }
     QSettings* settings = Open();
     if (!settings || unparsable_) return false;
     if (!settings->contains(key)) return false;
+    if (const auto repeated = repeats_.constFind(key); repeated != repeats_.cend()) {
+        for (const std::optional<QString>& value : *repeated)
+            if (value) values.push_back(value->toStdString());
+        if (values.empty()) throw RegistryValueTypeError(name);
+        return true;
+    }
     const QVariant stored = settings->value(key);
     if (stored.typeId() != QMetaType::QString) throw RegistryValueTypeError(name);
-    value = stored.toString().toStdString();
+    values.push_back(stored.toString().toStdString());
     return true;
 }
 

@@ -11,6 +11,11 @@
 // "@ByteArray(...)" or "@Invalid()") raises RegistryValueTypeError, so every
 // read of it, of any kind, gives its default.
 //
+// A key that a hand-edited file holds twice or more gives all its plain
+// string values (TryReadStrings), so that a later line that cannot be read
+// does not undo an earlier one that can; otherwise the last line counts, as
+// the INI reader has it. The save writes the key once.
+//
 // Lines of a hand-edited file that the INI reader would stop at (a '#' note,
 // a stray word, a '[' never closed, a byte-order mark) are left out when the
 // file is first opened: the file as it was is copied aside first, to
@@ -33,6 +38,7 @@
 // that both save: the one that saves last wins. A save never waits more
 // than about a second for the file's lock (see stale_lock.h).
 #include "settings/qvr_registry.h"
+#include "storage/ini_cleanup.h"
 
 #include <QMap>
 #include <QString>
@@ -64,6 +70,8 @@ class IniRegistryStore : public RegistryStore {
 
     bool TryReadString(const std::string& keyPath, const std::string& name,
                        std::string& value) override;
+    bool TryReadStrings(const std::string& keyPath, const std::string& name,
+                        std::vector<std::string>& values) override;
     // False, and nothing is written, when the file cannot be written (a
     // read-only file, a directory in its place, a folder that cannot be
     // created) or when an unreadable file cannot be kept aside.
@@ -93,6 +101,7 @@ class IniRegistryStore : public RegistryStore {
     int writable_ = -1;              // unknown until the first write
     bool keepOut_ = false;           // unreadable lines that could not be kept aside
     QMap<QString, QString> pending_; // written, not yet in the file
+    TIniRepeats repeats_;            // keys the file holds more than once
     QString error_;
     QString notice_;
 };

@@ -18,6 +18,7 @@
 #include "shell/message_box.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/ini_store.h"
+#include "storage/seeds_file.h"
 #include "test_files.h"
 #include "test_window.h"
 
@@ -110,6 +111,33 @@ class SavedDataTest : public QObject {
                      QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
         }
         QVERIFY(TakeRecordedMessages().isEmpty());
+    }
+
+    // A list of the longest seeds the seed box takes, as long as a megabyte
+    // once the stored seed joins it: the stored seed is recorded at the first
+    // start and stays at the next, with every older seed before it.
+    void longestSeedsKeepTheNewest() {
+        QByteArray list;
+        for (int n = 0; n < 31; ++n)
+            list += QByteArray(1, char('A' + n % 26)) +
+                    QByteArray::number(n).rightJustified(2, '0') +
+                    QByteArray(SeedsFileMaxLineLength - 3, 'x') + "\r\n";
+        WriteAll(QStringLiteral("trelseeds.txt"), list);
+        const QString seed(SeedsFileMaxLineLength, QLatin1Char('s'));
+        {
+            IniRegistryStore store;
+            WriteSettingString(store, "eGameSeed", seed.toStdString());
+            QVERIFY(store.Sync());
+        }
+        for (int cycle = 1; cycle <= 2; ++cycle) {
+            auto w = Open();
+            QVERIFY(w);
+            QCOMPARE(w->eGameSeed->text(), seed);
+            w->close(); // saves
+            w.reset();
+            QCOMPARE(ReadAll(QStringLiteral("trelseeds.txt")), list + seed.toLatin1() + "\r\n");
+        }
+        TakeRecordedMessages(); // a seed this long is played, not recorded
     }
 
     // Each game start keeps the list and the settings at once, so a game that

@@ -115,6 +115,61 @@ class SettingsFileTest : public QObject {
         QVERIFY(again.Notice().isEmpty());
     }
 
+    // A key written twice by hand: the last line that the read can use
+    // counts, so a later one that cannot be read (a number that is none, a
+    // list) never undoes an earlier one that can, and a later one that can
+    // wins as the INI reader has it. The file stays as it was until the save,
+    // which writes the key once, with a note line kept aside as ever.
+    void repeatedKeyGivesItsLastReadableValue_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("zoom");
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<bool>("keptAside");
+        const QByteArray app = "Quorvane\\Trels\\_v1.00\\_users\\App\\";
+        const QByteArray zoom2 = app + "seViewZoom=$0000000000000002\n";
+        QTest::newRow("a number, then none") << "[software]\n" + zoom2 + app + "seViewZoom=$ZZZ\n"
+                                             << qint64(2) << "default" << false;
+        QTest::newRow("a number, then another") << "[software]\n" + zoom2 + app + "seViewZoom=3\n"
+                                                << qint64(3) << "default" << false;
+        QTest::newRow("none, then a number") << "[software]\n" + app + "seViewZoom=$ZZZ\n" + zoom2
+                                             << qint64(2) << "default" << false;
+        QTest::newRow("with a note between")
+            << "[software]\n" + zoom2 + "# mine\n" + app + "seViewZoom=$ZZZ\n"
+            << qint64(2) << "default" << true;
+        QTest::newRow("in another spelling of the section")
+            << "[software/Quorvane/Trels/_v1.00/_users/App]\nseViewZoom=2\n[software]\n" + app +
+                   "seViewZoom=$ZZZ\n"
+            << qint64(2) << "default" << false;
+        QTest::newRow("a text, then a list") << "[software]\n" + SeedLine + app + "eGameSeed=a, b\n"
+                                             << qint64(1) << "Mine" << false;
+        QTest::newRow("a text, then one that looks like no number")
+            << "[software]\n" + SeedLine + app + "eGameSeed=$ZZZ\n"
+            << qint64(1) << "$ZZZ" << false;
+        QTest::newRow("lists only")
+            << "[software]\n" + app + "eGameSeed=a, b\n" + app + "eGameSeed=c, d\n"
+            << qint64(1) << "default" << false;
+    }
+
+    void repeatedKeyGivesItsLastReadableValue() {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, zoom);
+        QFETCH(QString, seed);
+        QFETCH(bool, keptAside);
+        WriteAll(IniPath(), content);
+        {
+            IniRegistryStore store(IniPath());
+            QCOMPARE(ReadSettingInt64(store, "seViewZoom", 1), zoom);
+            QCOMPARE(QString::fromStdString(StoredSeed(store)), seed);
+            QCOMPARE(QFile::exists(IniPath() + ".bad"), keptAside);
+            if (keptAside) QCOMPARE(ReadAll(IniPath() + ".bad"), content);
+            WriteSettingInt64(store, "seViewZoom", zoom);
+            QVERIFY2(store.Sync(), qPrintable(store.Error()));
+        }
+        IniRegistryStore again(IniPath());
+        QCOMPARE(ReadSettingInt64(again, "seViewZoom", 1), zoom);
+        QCOMPARE(ReadAll(IniPath()).count("seViewZoom"), 1);
+    }
+
     // A lock whose owner is gone is stale at once; a live one, or one that
     // is not a lock file, holds a save up for about a second at most, and the
     // save then says why it failed.

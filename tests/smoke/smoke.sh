@@ -2,7 +2,9 @@
 # The real game under a virtual X server, in a fresh game folder: its window
 # appears and shows a maze (not an all-black view), and closing the window the
 # way a window manager does ends the process with status 0 after it saved the
-# seeds list. Then the same again, ended by SIGTERM.
+# seeds list. Then the same again, ended by SIGTERM, and once more killed
+# outright: a fresh install has kept its settings and seeds list by then, as
+# the first game start saves them once its level is on the screen.
 # Usage: smoke.sh TRELS_BINARY SHIPPED_TRELSCS_PNG
 source "$(dirname "$0")/under_xvfb.bash"
 
@@ -10,10 +12,11 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 binary="$1"; sheet="$2"; here="$3"; work="$4"; how="$5"
 game="$work/game-$how"
-mkdir -p "$game" "$work/config"
+config="$work/config-$how"
+mkdir -p "$game" "$config"
 cp "$sheet" "$game/trelscs.png"
 cd "$game"
-XDG_CONFIG_HOME="$work/config" "$binary" &
+XDG_CONFIG_HOME="$config" "$binary" &
 pid=$!
 # Whichever way this session ends, the game does not outlive it.
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
@@ -40,7 +43,20 @@ mean="$(convert "$work/shot-$how.png" -crop "$crop" +repage -format '%[fx:mean]'
 echo "$how: window $window ${w}x${h}, mean brightness of the maze view $mean"
 awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || { echo "the maze view is black"; exit 1; }
 
-if [ "$how" = close ]; then
+if [ "$how" = kill ]; then
+  # Nothing of this run's end is saved: what is there was saved at the start.
+  for _ in $(seq 1 100); do
+    [ -s "$game/trelseeds.txt" ] && [ -s "$config/Trels/trels.ini" ] && break
+    sleep 0.1
+  done
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null || true
+  grep -q "Case Nightmare Green" "$game/trelseeds.txt" 2>/dev/null ||
+    { echo "the first start did not save the seeds list"; exit 1; }
+  grep -q 'eGameSeed=Case Nightmare Green' "$config/Trels/trels.ini" 2>/dev/null ||
+    { echo "the first start did not save the settings"; exit 1; }
+  exit 0
+elif [ "$how" = close ]; then
   python3 "$here/x11_close_window.py" "$window"
 else
   kill -TERM "$pid"
@@ -62,8 +78,8 @@ SESSION
 
 # Closing the way a window manager does takes a small X11 client; without
 # python3 only the signal path is tried.
-ways="close term"
-command -v python3 >/dev/null || { echo "no python3: skipping the window close"; ways="term"; }
+ways="close term kill"
+command -v python3 >/dev/null || { echo "no python3: skipping the window close"; ways="term kill"; }
 for how in $ways; do
   run_session 1280x1024 "$how"
 done
