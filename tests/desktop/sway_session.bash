@@ -127,6 +127,18 @@ game_close() {
 # desktop's units; uncompressed, so quick even on a busy machine.
 shot() { "${client[@]}" grim -l 0 ${2:+-g "$2"} "$work/shots/$1.png"; }
 same() { [ "$(compare -metric AE "$work/shots/$1.png" "$work/shots/$2.png" null: 2>&1 || true)" = 0 ]; }
+# still_shot NAME: a shot once the output holds still (two shots in a row
+# alike, up to 10 s): a seek or a redraw on a busy machine may take a while.
+still_shot() {
+  shot "$1"
+  for _ in $(seq 1 30); do
+    sleep 0.3
+    shot "$1.next"
+    same "$1" "$1.next" && return 0
+    mv "$work/shots/$1.next.png" "$work/shots/$1.png"
+  done
+  fail "the output did not hold still for the shot $1"
+}
 # keys KEY...: taps the keys one after another, after the wait that lets the
 # new virtual keyboard reach the window.
 keys() {

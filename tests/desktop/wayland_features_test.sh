@@ -95,8 +95,7 @@ now="$(focused)"
 sleep 0.5
 shot playing
 keys End
-sleep 0.5
-shot played
+still_shot played
 same playing played && fail "End did not play the recording to its end"
 game_close
 
@@ -111,8 +110,7 @@ early="$(awk '/^begin$/ { on = 1; next } on && /^t / { exit } on && /^v / { prin
 # The same recording given at start ends on the same frame.
 TITLE="Trels - \[.* - playing $name" game_start "$name"
 keys End
-sleep 0.5
-shot played_at_start
+still_shot played_at_start
 same played played_at_start || fail "the recording played at start ends on another frame"
 game_close
 echo "Wayland features test passed"
