@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "actors/player.h"
+#include "controls/control_letters.h"
 #include "files/regular_file.h"
 #include "files/replace_file.h"
 #include "game/session.h"
@@ -23,14 +24,9 @@ namespace {
 // The script letters of what is held; controls a script has no letter for
 // play no part in a tick.
 std::string ScriptLine(THeld held) {
-    static constexpr struct {
-        TControl control;
-        char letter;
-    } kLetters[] = {{TControl::Left, 'L'}, {TControl::Right, 'R'}, {TControl::Up, 'U'},
-                    {TControl::Down, 'D'}, {TControl::Align, 'A'}, {TControl::Drop, 'P'}};
     std::string line;
-    for (const auto& l : kLetters)
-        if (held >> static_cast<unsigned>(l.control) & 1u) line.push_back(l.letter);
+    for (const TControl control : ScriptControls)
+        if (held >> static_cast<unsigned>(control) & 1u) line.push_back(LetterOf(control));
     return line + "\n";
 }
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 
+#include "controls/control_letters.h"
 #include "controls/key_bindings.h"
 #include "files/replace_file.h"
 #include "game/session.h"
@@ -52,23 +52,12 @@ constexpr int kViewHeight = 40;
 // The controls held in one tick, one bit each.
 using HeldControls = std::uint16_t;
 
-std::optional<TControl> ControlOfLetter(char letter) {
-    switch (letter) {
-    case 'L':
-        return TControl::Left;
-    case 'R':
-        return TControl::Right;
-    case 'U':
-        return TControl::Up;
-    case 'D':
-        return TControl::Down;
-    case 'A':
-        return TControl::Align;
-    case 'P':
-        return TControl::Drop;
-    default:
-        return std::nullopt;
-    }
+// The letters a script may hold, as the message about any other names them.
+std::string ScriptLetterList() {
+    std::string list;
+    for (const TControl control : ScriptControls)
+        list += std::string(list.empty() ? "" : " ") + LetterOf(control);
+    return list;
 }
 
 // Reads a script a tick at a time, in constant memory however long the
@@ -103,15 +92,14 @@ class ScriptReader {
                     }
                     std::ungetc(after, file_);
                 }
-                const auto control = ControlOfLetter(static_cast<char>(ch));
+                const auto control = ScriptControlOfLetter(static_cast<char>(ch));
                 if (!control) {
                     const auto byte = static_cast<unsigned char>(ch);
-                    std::fprintf(
-                        stderr,
-                        std::isprint(byte)
-                            ? "trels-play: %s:%llu: '%c' is not one of L R U D A P\n"
-                            : "trels-play: %s:%llu: byte 0x%02X is not one of L R U D A P\n",
-                        path_, lineNo_, byte);
+                    std::fprintf(stderr,
+                                 std::isprint(byte)
+                                     ? "trels-play: %s:%llu: '%c' is not one of %s\n"
+                                     : "trels-play: %s:%llu: byte 0x%02X is not one of %s\n",
+                                 path_, lineNo_, byte, ScriptLetterList().c_str());
                     return Next::Bad;
                 }
                 held = static_cast<HeldControls>(held | 1u << static_cast<unsigned>(*control));

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controls/control_letters.h"
 #include "record/text_fields.h"
 
 namespace trels {
-
-namespace {
-
-// One letter per control in TControl order, then ghost mode.
-constexpr std::string_view kHeldLetters = "LRUDAIFHPG";
-static_assert(kHeldLetters.size() == BoundControlCount + 1);
-
-} // namespace
 
 using namespace record_text;
 
@@ -33,8 +26,8 @@ TControlFlags FlagsOf(THeld held) {
 
 std::string HeldLetters(THeld held) {
     std::string out;
-    for (std::size_t i = 0; i < kHeldLetters.size(); ++i)
-        if (held >> i & 1u) out.push_back(kHeldLetters[i]);
+    for (std::size_t i = 0; i < ControlLetters.size(); ++i)
+        if (held >> i & 1u) out.push_back(ControlLetters[i]);
     return out.empty() ? "-" : out;
 }
 
@@ -43,7 +36,7 @@ bool ParseHeldLetters(std::string_view text, THeld& held) {
     if (text == "-") return true;
     if (text.empty()) return false;
     for (const char c : text) {
-        const std::size_t i = kHeldLetters.find(c);
+        const std::size_t i = ControlLetters.find(c);
         if (i == std::string_view::npos || (held >> i & 1u)) return false;
         held = static_cast<THeld>(held | 1u << i);
     }

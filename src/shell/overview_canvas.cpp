@@ -16,13 +16,6 @@ namespace {
 const QColor ViewFrameColour(0x00, 0xE5, 0xA0);
 const QColor HeroRingColour(0xFF, 0x40, 0xFF);
 
-// The picture's edge in one axis: a map smaller than the widget sits in the
-// middle, a larger one is kept from leaving a gap at either side.
-int ClampAxis(int origin, int mapPixels, int room) {
-    if (mapPixels <= room) return -(room - mapPixels) / 2;
-    return std::clamp(origin, 0, mapPixels - room);
-}
-
 } // namespace
 
 TOverviewCanvas::TOverviewCanvas(const TOverviewMap& map, QWidget* parent)
@@ -33,9 +26,9 @@ TOverviewCanvas::TOverviewCanvas(const TOverviewMap& map, QWidget* parent)
 }
 
 void TOverviewCanvas::SetMarks(int heroX, int heroY, bool bTall, const QRect& view) {
-    FHeroX = heroX;
-    FHeroY = heroY;
-    bHeroTall = bTall;
+    FLevel.heroX = heroX;
+    FLevel.heroY = heroY;
+    FLevel.bHeroTall = bTall;
     FView = view;
 }
 
@@ -44,76 +37,31 @@ QSize TOverviewCanvas::DeviceSize() const {
     return QSize(static_cast<int>(width() * dpr), static_cast<int>(height() * dpr));
 }
 
-int TOverviewCanvas::FittedStep() const {
+TOverviewNav TOverviewCanvas::Current() const {
     const QSize room = DeviceSize();
-    return std::min(room.width(), room.height()) / MapSize;
+    if (room == QSize(FNav.width, FNav.height)) return FNav;
+    return Navigate(FNav, {TOverviewInputKind::Resize, room.width(), room.height()}, FLevel);
 }
 
 double TOverviewCanvas::Scale() const {
-    if (FZoom > 0) return FZoom;
-    if (const int step = FittedStep(); step > 0) return step;
-    const QSize room = DeviceSize();
-    return static_cast<double>(std::min(room.width(), room.height())) / MapSize;
+    return ShownScale(Current(), FLevel.side);
 }
 
 QPointF TOverviewCanvas::PixelOf(double x, double y) const {
-    if (FZoom == 0 && FittedStep() == 0) {
-        const QSize room = DeviceSize();
-        const int side = std::min(room.width(), room.height());
-        // Position x starts at pixel x * side / MapSize, as the shrinking puts it.
-        return QPointF((room.width() - side) / 2 + std::floor(x * side / MapSize),
-                       (room.height() - side) / 2 + std::floor(y * side / MapSize));
-    }
-    const double k = Scale();
-    return QPointF(x * k - FOrigin.x(), y * k - FOrigin.y());
+    const TOverviewPixel p = trels::PixelOf(Current(), FLevel.side, x, y);
+    return QPointF(p.x, p.y);
+}
+
+void TOverviewCanvas::Apply(const TOverviewInput& input) {
+    const TOverviewNav next = Navigate(Current(), input, FLevel);
+    if (next == FNav) return;
+    FNav = next;
+    Refresh();
 }
 
 void TOverviewCanvas::Fit() {
-    SetZoom(0);
-}
-
-void TOverviewCanvas::ZoomIn() {
-    const double now = Scale();
-    for (const int step : ZoomSteps)
-        if (step > now) {
-            SetZoom(step);
-            return;
-        }
-}
-
-void TOverviewCanvas::ZoomOut() {
-    if (FZoom == 0) return;
-    // Any step the fitted map already reaches is no zoom at all.
-    const int fitted = FittedStep();
-    int previous = 0;
-    for (const int step : ZoomSteps)
-        if (step < FZoom && step > fitted) previous = step;
-    SetZoom(previous);
-}
-
-void TOverviewCanvas::SetZoom(int zoom) {
-    FZoom = zoom;
-    const int k = zoom > 0 ? zoom : std::max(1, FittedStep());
-    const QSize room = DeviceSize();
-    // Centred on the hero.
-    const int heroMiddleY = FHeroY * k + (bHeroTall ? k : k / 2);
-    FOrigin = QPoint(FHeroX * k + k / 2 - room.width() / 2, heroMiddleY - room.height() / 2);
-    ClampOrigin();
-    Refresh();
-}
-
-void TOverviewCanvas::ClampOrigin() {
-    const int k = FZoom > 0 ? FZoom : std::max(1, FittedStep());
-    const QSize room = DeviceSize();
-    FOrigin = QPoint(ClampAxis(FOrigin.x(), MapSize * k, room.width()),
-                     ClampAxis(FOrigin.y(), MapSize * k, room.height()));
-}
-
-void TOverviewCanvas::PanBy(int dx, int dy) {
-    if (FZoom == 0) return; // the whole map is in sight
-    FOrigin += QPoint(dx, dy);
-    ClampOrigin();
-    Refresh();
+    FNav = Navigate(Current(), {TOverviewInputKind::Fit}, FLevel);
+    Refresh(); // the map may have been built anew for it
 }
 
 void TOverviewCanvas::Refresh() {
@@ -138,18 +86,17 @@ void TOverviewCanvas::Render() {
     if (FPicture.size() != room) FPicture = NewPageImage(room);
     if (FPicture.isNull()) return; // no memory for it: the widget stays black
     FPicture.setDevicePixelRatio(1);
+    FNav = Current();
     auto* bits = reinterpret_cast<std::uint32_t*>(FPicture.bits());
     const int stride = static_cast<int>(FPicture.bytesPerLine() / 4);
-    if (FZoom == 0 && FittedStep() == 0) {
+    if (const int k = ShownStep(FNav, FLevel.side); k > 0) {
+        FMap.RenderZoomed(bits, room.width(), room.height(), stride, k, FNav.originX, FNav.originY);
+    } else {
         const int side = std::min(room.width(), room.height());
         FPicture.fill(QColor::fromRgb(OverviewBackground));
         const int left = (room.width() - side) / 2;
         const int top = (room.height() - side) / 2;
         FMap.RenderFitted(bits + static_cast<std::ptrdiff_t>(top) * stride + left, side, stride);
-    } else {
-        if (FZoom == 0) ClampOrigin(); // fitted a whole step: centred
-        const int k = FZoom > 0 ? FZoom : FittedStep();
-        FMap.RenderZoomed(bits, room.width(), room.height(), stride, k, FOrigin.x(), FOrigin.y());
     }
     DrawMarks();
     FPicture.setDevicePixelRatio(devicePixelRatioF());
@@ -173,8 +120,8 @@ void TOverviewCanvas::DrawMarks() {
     }
     // A ring around the hero that stands out at every scale: dark outside,
     // bright inside, wider than the hero's own positions.
-    const QPointF top = PixelOf(FHeroX, FHeroY);
-    const QPointF bottom = PixelOf(FHeroX + 1, FHeroY + (bHeroTall ? 2 : 1));
+    const QPointF top = PixelOf(FLevel.heroX, FLevel.heroY);
+    const QPointF bottom = PixelOf(FLevel.heroX + 1, FLevel.heroY + (FLevel.bHeroTall ? 2 : 1));
     // The hero over the frame: nothing hides it.
     const QColor heroColour = QColor::fromRgb(MapClassColour(TMapClass::Hero));
     painter.fillRect(QRectF(top, bottom).united(QRectF(top, QSizeF(1, 1))), heroColour);
@@ -201,31 +148,28 @@ bool TOverviewCanvas::event(QEvent* event) {
 }
 
 void TOverviewCanvas::keyPressEvent(QKeyEvent* event) {
-    const QSize room = DeviceSize();
-    const int stepX = std::max(1, room.width() / 4);
-    const int stepY = std::max(1, room.height() / 4);
     switch (event->key()) {
     case Qt::Key_Escape:
         if (OnClose) OnClose();
         break;
     case Qt::Key_Left:
-        PanBy(-stepX, 0);
+        Apply({TOverviewInputKind::Left});
         break;
     case Qt::Key_Right:
-        PanBy(stepX, 0);
+        Apply({TOverviewInputKind::Right});
         break;
     case Qt::Key_Up:
-        PanBy(0, -stepY);
+        Apply({TOverviewInputKind::Up});
         break;
     case Qt::Key_Down:
-        PanBy(0, stepY);
+        Apply({TOverviewInputKind::Down});
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        ZoomIn();
+        Apply({TOverviewInputKind::ZoomIn});
         break;
     case Qt::Key_Minus:
-        ZoomOut();
+        Apply({TOverviewInputKind::ZoomOut});
         break;
     case Qt::Key_0:
         Fit();
@@ -251,8 +195,8 @@ void TOverviewCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPoint moved = now - FDragFrom;
     FDragFrom = now;
     const double dpr = devicePixelRatioF();
-    PanBy(static_cast<int>(std::lround(-moved.x() * dpr)),
-          static_cast<int>(std::lround(-moved.y() * dpr)));
+    Apply({TOverviewInputKind::Drag, static_cast<int>(std::lround(moved.x() * dpr)),
+           static_cast<int>(std::lround(moved.y() * dpr))});
 }
 
 void TOverviewCanvas::wheelEvent(QWheelEvent* event) {
@@ -260,15 +204,15 @@ void TOverviewCanvas::wheelEvent(QWheelEvent* event) {
     const int steps = FWheelRest / QWheelEvent::DefaultDeltasPerStep;
     FWheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
     for (int i = 0; i < steps; ++i)
-        ZoomIn();
+        Apply({TOverviewInputKind::ZoomIn});
     for (int i = 0; i > steps; --i)
-        ZoomOut();
+        Apply({TOverviewInputKind::ZoomOut});
     event->accept();
 }
 
 void TOverviewCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (FZoom > 0) ClampOrigin();
+    FNav = Current();
     bStale = true;
 }
 

@@ -8,13 +8,14 @@
 #include <functional>
 
 #include "game/overview.h"
+#include "game/overview_nav.h"
 
 namespace trels {
 
 class TOverviewCanvas : public QWidget {
   public:
     // Zoom steps in screen pixels per position; 0 is fitted to the widget.
-    static constexpr int ZoomSteps[] = {1, 2, 4, 8};
+    static constexpr const auto& ZoomSteps = OverviewZoomSteps;
 
     explicit TOverviewCanvas(const TOverviewMap& map, QWidget* parent = nullptr);
 
@@ -23,15 +24,11 @@ class TOverviewCanvas : public QWidget {
     void SetMarks(int heroX, int heroY, bool bHeroTall, const QRect& view);
     // Back to fitted, as when the map opens.
     void Fit();
-    void ZoomIn();
-    void ZoomOut();
-    // Moves the picture by dx, dy screen pixels (as a drag does).
-    void PanBy(int dx, int dy);
     // Draws the picture again from the map (after the map was built anew).
     void Refresh();
 
     // 0 when fitted, else the screen pixels per position.
-    int Zoom() const { return FZoom; }
+    int Zoom() const { return FNav.zoom; }
     // Screen pixels per position as shown now (below 1 when fitted to a
     // widget smaller than the map).
     double Scale() const;
@@ -55,23 +52,20 @@ class TOverviewCanvas : public QWidget {
 
   private:
     QSize DeviceSize() const;
-    // The whole step the fitted map is drawn at, or 0 when it is shrunk.
-    int FittedStep() const;
-    void SetZoom(int zoom);
-    void ClampOrigin();
+    // The navigation at the widget's size now (the screen's scale may have
+    // changed it since the last resize).
+    TOverviewNav Current() const;
+    void Apply(const TOverviewInput& input);
     void Render();
     void DrawMarks();
 
     const TOverviewMap& FMap;
-    int FZoom = 0;
-    QPoint FOrigin; // map pixel at the picture's top left, zoomed
+    TOverviewNav FNav;
+    TOverviewLevel FLevel{MapSize};
     QImage FPicture;
     // Drawn when next painted or asked for, so that a resize or a zoom
     // that the next replaces costs nothing.
     bool bStale = true;
-    int FHeroX = 0;
-    int FHeroY = 0;
-    bool bHeroTall = false;
     QRect FView;
     QPoint FDragFrom;
     int FWheelRest = 0;

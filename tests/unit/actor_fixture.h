@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actors/player.h"
+#include "controls/control_letters.h"
 #include "controls/key_bindings.h"
 #include "game/session.h"
 #include "world/char_map.h"
@@ -64,33 +65,15 @@ class RecordingGauge : public MagicGauge {
     void ShowMagic(int value) override { shown.push_back(value); }
 };
 
-// Sets exactly the controls named by letters: L R U D for the directions, A for
-// Align, P for Drop.
+// Sets exactly the controls named by letters, as a key script names them: L R
+// U D for the directions, A for Align, P for Drop.
 inline void HoldKeys(std::string_view keys) {
     ControlFlags = {};
     for (const char k : keys) {
-        switch (k) {
-        case 'L':
-            ControlFlags[TControl::Left] = true;
-            break;
-        case 'R':
-            ControlFlags[TControl::Right] = true;
-            break;
-        case 'U':
-            ControlFlags[TControl::Up] = true;
-            break;
-        case 'D':
-            ControlFlags[TControl::Down] = true;
-            break;
-        case 'A':
-            ControlFlags[TControl::Align] = true;
-            break;
-        case 'P':
-            ControlFlags[TControl::Drop] = true;
-            break;
-        default:
+        if (const auto control = ScriptControlOfLetter(k))
+            ControlFlags[*control] = true;
+        else
             ADD_FAILURE() << "unknown key letter " << k;
-        }
     }
 }
 

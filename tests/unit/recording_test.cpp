@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "actors/player.h"
+#include "controls/control_letters.h"
 #include "game/session.h"
 #include "record/recorder.h"
 #include "record/recording.h"
@@ -140,6 +142,36 @@ TEST(RecordingText, SeedsOfAnyBytesAndHeldLettersGoBothWays) {
         ASSERT_EQ(back, held);
         ASSERT_EQ(HeldOf(FlagsOf(held), (held & HeldGhostBit) != 0), held);
     }
+}
+
+// The letters are part of the file format and of every key script: each
+// control keeps the letter the format names, and a script takes exactly the
+// letters of the controls a tick reads.
+TEST(RecordingText, EachControlHasTheLetterTheFormatAndScriptsName) {
+    const struct {
+        THeld held;
+        const char* letter;
+        std::optional<TControl> inScripts;
+    } cases[] = {
+        {1u << 0, "L", TControl::Left},  {1u << 1, "R", TControl::Right},
+        {1u << 2, "U", TControl::Up},    {1u << 3, "D", TControl::Down},
+        {1u << 4, "A", TControl::Align}, {1u << 5, "I", std::nullopt},
+        {1u << 6, "F", std::nullopt},    {1u << 7, "H", std::nullopt},
+        {1u << 8, "P", TControl::Drop},  {HeldGhostBit, "G", std::nullopt},
+    };
+    int scriptLetters = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(HeldLetters(c.held), c.letter);
+        EXPECT_EQ(ScriptControlOfLetter(c.letter[0]), c.inScripts) << c.letter;
+        if (c.inScripts) {
+            EXPECT_EQ(c.held, 1u << static_cast<unsigned>(*c.inScripts)) << c.letter;
+            ++scriptLetters;
+        }
+    }
+    int accepted = 0;
+    for (int ch = 0; ch < 256; ++ch)
+        accepted += ScriptControlOfLetter(static_cast<char>(ch)).has_value();
+    EXPECT_EQ(accepted, scriptLetters) << "a script takes no other character, lower case included";
 }
 
 // Plays a game through the recorder as the window does: held controls that

@@ -249,7 +249,7 @@ TEST_F(TrelsPlayTest, BadScriptsAndArguments) {
         int status;
         std::string errHas;
     } cases[] = {
-        {"bad letter", {kSeed, script}, 2, script + ":3:"},
+        {"bad letter", {kSeed, script}, 2, script + ":3: 'X' is not one of L R U D A P\n"},
         {"lower-case letter", {kSeed, Script("# fine\nr\n").string()}, 2, ":2:"},
         {"missing script", {kSeed, (dir / "none.txt").string()}, 2, (dir / "none.txt").string()},
         {"a folder for a script", {kSeed, dir.string()}, 2, dir.string() + ":1:"},
