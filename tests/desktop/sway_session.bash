@@ -67,12 +67,18 @@ sway_start() {
       chmod 644 "$copy"
       value="${value/suppressions=$supp/suppressions=$copy}"
     fi
-    # Leaks are told apart by the libraries in their stacks, and the quick
-    # unwinder loses a stack at the first library built without frame
-    # pointers (most of the desktop's): the game here takes the slow one.
-    [ "$var" = ASAN_OPTIONS ] && value="$value:fast_unwind_on_malloc=0"
     base_env+=("$var=$value")
   done
+  # Under the sanitizers the game finds no EGL driver: Qt's Wayland platform
+  # starts EGL to learn whether it may draw window frames, and Mesa's driver
+  # keeps 128 bytes of a once-only set-up, then is unloaded before the leak
+  # check, so that no suppression can name it (its frames are an unknown
+  # module, and the quick unwinder stops there). The game draws without
+  # OpenGL either way; the plain test run keeps the drivers.
+  if [ -n "${ASAN_OPTIONS:-}" ]; then
+    mkdir -p "$work/no-egl-drivers"
+    base_env+=(__EGL_VENDOR_LIBRARY_DIRS="$work/no-egl-drivers")
+  fi
   "${base_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     "${as_user[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
   sway_pid=$!
