@@ -3,11 +3,11 @@
 // count, the level with its population, the maze view's place and what the
 // player has explored. The window, trels-play and the tests drive it alike.
 //
-// There is one map in the process, so there is one session: GameSession. The
-// level's state keeps the names the rest of the game uses (CharMap,
-// MazeCells, Player, Things, ThingCount, GameRandom, ControlFlags, PrevAlign)
-// and stays where the hot paths reach it directly; the session is what starts,
-// steps, resets, snapshots and restores all of it together.
+// A session owns its level (TLevelState: CharMap, MazeCells, GameRandom,
+// Player, Things, ThingCount, PrevAlign), which the world and the actors take
+// by reference; the session is what starts, steps, snapshots and restores it.
+// Each owner (the window, a tool, a test) makes its own; the controls come in
+// only through Tick(held).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "controls/key_bindings.h"
 #include "game/explored.h"
 #include "game/level.h"
+#include "game/level_state.h"
 #include "game/session_state.h"
 #include "game/view_model.h"
 #include "world/host.h"
@@ -31,35 +32,32 @@ struct TViewPainter {
 
 class TGameSession final : public MapView, public GameOptions {
   public:
-    // Back to the state of a program just started: no level, no player, a
-    // cleared map, unseeded generators, no controls held or bound, the view
-    // at the map's corner with no size, nothing explored, nothing attached
-    // to the core. For tests; the game itself never needs it.
-    void Reset();
+    // No level, no player, a cleared map, unseeded generators, the view at
+    // the map's corner with no size, nothing explored, no painter or gauge.
+    TGameSession();
+    TGameSession(const TGameSession&) = delete;
+    TGameSession& operator=(const TGameSession&) = delete;
+    ~TGameSession() override;
 
     // A new game from the seed's bytes (already in Windows-1252), the rooms
-    // option and the seed of the things' looks. Attaches the session to the
-    // core as its map view and options. The view keeps its place and size
-    // and eases from there; held controls and PrevAlign carry over, as the
-    // keyboard does.
+    // option and the seed of the things' looks. The view keeps its place and
+    // size and eases from there; PrevAlign carries over, as the keyboard's
+    // flags do.
     void Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed);
 
-    // One game tick: a waiting player counts its delay down; otherwise the
-    // view eases one step and the player moves by the controls held.
-    void Tick() {
-        if (!Player) return;
+    // One game tick with the controls held: a waiting player counts its
+    // delay down; otherwise the view eases one step and the player moves.
+    void Tick(const TControlFlags& held) {
+        TLevelState& L = FLevel;
+        TPlayer* const player = L.Player.get();
+        if (!player) return;
         ++FTick;
-        if (Player->Delay > 0) {
-            --Player->Delay;
+        if (player->Delay > 0) {
+            --player->Delay;
             return;
         }
         UpdateView();
-        Player->Move();
-    }
-    // The same with ControlFlags set to held first (a replay's way).
-    void Tick(const TControlFlags& held) {
-        ControlFlags = held;
-        Tick();
+        player->Move(L, held, L.PrevAlign);
     }
 
     // The view's size in positions (clamped to 0..MapSize), as a window
@@ -99,9 +97,16 @@ class TGameSession final : public MapView, public GameOptions {
     bool GhostMode() const override { return FbGhostMode; }
     void SetGhostMode(bool bOn) { FbGhostMode = bOn; }
 
-    // Makes the session the core's map view and options, drawn by painter
-    // (a window) or by nothing.
-    void AttachPainter(TViewPainter* painter);
+    // The window that draws the view (null: none).
+    void AttachPainter(TViewPainter* painter) { FPainter = painter; }
+    TViewPainter* Painter() const { return FPainter; }
+    // The magic bar that shows the player's magic (null: none).
+    void AttachMagicGauge(MagicGauge* gauge) { FLevel.Gauge = gauge; }
+
+    // The level being played, with its population.
+    TLevelState& Level() { return FLevel; }
+    const TLevelState& Level() const { return FLevel; }
+    TPlayer* Player() const { return FLevel.Player.get(); }
 
     // The whole state, to seek in a recording: Restore puts it back exactly
     // (rebuilding the level when the snapshot is of another game) and has
@@ -124,13 +129,13 @@ class TGameSession final : public MapView, public GameOptions {
     TViewModel View;
 
   private:
-    void Attach();
     void BuildGame();
     void MarkExplored() {
         FExplored.MarkRect(View.FViewXStart, View.FViewYStart, View.FViewWidth, View.FViewHeight);
     }
     const TMapCopy& BuiltMap();
 
+    TLevelState FLevel;
     std::string FSeedBytes;
     bool FbRooms = true;
     bool FbGhostMode = false;
@@ -143,7 +148,5 @@ class TGameSession final : public MapView, public GameOptions {
     TMapCopy* FBuiltMap = nullptr;
     bool FbBuiltMapValid = false;
 };
-
-extern TGameSession GameSession;
 
 } // namespace trels
