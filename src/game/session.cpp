@@ -12,6 +12,7 @@ namespace trels {
 TGameSession::TGameSession() {
     FLevel.View = this;
     FLevel.Options = this;
+    FLevel.Gauge = this;
     SeedThingLooks(FLevel.ThingLooks, 0);
 }
 

@@ -22,18 +22,21 @@
 
 namespace trels {
 
-// What a window does for the session: draws a map position into its view,
-// and shows the whole view again once it has moved.
-struct TViewPainter {
-    virtual ~TViewPainter() = default;
-    virtual void DrawChar(int vx, int vy, unsigned c) = 0;
-    virtual void ViewMoved() = 0;
+// All that a game tells the window around it: a map position drawn inside
+// the view, the whole view to show again once it has moved, and the
+// player's magic. This base is the null observer, which ignores all three:
+// a session without a window (a tool, a test) tells it.
+struct TGameObserver {
+    virtual ~TGameObserver() = default;
+    virtual void DrawChar(int /*vx*/, int /*vy*/, unsigned /*c*/) {}
+    virtual void ViewMoved() {}
+    virtual void ShowMagic(int /*value*/) {}
 };
 
-class TGameSession final : public MapView, public GameOptions {
+class TGameSession final : public MapView, public GameOptions, public MagicGauge {
   public:
     // No level, no player, a cleared map, unseeded generators, the view at
-    // the map's corner with no size, nothing explored, no painter or gauge.
+    // the map's corner with no size, nothing explored, the null observer.
     TGameSession();
     TGameSession(const TGameSession&) = delete;
     TGameSession& operator=(const TGameSession&) = delete;
@@ -67,11 +70,11 @@ class TGameSession final : public MapView, public GameOptions {
     // at the player on both axes, then one more easing step. A replay feeds
     // each size change through here at the tick it came.
     void ResizeView(int width, int height);
-    // One easing step; marks what comes into view and has the painter redraw.
+    // One easing step; marks what comes into view and has the observer show it.
     void UpdateView() {
         if (!View.Ease()) return;
         MarkExplored();
-        if (FPainter) FPainter->ViewMoved();
+        FObserver->ViewMoved();
     }
 
     // What the view shows now is all that was explored, as for a game that
@@ -81,14 +84,14 @@ class TGameSession final : public MapView, public GameOptions {
         MarkExplored();
     }
 
-    // MapView: the geometry is View's, drawing goes to the painter.
+    // MapView: the geometry is View's, drawing goes to the observer.
     int ViewXStart() const override { return View.FViewXStart; }
     int ViewYStart() const override { return View.FViewYStart; }
     int ViewWidth() const override { return View.FViewWidth; }
     int ViewHeight() const override { return View.FViewHeight; }
-    void DrawChar(int vx, int vy, unsigned c) override {
-        if (FPainter) FPainter->DrawChar(vx, vy, c);
-    }
+    void DrawChar(int vx, int vy, unsigned c) override { FObserver->DrawChar(vx, vy, c); }
+    // MagicGauge: the player's magic goes to the observer.
+    void ShowMagic(int value) override { FObserver->ShowMagic(value); }
     // Aims the view at the player (when there is one), then eases one step.
     void RecentreView(bool bInX, bool bInY) override;
 
@@ -97,11 +100,10 @@ class TGameSession final : public MapView, public GameOptions {
     bool GhostMode() const override { return FbGhostMode; }
     void SetGhostMode(bool bOn) { FbGhostMode = bOn; }
 
-    // The window that draws the view (null: none).
-    void AttachPainter(TViewPainter* painter) { FPainter = painter; }
-    TViewPainter* Painter() const { return FPainter; }
-    // The magic bar that shows the player's magic (null: none).
-    void AttachMagicGauge(MagicGauge* gauge) { FLevel.Gauge = gauge; }
+    // The window told what the game shows (null: the null observer).
+    void AttachObserver(TGameObserver* observer) {
+        FObserver = observer ? observer : &FNullObserver;
+    }
 
     // The level being played, with its population.
     TLevelState& Level() { return FLevel; }
@@ -110,7 +112,7 @@ class TGameSession final : public MapView, public GameOptions {
 
     // The whole state, to seek in a recording: Restore puts it back exactly
     // (rebuilding the level when the snapshot is of another game) and has
-    // the painter redraw the view. Ghost mode is the window's and is left.
+    // the observer show the view again. Ghost mode is the window's and is left.
     // The first snapshot of a game builds its level once more, aside, to
     // know what the player changed: take snapshots of games begun by Start.
     TSessionSnapshot Snapshot();
@@ -142,7 +144,8 @@ class TGameSession final : public MapView, public GameOptions {
     std::uint32_t FLooksSeed = 0;
     std::uint64_t FTick = 0;
     TExploredBits FExplored;
-    TViewPainter* FPainter = nullptr;
+    TGameObserver FNullObserver;
+    TGameObserver* FObserver = &FNullObserver;
     // The level as built, for snapshots: made when the first is taken, in
     // memory kept for the rest of the run.
     TMapCopy* FBuiltMap = nullptr;

@@ -96,8 +96,7 @@ const TMapCopy& TGameSession::BuiltMap() {
     const TThingState player = FLevel.Player->State();
     const bool bDropHandled = FLevel.Player->DropHandled();
     const TGameRandom random = FLevel.GameRandom;
-    TViewPainter* const painter = std::exchange(FPainter, nullptr);
-    MagicGauge* const gauge = std::exchange(FLevel.Gauge, nullptr);
+    TGameObserver* const observer = std::exchange(FObserver, &FNullObserver);
 
     BuildGame();
     // The built level into the copy, the played one back into the map.
@@ -105,8 +104,7 @@ const TMapCopy& TGameSession::BuiltMap() {
     FLevel.Player->SetState(player);
     FLevel.Player->SetDropHandled(bDropHandled);
     FLevel.GameRandom = random;
-    FLevel.Gauge = gauge;
-    FPainter = painter;
+    FObserver = observer;
     FbBuiltMapValid = true;
     return *FBuiltMap;
 }
@@ -140,8 +138,7 @@ TSessionSnapshot TGameSession::Snapshot() {
 
 void TGameSession::Restore(const TSessionSnapshot& s) {
     TCharMap& CharMap = FLevel.CharMap;
-    TViewPainter* const painter = std::exchange(FPainter, nullptr);
-    MagicGauge* const gauge = std::exchange(FLevel.Gauge, nullptr);
+    TGameObserver* const observer = std::exchange(FObserver, &FNullObserver);
     if (!s.bHasPlayer) {
         ReleaseLevel(FLevel);
         ClearCharMap(CharMap);
@@ -164,7 +161,7 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     FLooksSeed = s.looksSeed;
     for (const TMapChange& c : s.mapChanges)
         CharMap[c.x][c.y] = c.code;
-    FLevel.Gauge = gauge;
+    FObserver = observer;
     if (TPlayer* player = FLevel.Player.get()) {
         player->SetState(s.player);
         player->SetDropHandled(s.playerDropHandled);
@@ -175,8 +172,7 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     FExplored = s.explored;
     FLevel.GameRandom = s.random;
     FLevel.PrevAlign = s.prevAlign;
-    FPainter = painter;
-    if (FPainter) FPainter->ViewMoved();
+    FObserver->ViewMoved();
 }
 
 } // namespace trels

@@ -80,7 +80,6 @@ TMain::~TMain() {
 void TMain::FormCreate() {
     bCreating = true;
     FKeyObserver = new TKeyObserver(FControls, this);
-    FSession.AttachMagicGauge(this);
     // A new window's view starts at the map's corner, whatever a window
     // before it left.
     FSession.View = {};
@@ -101,7 +100,7 @@ void TMain::FormCreate() {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
-    FSession.AttachPainter(this);
+    FSession.AttachObserver(this);
     Overview = new TOverview(this, PaintBox);
 
     {
@@ -222,8 +221,7 @@ void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
     // The recording was ended when the window closed; nothing is written,
     // and nothing reported, while the window is destroyed.
-    FSession.AttachPainter(nullptr);
-    FSession.AttachMagicGauge(nullptr);
+    FSession.AttachObserver(nullptr);
     Timer1->stop();
     FMazeBitmap = QImage();
     FCharBitmap = QImage();

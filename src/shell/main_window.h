@@ -41,7 +41,7 @@ constexpr int TickMilliseconds = 10;
 // The game itself is the session's, which the window owns: the window starts
 // it, ticks it with the controls its keys drive, feeds it the view's size and
 // draws what it shows.
-class TMain : public QWidget, public TViewPainter, public MagicGauge {
+class TMain : public QWidget, public TGameObserver {
     // First, so that everything after may refer to them.
     TGameSession FSession;
     TControls FControls;
@@ -70,10 +70,9 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     const TGameSession& Session() const { return FSession; }
     TControls& Controls() { return FControls; }
 
-    // TViewPainter
+    // TGameObserver: what the game shows.
     void DrawChar(int vx, int vy, unsigned c) override;
     void ViewMoved() override;
-    // MagicGauge
     void ShowMagic(int value) override;
 
     // Handlers, named after their control and event.

@@ -301,9 +301,9 @@ void TPlayback::Run(const std::function<void()>& steps) {
     const int height = FWindow->Session().View.FViewHeight;
     // Drawing waits: a view resized by the recording needs a new buffer
     // before anything is drawn into it.
-    FWindow->Session().AttachPainter(nullptr);
+    FWindow->Session().AttachObserver(nullptr);
     steps();
-    FWindow->Session().AttachPainter(FWindow);
+    FWindow->Session().AttachObserver(FWindow);
     if (FWindow->Session().View.FViewWidth != width ||
         FWindow->Session().View.FViewHeight != height)
         FWindow->FormResize();

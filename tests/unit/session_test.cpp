@@ -62,7 +62,7 @@ TEST_F(SessionTest, AStartBuildsTheSeedsLevelAndTheLooksSeedKeepsTheMonsters) {
 // ghost mode and a painter behind, and the same game on a new session must
 // not see any of it.
 TEST_F(SessionTest, AFreshSessionPlaysAlikeWhateverCameBefore) {
-    struct TCounter : TViewPainter {
+    struct TCounter : TGameObserver {
         int calls = 0;
         void DrawChar(int, int, unsigned) override { ++calls; }
         void ViewMoved() override { ++calls; }
@@ -91,7 +91,7 @@ TEST_F(SessionTest, AFreshSessionPlaysAlikeWhateverCameBefore) {
     std::vector<TState> after;
     for (const auto& b : before) {
         S().Start(b.seed, b.rooms, 3);
-        if (b.painted) S().AttachPainter(&painter);
+        if (b.painted) S().AttachObserver(&painter);
         S().ResizeView(b.width, b.height);
         S().SetGhostMode(b.ghost);
         bindX(b.xKey);
@@ -138,7 +138,7 @@ TEST_F(SessionTest, AFreshSessionPlaysAlikeWhateverCameBefore) {
 // The tick of the window and of trels-play: a waiting player only counts its
 // delay down; otherwise the view eases a step and the player moves.
 TEST_F(SessionTest, TickWaitsEasesTheViewAndMovesThePlayer) {
-    S().AttachPainter(nullptr);
+    S().AttachObserver(nullptr);
     L().Player = std::make_unique<TPlayer>(50, 50, L().ThingLooks);
     L().Player->Draw(L());
     S().ResizeView(60, 60); // aims at (20, 20); two steps: 10, then 15
