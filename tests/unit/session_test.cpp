@@ -57,6 +57,39 @@ TEST_F(SessionTest, AStartBuildsTheSeedsLevelAndTheLooksSeedKeepsTheMonsters) {
     EXPECT_NE(S().Digest().mapHash, first.mapHash);
 }
 
+// Two sessions side by side, ticked in turns, play each its own game as if
+// it were alone: nothing of a game (map, cells, generators, population,
+// Align, the looks) is shared between them.
+TEST_F(SessionTest, TwoSessionsTickedInTurnsPlayAsEachAlone) {
+    const std::vector<TControlFlags> walkA = Walk(2500, 3);
+    const std::vector<TControlFlags> walkB = Walk(2500, 4);
+    auto alone = [](const char* seed, bool rooms, std::uint32_t looks,
+                    const std::vector<TControlFlags>& walk) {
+        TGameSession s;
+        s.Start(seed, rooms, looks);
+        s.ResizeView(50, 40);
+        for (const TControlFlags& held : walk)
+            s.Tick(held);
+        return s.Digest();
+    };
+    const TSessionDigest aloneA = alone(kSeed, true, 7, walkA);
+    const TSessionDigest aloneB = alone("Region", false, 9, walkB);
+
+    TGameSession a;
+    TGameSession b;
+    a.Start(kSeed, true, 7);
+    b.Start("Region", false, 9);
+    a.ResizeView(50, 40);
+    b.ResizeView(50, 40);
+    for (std::size_t i = 0; i < walkA.size(); ++i) {
+        a.Tick(walkA[i]);
+        b.Tick(walkB[i]);
+    }
+    EXPECT_EQ(a.Digest(), aloneA);
+    EXPECT_EQ(b.Digest(), aloneB);
+    EXPECT_NE(aloneA.mapHash, aloneB.mapHash);
+}
+
 // Whatever game ran before, a game on a fresh session plays alike: two
 // different games leave the view, the bindings, the held keys, the align key,
 // ghost mode and a painter behind, and the same game on a new session must
