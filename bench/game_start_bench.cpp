@@ -71,8 +71,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int starts = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 20;
     BuildTimer buildTimer;
-    trels::AttachLevelBuildProbe(&buildTimer);
     trels::TMain window;
+    window.Session().Level().BuildProbe = &buildTimer;
     window.show();
     Settle(500);
     QWidget* view = window.tsMaze->findChild<QWidget*>();

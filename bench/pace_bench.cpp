@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     QTimer watch;
     const auto finish = [&] {
         const double ticks = static_cast<double>(clock.nsecsElapsed()) / 1e7;
-        const int steps = trels::Player->FposX - xAtStart;
+        const int steps = trels::Main->Session().Player()->FposX - xAtStart;
         std::printf("%d %.1f %.4f %.2f\n", steps, ticks, ProcessCpuSeconds() - cpuAtStart,
                     meter.pixels / 1e6);
         std::fflush(stdout);
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
     const auto start = [&] {
         clock.start();
         cpuAtStart = ProcessCpuSeconds();
-        xAtStart = trels::Player->FposX;
+        xAtStart = trels::Main->Session().Player()->FposX;
         meter.pixels = 0;
         Say("start");
         QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, finish);
@@ -112,9 +112,9 @@ int main(int argc, char* argv[]) {
         }
         // The first steps of a walk wait for the turn; the walk is timed from
         // the tenth step on.
-        const int x0 = trels::Player->FposX;
+        const int x0 = trels::Main->Session().Player()->FposX;
         QObject::connect(&watch, &QTimer::timeout, &app, [&, x0] {
-            if (trels::Player->FposX - x0 < 10) return;
+            if (trels::Main->Session().Player()->FposX - x0 < 10) return;
             watch.stop();
             start();
         });

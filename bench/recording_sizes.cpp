@@ -26,11 +26,12 @@ const char* const Seed = "Case Nightmare Green";
 
 // Records an hour; turn > 0 walks, turning clockwise every turn ticks.
 std::uintmax_t RecordedHour(const fs::path& path, int turn) {
-    GameSession.Reset();
-    GameSession.ResizeView(58, 47);
-    TGameRecorder recorder;
+    TGameSession session;
+    TControlFlags ControlFlags;
+    session.ResizeView(58, 47);
+    TGameRecorder recorder(session);
     std::string error;
-    if (!recorder.StartGame(Seed, Seed, true, 1, path.string(), error)) {
+    if (!recorder.StartGame(Seed, Seed, true, 1, ControlFlags, path.string(), error)) {
         std::fprintf(stderr, "trels-recording-sizes: %s\n", error.c_str());
         std::exit(1);
     }
@@ -40,7 +41,7 @@ std::uintmax_t RecordedHour(const fs::path& path, int turn) {
             ControlFlags = {};
             ControlFlags[Round[i / turn % 4]] = true;
         }
-        recorder.Tick();
+        recorder.Tick(ControlFlags);
     }
     recorder.Stop();
     return fs::file_size(path);

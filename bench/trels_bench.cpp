@@ -15,6 +15,12 @@ namespace {
 
 using namespace trels;
 
+// One level for the whole run, as the game keeps one.
+TLevelState& BenchLevel() {
+    static TLevelState level;
+    return level;
+}
+
 struct BenchOptions : GameOptions {
     bool rooms = true;
     bool MazeRooms() const override { return rooms; }
@@ -22,15 +28,16 @@ struct BenchOptions : GameOptions {
 };
 
 void BuildDefaultLevel(benchmark::State& state, bool rooms, THuntMethod method) {
+    TLevelState& L = BenchLevel();
     BenchOptions options;
     options.rooms = rooms;
-    AttachGameOptions(&options);
+    L.Options = &options;
     for (auto _ : state) {
-        SeedGameFromText("Case Nightmare Green");
-        BuildLevel(method);
-        benchmark::DoNotOptimize(CharMap[3][3]);
+        SeedGameFromText(L.GameRandom, "Case Nightmare Green");
+        BuildLevel(L, method);
+        benchmark::DoNotOptimize(L.CharMap[3][3]);
     }
-    AttachGameOptions(nullptr);
+    L.Options = nullptr;
 }
 
 // The level build as the game runs it.
@@ -45,17 +52,18 @@ void BM_BuildLevelDirectHunt(benchmark::State& state, bool rooms) {
 // cells that takes the carving's two draws per step (a direction among up to
 // four, then a side kind) and stores a side. No build can do less.
 void BM_LevelFloor(benchmark::State& state) {
+    TLevelState& L = BenchLevel();
     static TSideKind sides[MazeSize * MazeSize];
     for (auto _ : state) {
-        SeedGameFromText("Case Nightmare Green");
-        ClearCharMap();
+        SeedGameFromText(L.GameRandom, "Case Nightmare Green");
+        ClearCharMap(L.CharMap);
         for (int step = 0; step < MazeSize * MazeSize; ++step) {
             const std::uint32_t direction =
-                GameRandomRange(static_cast<std::uint32_t>(step % 4) + 1);
-            const std::uint32_t kind = GameRandomRange(100);
+                GameRandomRange(L.GameRandom, static_cast<std::uint32_t>(step % 4) + 1);
+            const std::uint32_t kind = GameRandomRange(L.GameRandom, 100);
             sides[step] = static_cast<TSideKind>((direction + kind) & 3);
         }
-        benchmark::DoNotOptimize(CharMap[3][3]);
+        benchmark::DoNotOptimize(L.CharMap[3][3]);
         benchmark::DoNotOptimize(sides[MazeSize]);
     }
 }
@@ -63,22 +71,24 @@ BENCHMARK(BM_LevelFloor)->Unit(benchmark::kMillisecond);
 
 // The drawing of a carved maze into the map, a part of the level build.
 void BM_DrawJoinedMaze(benchmark::State& state) {
+    TLevelState& L = BenchLevel();
     BenchOptions options;
-    AttachGameOptions(&options);
-    SeedGameFromText("Case Nightmare Green");
-    GenerateMaze();
+    L.Options = &options;
+    SeedGameFromText(L.GameRandom, "Case Nightmare Green");
+    GenerateMaze(L);
     for (auto _ : state) {
-        DrawJoinedMaze();
-        benchmark::DoNotOptimize(CharMap[3][3]);
+        DrawJoinedMaze(L);
+        benchmark::DoNotOptimize(L.CharMap[3][3]);
     }
-    AttachGameOptions(nullptr);
+    L.Options = nullptr;
 }
 BENCHMARK(BM_DrawJoinedMaze)->Unit(benchmark::kMicrosecond);
 // Peer: clearing the map, which the drawing does as it goes.
 void BM_ClearMap(benchmark::State& state) {
+    TLevelState& L = BenchLevel();
     for (auto _ : state) {
-        ClearCharMap();
-        benchmark::DoNotOptimize(CharMap[3][3]);
+        ClearCharMap(L.CharMap);
+        benchmark::DoNotOptimize(L.CharMap[3][3]);
     }
 }
 BENCHMARK(BM_ClearMap)->Unit(benchmark::kMicrosecond);
@@ -89,9 +99,10 @@ BENCHMARK_CAPTURE(BM_BuildLevelDirectHunt, rooms, true)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_BuildLevelDirectHunt, norooms, false)->Unit(benchmark::kMillisecond);
 
 void BM_GameRandomNext(benchmark::State& state) {
-    SeedGameFromValue(1);
+    TLevelState& L = BenchLevel();
+    SeedGameFromValue(L.GameRandom, 1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(GameRandomNext());
+        benchmark::DoNotOptimize(GameRandomNext(L.GameRandom));
 }
 BENCHMARK(BM_GameRandomNext);
 
@@ -103,12 +114,13 @@ void BM_StdMt19937(benchmark::State& state) {
 }
 BENCHMARK(BM_StdMt19937);
 
-// The debug page's test: 100,000,000 draws of GameRandomRange(13) into 13 counters.
+// The debug page's test: 100,000,000 draws of GameRandomRange(L.GameRandom, 13) into 13 counters.
 void BM_RandomTest(benchmark::State& state) {
-    SeedGameFromValue(1);
+    TLevelState& L = BenchLevel();
+    SeedGameFromValue(L.GameRandom, 1);
     for (auto _ : state) {
         std::uint32_t counts[RangeTestBuckets] = {};
-        RunRangeTest(counts, RangeTestDraws);
+        RunRangeTest(L.GameRandom, counts, RangeTestDraws);
         benchmark::DoNotOptimize(counts);
     }
 }

@@ -29,20 +29,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             lists[list] += c;
     }
-    BindControlKeys(lists);
+    TControls controls;
+    TControlFlags& ControlFlags = controls.ControlFlags;
+    BindControlKeys(controls, lists);
     std::array<std::optional<TControl>, 256> expected{};
     for (int i = 0; i < BoundControlCount; ++i)
         for (const std::string& entry : SplitKeyList(lists[static_cast<std::size_t>(i)]))
             if (const auto code = KeyNameToCode(entry)) expected[*code] = static_cast<TControl>(i);
     for (unsigned key = 0; key < 256; ++key) {
-        FUZZ_CHECK(KeyDownTargets[key] == expected[key]);
-        FUZZ_CHECK(KeyUpTargets[key] == expected[key]);
+        FUZZ_CHECK(controls.KeyDownTargets[key] == expected[key]);
+        FUZZ_CHECK(controls.KeyUpTargets[key] == expected[key]);
         ControlFlags = {};
-        KeyboardHookDecision(key, false);
+        KeyboardHookDecision(controls, key, false);
         for (int c = 0; c < BoundControlCount; ++c)
             FUZZ_CHECK(ControlFlags.flag[static_cast<std::size_t>(c)] ==
                        (expected[key] == static_cast<TControl>(c)));
-        KeyboardHookDecision(key, true);
+        KeyboardHookDecision(controls, key, true);
         for (const bool flag : ControlFlags.flag)
             FUZZ_CHECK(!flag);
     }

@@ -116,13 +116,16 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath)
         }
     }
 
-    TReplay replay(r);
+    TGameSession session;
+    TReplay replay(session, r);
     replay.Begin();
+    const TPlayer* const Player = session.Player();
     while (replay.Step())
         std::printf("%llu %d %d %d %d %d\n", static_cast<unsigned long long>(replay.Tick()),
                     Player->FposX, Player->FposY, static_cast<int>(Player->Facing()),
                     Player->Magic(), Player->SwagCount());
-    if (!StandardOutputWritten("trels-play") || (mapPath && !WriteMapFile("trels-play", mapPath)))
+    if (!StandardOutputWritten("trels-play") ||
+        (mapPath && !WriteMapFile(session.Level().CharMap, "trels-play", mapPath)))
         return 1;
 
     int status = 0;

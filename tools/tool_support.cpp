@@ -12,24 +12,26 @@
 
 namespace trels::tools {
 
-void BuildSeedLevel(const char* utf8Seed, const ToolOptions& options) {
-    GameSession.SetGhostMode(options.ghost);
-    GameSession.Start(Utf8ToAnsi(utf8Seed), options.rooms, GeneralRandom32());
+void BuildSeedLevel(TGameSession& session, const char* utf8Seed, const ToolOptions& options) {
+    session.SetGhostMode(options.ghost);
+    session.Start(Utf8ToAnsi(utf8Seed), options.rooms, GeneralRandom32());
 }
 
-bool WriteMapRows(FILE* out) {
+bool WriteMapRows(const TCharMap& map, FILE* out) {
     std::vector<unsigned char> row(MapSize);
     for (int y = 0; y < MapSize; ++y) {
         for (int x = 0; x < MapSize; ++x)
-            row[x] = static_cast<unsigned char>(CharMap[x][y]);
+            row[x] = static_cast<unsigned char>(map[x][y]);
         if (std::fwrite(row.data(), 1, row.size(), out) != row.size()) return false;
     }
     return true;
 }
 
-bool WriteMapFile(const char* tool, const char* path) {
+bool WriteMapFile(const TCharMap& map, const char* tool, const char* path) {
     TReplaceError error;
-    if (ReplaceFile(path, WriteMapRows, error, true)) return true;
+    if (ReplaceFile(
+            path, [&map](FILE* out) { return WriteMapRows(map, out); }, error, true))
+        return true;
     std::fprintf(stderr, "%s: %s\n", tool, error.message.c_str());
     return false;
 }

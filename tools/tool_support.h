@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "world/char_map.h"
+
+namespace trels {
+class TGameSession;
+}
+
 namespace trels::tools {
 
 struct ToolOptions {
@@ -13,15 +19,15 @@ struct ToolOptions {
 
 // Starts the game of a UTF-8 seed, converted as the game converts it, with
 // these options; the things' looks differ from run to run, as in the game.
-void BuildSeedLevel(const char* utf8Seed, const ToolOptions& options);
+void BuildSeedLevel(TGameSession& session, const char* utf8Seed, const ToolOptions& options);
 
 // The map as 1120 x 1120 bytes, row by row: y outer, x inner.
-bool WriteMapRows(FILE* out);
+bool WriteMapRows(const TCharMap& map, FILE* out);
 
 // Replaces the file at path with the map's bytes. On failure says why on
 // standard error, after "tool: ", and returns false; no part of the new file
 // is left behind and an older file there stays whole.
-bool WriteMapFile(const char* tool, const char* path);
+bool WriteMapFile(const TCharMap& map, const char* tool, const char* path);
 
 // Flushes standard output, which held everything if bWritten; when either
 // failed, says so on standard error, after "tool: ", and returns false.

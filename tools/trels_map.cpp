@@ -7,6 +7,7 @@
 
 #include "files/replace_file.h"
 #include "game/level.h"
+#include "game/session.h"
 #include "world/char_map.h"
 #include "world/host.h"
 
@@ -52,7 +53,7 @@ Rgb ColourOf(std::uint32_t c) {
 
 // libpng reports errors by longjmp, so this keeps nothing in locals that
 // changes after the jump point.
-bool EncodePng(FILE* file) {
+bool EncodePng(const TCharMap& CharMap, FILE* file) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, LeaveQuietly, nullptr);
     if (!png) return false;
@@ -117,15 +118,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    BuildSeedLevel(seed, options);
+    TGameSession session;
+    BuildSeedLevel(session, seed, options);
+    const TCharMap& map = session.Level().CharMap;
 
     if (pngPath) {
         TReplaceError error;
-        if (!ReplaceFile(pngPath, EncodePng, error, true)) {
+        if (!ReplaceFile(
+                pngPath, [&map](FILE* file) { return EncodePng(map, file); }, error, true)) {
             std::fprintf(stderr, "trels-map: %s\n", error.message.c_str());
             return 1;
         }
         return 0;
     }
-    return StandardOutputWritten("trels-map", WriteMapRows(stdout)) ? 0 : 1;
+    return StandardOutputWritten("trels-map", WriteMapRows(map, stdout)) ? 0 : 1;
 }

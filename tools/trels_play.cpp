@@ -195,8 +195,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    BuildSeedLevel(seed, options);
-    GameSession.ResizeView(kViewWidth, kViewHeight);
+    TGameSession session;
+    BuildSeedLevel(session, seed, options);
+    session.ResizeView(kViewWidth, kViewHeight);
+    const TPlayer* const Player = session.Player();
 
     ScriptReader reader(script, scriptPath);
     ScriptReader::Next next;
@@ -205,13 +207,14 @@ int main(int argc, char** argv) {
         TControlFlags flags;
         for (int c = 0; c < BoundControlCount; ++c)
             flags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
-        GameSession.Tick(flags);
+        session.Tick(flags);
         std::printf("%llu %d %d %d %d %d\n", ++tick, Player->FposX, Player->FposY,
                     static_cast<int>(Player->Facing()), Player->Magic(), Player->SwagCount());
     }
     std::fclose(script);
     if (next == ScriptReader::Next::Bad) return 2;
     const bool bWritten =
-        StandardOutputWritten("trels-play") && (!mapPath || WriteMapFile("trels-play", mapPath));
+        StandardOutputWritten("trels-play") &&
+        (!mapPath || WriteMapFile(session.Level().CharMap, "trels-play", mapPath));
     return bWritten ? 0 : 1;
 }

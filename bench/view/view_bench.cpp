@@ -29,12 +29,12 @@ void BM_TickWalking(benchmark::State& state) {
     long tick = 0;
     for (auto _ : state) {
         const bool bEast = (tick++ / 200) % 2 == 0;
-        ControlFlags[TControl::Right] = bEast;
-        ControlFlags[TControl::Left] = !bEast;
+        trels::Main->Controls().ControlFlags[TControl::Right] = bEast;
+        trels::Main->Controls().ControlFlags[TControl::Left] = !bEast;
         Window->RunTicks(1);
         QApplication::processEvents();
     }
-    ControlFlags = {};
+    trels::Main->Controls().ControlFlags = {};
     state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
 }
 BENCHMARK(BM_TickWalking)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);

@@ -2,11 +2,9 @@
 
 #include "controls/key_bindings.h"
 #include "world/char_map.h"
-#include "world/host.h"
+#include "world/world_state.h"
 
 namespace trels {
-
-bool PrevAlign = false;
 
 namespace {
 // Ticks a turn takes before the first step, and the pause after a run's first step.
@@ -15,8 +13,8 @@ constexpr std::int32_t kFirstStepDelay = 4;
 // The view follows when the head comes within this many positions of its edge.
 constexpr int kViewMargin = 14;
 
-void RecentreAttachedView(bool bInX, bool bInY) {
-    if (MapView* view = AttachedMapView()) view->RecentreView(bInX, bInY);
+void RecentreAttachedView(TWorldState& w, bool bInX, bool bInY) {
+    if (MapView* view = w.View) view->RecentreView(bInX, bInY);
 }
 
 // -1, 0 or +1 from a pair of opposing controls; both held cancel out.
@@ -33,9 +31,8 @@ TDirection WantedFacing(int dx, int dy) {
 }
 } // namespace
 
-TPlayer::TPlayer(int x, int y) : TThing(x, y) {
-    // The base constructor can only reach its own SetMagic; show the start value on the gauge.
-    SetMagic(StartMagic);
+TPlayer::TPlayer(int x, int y, TThingLooks& looks) : TThing(x, y, looks) {
+    // The level that creates the player shows its start magic on the gauge.
     FposX = x;
     FposY = y;
     bDrawn = false;
@@ -44,9 +41,9 @@ TPlayer::TPlayer(int x, int y) : TThing(x, y) {
     bDropHandled = false;
 }
 
-void TPlayer::SetMagic(std::int32_t value) {
+void TPlayer::SetMagic(TWorldState& w, std::int32_t value) {
     FMagic = ClampMagic(value);
-    ShowMagicOnGauge(FMagic);
+    ShowMagicOnGauge(w, FMagic);
 }
 
 void TPlayer::SetFacing(TDirection d) {
@@ -73,52 +70,53 @@ void TPlayer::SetFacing(TDirection d) {
     FShapeBottom = FShapeTop + 1;
 }
 
-bool TPlayer::TryStepTo(int x, int y) {
-    if (!CanMoveTo(x, y)) return false;
+bool TPlayer::TryStepTo(const TWorldState& w, int x, int y) {
+    if (!CanMoveTo(w, x, y)) return false;
     FposX = x;
     FposY = y;
     return true;
 }
 
-bool TPlayer::Jink(int dx, int dy) {
+bool TPlayer::Jink(TWorldState& w, int dx, int dy) {
+    const TCharMap& CharMap = w.CharMap;
     if (dy == 0) {
         // Around the end of a wall that blocks only the head or only the feet.
         const int c = FposX + dx;
         const bool headWall = IsWallGlyph(CharMap[c][FposY]);
         const bool feetWall = IsWallGlyph(CharMap[c][FposY + 1]);
-        if (headWall && !feetWall) return TryStepTo(c, FposY + 1);
-        if (feetWall && !headWall) return TryStepTo(c, FposY - 1);
+        if (headWall && !feetWall) return TryStepTo(w, c, FposY + 1);
+        if (feetWall && !headWall) return TryStepTo(w, c, FposY - 1);
         return false;
     }
     if (dx != 0) return false;
     // Diagonally past the free end of a horizontal run just above or below.
     const std::uint32_t beyond = dy < 0 ? CharMap[FposX][FposY - 1] : CharMap[FposX][FposY + 2];
-    if (beyond == glyph::WallEndEast) return TryStepTo(FposX + 1, FposY + dy);
-    if (beyond == glyph::WallEndWest) return TryStepTo(FposX - 1, FposY + dy);
+    if (beyond == glyph::WallEndEast) return TryStepTo(w, FposX + 1, FposY + dy);
+    if (beyond == glyph::WallEndWest) return TryStepTo(w, FposX - 1, FposY + dy);
     return false;
 }
 
-bool TPlayer::StepOrPickUp(int dx, int dy) {
-    UnDraw();
-    bool moved = TryStepTo(FposX + dx, FposY + dy);
-    if (!moved && dx != 0) moved = TryStepTo(FposX + dx, FposY);
-    if (!moved && dy != 0) moved = TryStepTo(FposX, FposY + dy);
-    if (!moved) moved = Jink(dx, dy);
+bool TPlayer::StepOrPickUp(TWorldState& w, int dx, int dy) {
+    UnDraw(w);
+    bool moved = TryStepTo(w, FposX + dx, FposY + dy);
+    if (!moved && dx != 0) moved = TryStepTo(w, FposX + dx, FposY);
+    if (!moved && dy != 0) moved = TryStepTo(w, FposX, FposY + dy);
+    if (!moved) moved = Jink(w, dx, dy);
 
     if (!moved) {
         // Sideways: in front of the head, then of the feet. The body is undrawn, so
         // its own cells show what lies beneath it.
-        if (!TryPickUp(FposX + dx, FposY + dy)) TryPickUp(FposX + dx, FposY + dy + 1);
+        if (!TryPickUp(w, FposX + dx, FposY + dy)) TryPickUp(w, FposX + dx, FposY + dy + 1);
     } else {
         ++FMoveCount;
         if (FMoveCount == 1) FMoveDelay = kFirstStepDelay;
     }
-    Draw();
+    Draw(w);
     return moved;
 }
 
-void TPlayer::FollowWithView() {
-    MapView* view = AttachedMapView();
+void TPlayer::FollowWithView(TWorldState& w) {
+    MapView* view = w.View;
     if (!view) return;
     const int vx = FposX - view->ViewXStart();
     if (vx < kViewMargin || view->ViewWidth() - vx < kViewMargin) view->RecentreView(true, false);
@@ -126,42 +124,42 @@ void TPlayer::FollowWithView() {
     if (vy < kViewMargin || view->ViewHeight() - vy < kViewMargin) view->RecentreView(false, true);
 }
 
-bool TPlayer::DropInto(int x, int y) {
-    if (Low8(CharMap[x][y]) != glyph::Floor) return false;
+bool TPlayer::DropInto(TWorldState& w, int x, int y) {
+    if (Low8(w.CharMap[x][y]) != glyph::Floor) return false;
     --FSwagCnt;
-    SetMapChar(x, y, static_cast<std::uint32_t>(FSwagBag[FSwagCnt]));
+    SetMapChar(w, x, y, static_cast<std::uint32_t>(FSwagBag[FSwagCnt]));
     bDropHandled = true;
     return true;
 }
 
-void TPlayer::Drop(bool bMoved) {
-    if (!ControlFlags[TControl::Drop] || FSwagCnt <= 0) {
+void TPlayer::Drop(TWorldState& w, const TControlFlags& held, bool bMoved) {
+    if (!held[TControl::Drop] || FSwagCnt <= 0) {
         bDropHandled = false;
         return;
     }
     if (bMoved) {
         // Walking: one item a step into the cell just left behind, if it is empty.
         const TOffset back = StepOffset(OppositeDirection(FFacing), true);
-        DropInto(FposX + back.dx, FposY + back.dy);
+        DropInto(w, FposX + back.dx, FposY + back.dy);
         return;
     }
     if (bDropHandled) return; // one item per press while standing
     const TOffset front = StepOffset(FFacing, true);
     const int x = FposX + front.dx;
     const int y = FposY + front.dy;
-    if (DropInto(x, y)) return;
-    if (FFacing == dirE || FFacing == dirW) DropInto(x, y + 1);
+    if (DropInto(w, x, y)) return;
+    if (FFacing == dirE || FFacing == dirW) DropInto(w, x, y + 1);
 }
 
-void TPlayer::Move() {
-    const bool align = ControlFlags[TControl::Align];
+void TPlayer::Move(TWorldState& w, const TControlFlags& held, bool& PrevAlign) {
+    const bool align = held[TControl::Align];
     if (align != PrevAlign) {
         PrevAlign = align;
-        if (align) RecentreAttachedView(true, true);
+        if (align) RecentreAttachedView(w, true, true);
     }
 
-    const int dx = Axis(ControlFlags[TControl::Left], ControlFlags[TControl::Right]);
-    const int dy = Axis(ControlFlags[TControl::Up], ControlFlags[TControl::Down]);
+    const int dx = Axis(held[TControl::Left], held[TControl::Right]);
+    const int dy = Axis(held[TControl::Up], held[TControl::Down]);
     bool moved = false;
 
     if (dx == 0 && dy == 0) {
@@ -170,16 +168,16 @@ void TPlayer::Move() {
     } else if (FMoveDelay != 0) {
         --FMoveDelay; // a waiting tick does nothing else, not even a turn
     } else if (const TDirection wanted = WantedFacing(dx, dy); wanted != FFacing) {
-        UnDraw();
+        UnDraw(w);
         SetFacing(wanted);
         FMoveDelay = kTurnDelay;
-        Draw();
+        Draw(w);
     } else {
-        moved = StepOrPickUp(dx, dy);
-        FollowWithView();
+        moved = StepOrPickUp(w, dx, dy);
+        FollowWithView(w);
     }
 
-    Drop(moved);
+    Drop(w, held, moved);
 }
 
 } // namespace trels

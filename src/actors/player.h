@@ -2,16 +2,18 @@
 // The player: a tall thing that shows its facing and its magic, moved once per
 // game tick by the controls.
 #include "actors/thing.h"
+#include "controls/key_bindings.h"
 
 namespace trels {
 
 class TPlayer : public TThing {
   public:
-    TPlayer(int x, int y); // Create: does not draw
-    void SetMagic(std::int32_t value) override;
+    TPlayer(int x, int y, TThingLooks& looks); // Create: does not draw
+    void SetMagic(TWorldState& w, std::int32_t value) override;
     void SetFacing(TDirection d);
-    // One tick of the player's behaviour.
-    void Move();
+    // One tick of the player's behaviour in world w with the controls held.
+    // PrevAlign is the Align flag as Move last saw it (the level keeps it).
+    void Move(TWorldState& w, const TControlFlags& held, bool& PrevAlign);
 
     std::int32_t MoveDelay() const { return FMoveDelay; }
     std::int32_t MoveCount() const { return FMoveCount; }
@@ -22,15 +24,12 @@ class TPlayer : public TThing {
     bool bDropHandled = false;
 
     // The steps of Move.
-    bool TryStepTo(int x, int y);
-    bool Jink(int dx, int dy);
-    bool StepOrPickUp(int dx, int dy);
-    void FollowWithView();
-    bool DropInto(int x, int y);
-    void Drop(bool bMoved);
+    bool TryStepTo(const TWorldState& w, int x, int y);
+    bool Jink(TWorldState& w, int dx, int dy);
+    bool StepOrPickUp(TWorldState& w, int dx, int dy);
+    void FollowWithView(TWorldState& w);
+    bool DropInto(TWorldState& w, int x, int y);
+    void Drop(TWorldState& w, const TControlFlags& held, bool bMoved);
 };
-
-// The Align flag as Move last saw it; false at program start, never reset.
-extern bool PrevAlign;
 
 } // namespace trels

@@ -2,7 +2,7 @@
 
 #include "random/general_random.h"
 #include "world/char_map.h"
-#include "world/host.h"
+#include "world/world_state.h"
 
 namespace trels {
 
@@ -16,7 +16,7 @@ constexpr int kGhostMaxX = 1118;
 constexpr int kGhostMaxY = 1117;
 } // namespace
 
-TThing::TThing(int x, int y) {
+TThing::TThing(int x, int y, TThingLooks& looks) {
     FMoveDelay = 0;
     FMoveCount = 0;
     Delay = 0;
@@ -27,13 +27,13 @@ TThing::TThing(int x, int y) {
     TThing::SetFacing(dirE);
     // Looks come from the looks generator that each game start seeds, never
     // from the generator that builds the level.
-    FShapeTop = static_cast<std::int32_t>(glyph::ThingFirst + ThingLooksRange(kThingShapes));
+    FShapeTop = static_cast<std::int32_t>(glyph::ThingFirst + ThingLooksRange(looks, kThingShapes));
     bTall = false;
     FSwordX = 0;
     FSwordY = 0;
     FbSwordDrawn = false;
     FSwordPhase = swdIdle;
-    SetMagic(StartMagic); // the base version here; TPlayer sets it again through its own
+    FMagic = StartMagic;
     FSwagCnt = 0;
 }
 
@@ -43,7 +43,7 @@ std::int32_t TThing::ClampMagic(std::int32_t value) {
     return value;
 }
 
-void TThing::SetMagic(std::int32_t value) {
+void TThing::SetMagic(TWorldState&, std::int32_t value) {
     FMagic = ClampMagic(value);
 }
 
@@ -51,16 +51,17 @@ void TThing::SetFacing(TDirection d) {
     FFacing = d;
 }
 
-void TThing::Destroy() {
-    UnDraw();
+void TThing::Destroy(TWorldState& w) {
+    UnDraw(w);
 }
 
-void TThing::Draw() {
+void TThing::Draw(TWorldState& w) {
+    TCharMap& CharMap = w.CharMap;
     FCharUnderTop = static_cast<std::int32_t>(CharMap[FposX][FposY]);
-    SetMapChar(FposX, FposY, static_cast<std::uint32_t>(FShapeTop));
+    SetMapChar(w, FposX, FposY, static_cast<std::uint32_t>(FShapeTop));
     if (bTall) {
         FCharUnderBottom = static_cast<std::int32_t>(CharMap[FposX][FposY + 1]);
-        SetMapChar(FposX, FposY + 1, static_cast<std::uint32_t>(FShapeBottom));
+        SetMapChar(w, FposX, FposY + 1, static_cast<std::uint32_t>(FShapeBottom));
     }
     if (FSwordPhase != swdIdle) {
         TDirection a = CardinalOf(FFacing);
@@ -72,32 +73,33 @@ void TThing::Draw() {
         const std::uint32_t under = CharMap[FSwordX][FSwordY];
         if (SwordMayCover(under)) {
             FCharUnderSword = static_cast<std::int32_t>(under);
-            SetMapChar(FSwordX, FSwordY, SwordGlyph(a));
+            SetMapChar(w, FSwordX, FSwordY, SwordGlyph(a));
             FbSwordDrawn = true;
         }
     }
     bDrawn = true;
 }
 
-void TThing::UnDraw() {
+void TThing::UnDraw(TWorldState& w) {
     if (bDrawn) {
-        SetMapChar(FposX, FposY, static_cast<std::uint32_t>(FCharUnderTop));
-        if (bTall) SetMapChar(FposX, FposY + 1, static_cast<std::uint32_t>(FCharUnderBottom));
+        SetMapChar(w, FposX, FposY, static_cast<std::uint32_t>(FCharUnderTop));
+        if (bTall) SetMapChar(w, FposX, FposY + 1, static_cast<std::uint32_t>(FCharUnderBottom));
         bDrawn = false;
     }
     if (FbSwordDrawn) {
-        SetMapChar(FSwordX, FSwordY, static_cast<std::uint32_t>(FCharUnderSword));
+        SetMapChar(w, FSwordX, FSwordY, static_cast<std::uint32_t>(FCharUnderSword));
         FbSwordDrawn = false;
     }
 }
 
-void TThing::Move() {
-    UnDraw();
-    Draw();
+void TThing::Move(TWorldState& w) {
+    UnDraw(w);
+    Draw(w);
 }
 
-bool TThing::CanMoveTo(int x, int y) const {
-    if (OptionGhostMode())
+bool TThing::CanMoveTo(const TWorldState& w, int x, int y) const {
+    const TCharMap& CharMap = w.CharMap;
+    if (OptionGhostMode(w))
         return x >= kGhostMin && x <= kGhostMaxX && y >= kGhostMin && y <= kGhostMaxY;
     if (!IsPassableGlyph(CharMap[x][y])) return false;
     return !bTall || IsPassableGlyph(CharMap[x][y + 1]);
@@ -110,22 +112,22 @@ bool TThing::AddSwag(std::int32_t code) {
     return true;
 }
 
-bool TThing::TryPickUp(int x, int y) {
-    const std::uint32_t c = CharMap[x][y];
+bool TThing::TryPickUp(TWorldState& w, int x, int y) {
+    const std::uint32_t c = w.CharMap[x][y];
     if (IsMagicGlyph(c)) {
         if (FMagic < kMaxMagic) {
-            SetMagic(FMagic + 1);
-            SetMapChar(x, y, IsMagicGlyph(c - 1) ? c - 1 : glyph::Floor);
+            SetMagic(w, FMagic + 1);
+            SetMapChar(w, x, y, IsMagicGlyph(c - 1) ? c - 1 : glyph::Floor);
             return true;
         }
         // Magic is full: the whole potion, with what is left in it, goes into the bag.
         if (!AddSwag(static_cast<std::int32_t>(c))) return false;
-        SetMapChar(x, y, glyph::Floor);
+        SetMapChar(w, x, y, glyph::Floor);
         return true;
     }
     if (IsTreasureGlyph(c)) {
         if (!AddSwag(static_cast<std::int32_t>(c))) return false;
-        SetMapChar(x, y, glyph::Floor);
+        SetMapChar(w, x, y, glyph::Floor);
         return true;
     }
     return false;

@@ -1,9 +1,10 @@
 #pragma once
 // Things that stand on the map and draw themselves into it: the monsters, and
-// through TPlayer, the player.
+// through TPlayer, the player. They act on the world they are given.
 #include <cstdint>
 
 #include "actors/directions.h"
+#include "random/general_random.h"
 #include "world/char_map.h"
 
 namespace trels {
@@ -44,22 +45,24 @@ struct TThingState {
 
 class TThing : protected TThingState {
   public:
-    TThing(int x, int y); // Create: does not draw
+    // Create: does not draw. The look is one draw of the game's looks.
+    TThing(int x, int y, TThingLooks& looks);
     virtual ~TThing() = default;
     TThing(const TThing&) = delete;
     TThing& operator=(const TThing&) = delete;
 
     // Undraws, for callers that take a thing off a live map before releasing it.
-    void Destroy();
-    void Draw();
-    void UnDraw();
+    void Destroy(TWorldState& w);
+    void Draw(TWorldState& w);
+    void UnDraw(TWorldState& w);
     // Redraws the thing where it stands.
-    void Move();
+    void Move(TWorldState& w);
     void SetFacing(TDirection d);
-    bool CanMoveTo(int x, int y) const;
-    bool TryPickUp(int x, int y);
+    bool CanMoveTo(const TWorldState& w, int x, int y) const;
+    bool TryPickUp(TWorldState& w, int x, int y);
     virtual bool AddSwag(std::int32_t code);
-    virtual void SetMagic(std::int32_t value);
+    // The player shows its magic on the world's gauge.
+    virtual void SetMagic(TWorldState& w, std::int32_t value);
 
     std::int32_t Magic() const { return FMagic; }
     TDirection Facing() const { return FFacing; }
@@ -75,11 +78,8 @@ class TThing : protected TThingState {
     // Nothing in the game sets a sword phase; tests and future weapons do.
     void SetSwordPhase(TSwordPhase phase) { FSwordPhase = phase; }
     TThingState State() const { return *this; }
-    // Takes the state as it is, magic through SetMagic so that a gauge shows it.
-    void SetState(const TThingState& s) {
-        static_cast<TThingState&>(*this) = s;
-        SetMagic(FMagic);
-    }
+    // Takes the state as it is; a gauge shows it once told (the session does).
+    void SetState(const TThingState& s) { static_cast<TThingState&>(*this) = s; }
 
     using TThingState::Delay;
     using TThingState::FposX;

@@ -6,10 +6,6 @@
 
 namespace trels {
 
-TControlFlags ControlFlags;
-std::array<std::optional<TControl>, 256> KeyDownTargets;
-std::array<std::optional<TControl>, 256> KeyUpTargets;
-
 namespace {
 
 struct TKeyName {
@@ -74,27 +70,27 @@ std::optional<std::uint8_t> KeyNameToCode(std::string_view entry) {
     return Lookup(kNamedKeys, ansi);
 }
 
-void BindControlKeys(const std::array<std::string, BoundControlCount>& lists) {
-    KeyDownTargets.fill(std::nullopt);
-    KeyUpTargets.fill(std::nullopt);
+void BindControlKeys(TControls& controls, const std::array<std::string, BoundControlCount>& lists) {
+    controls.KeyDownTargets.fill(std::nullopt);
+    controls.KeyUpTargets.fill(std::nullopt);
     // In control order, so a key named in two lists ends with the later control.
     for (int i = 0; i < BoundControlCount; ++i) {
         const auto control = static_cast<TControl>(i);
         for (const std::string& entry : SplitKeyList(lists[static_cast<std::size_t>(i)])) {
             if (const auto code = KeyNameToCode(entry)) {
-                KeyDownTargets[*code] = control;
-                KeyUpTargets[*code] = control;
+                controls.KeyDownTargets[*code] = control;
+                controls.KeyUpTargets[*code] = control;
             }
         }
     }
 }
 
-void KeyboardHookDecision(unsigned virtualKey, bool bReleased) {
+void KeyboardHookDecision(TControls& controls, unsigned virtualKey, bool bReleased) {
     const std::size_t k = virtualKey % 256;
     if (bReleased) {
-        if (const auto target = KeyUpTargets[k]) ControlFlags[*target] = false;
-    } else if (const auto target = KeyDownTargets[k]) {
-        ControlFlags[*target] = true;
+        if (const auto target = controls.KeyUpTargets[k]) controls.ControlFlags[*target] = false;
+    } else if (const auto target = controls.KeyDownTargets[k]) {
+        controls.ControlFlags[*target] = true;
     }
 }
 

@@ -21,9 +21,13 @@ struct TControlFlags {
     bool operator[](TControl c) const { return flag[static_cast<std::size_t>(c)]; }
 };
 
-extern TControlFlags ControlFlags;
-extern std::array<std::optional<TControl>, 256> KeyDownTargets;
-extern std::array<std::optional<TControl>, 256> KeyUpTargets;
+// What the keyboard drives: the flags held now and the tables from key code
+// to flag. The window owns one and hands the flags to the game at each tick.
+struct TControls {
+    TControlFlags ControlFlags;
+    std::array<std::optional<TControl>, 256> KeyDownTargets;
+    std::array<std::optional<TControl>, 256> KeyUpTargets;
+};
 
 // Cuts a list at its commas after appending one: entries are not trimmed and may
 // be empty; an empty text gives one empty entry.
@@ -34,11 +38,11 @@ std::optional<std::uint8_t> KeyNameToCode(std::string_view entry);
 
 // Rebuilds both tables from the nine bound lists (UTF-8), indexed by TControl.
 // The flags are not touched.
-void BindControlKeys(const std::array<std::string, BoundControlCount>& lists);
+void BindControlKeys(TControls& controls, const std::array<std::string, BoundControlCount>& lists);
 
 // The keyboard hook's decision for one key transition: a press (auto-repeats
 // included) sets the bound flag, a release clears it; unbound keys change nothing.
-void KeyboardHookDecision(unsigned virtualKey, bool bReleased);
+void KeyboardHookDecision(TControls& controls, unsigned virtualKey, bool bReleased);
 
 // The fourteen edit boxes of the key group, in their order on the page.
 enum class TKeyBox : std::uint8_t {

@@ -9,47 +9,21 @@
 
 namespace trels {
 
-TGameSession GameSession;
-
-void TGameSession::Reset() {
-    AttachMapView(nullptr);
-    AttachGameOptions(nullptr);
-    AttachMagicGauge(nullptr);
-    FPainter = nullptr;
-    ReleaseLevel();
-    ClearCharMap();
-    std::memset(MazeCells, 0, sizeof(MazeCells));
-    GameRandom = TGameRandom{};
-    SeedThingLooks(0);
-    ControlFlags = {};
-    KeyDownTargets.fill(std::nullopt);
-    KeyUpTargets.fill(std::nullopt);
-    PrevAlign = false;
-    FSeedBytes.clear();
-    FbRooms = true;
-    FbGhostMode = false;
-    FLooksSeed = 0;
-    FTick = 0;
-    View = {};
-    FExplored.Clear();
-    FbBuiltMapValid = false;
+TGameSession::TGameSession() {
+    FLevel.View = this;
+    FLevel.Options = this;
+    FLevel.Gauge = this;
+    SeedThingLooks(FLevel.ThingLooks, 0);
 }
 
-void TGameSession::Attach() {
-    AttachMapView(this);
-    AttachGameOptions(this);
-}
-
-void TGameSession::AttachPainter(TViewPainter* painter) {
-    FPainter = painter;
-    Attach();
+TGameSession::~TGameSession() {
+    if (FBuiltMap) DeleteMapCopy(FBuiltMap);
 }
 
 void TGameSession::BuildGame() {
-    Attach();
-    SeedGameFromText(FSeedBytes);
-    SeedThingLooks(FLooksSeed);
-    BuildLevel();
+    SeedGameFromText(FLevel.GameRandom, FSeedBytes);
+    SeedThingLooks(FLevel.ThingLooks, FLooksSeed);
+    BuildLevel(FLevel);
 }
 
 void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed) {
@@ -82,7 +56,8 @@ void TGameSession::ResizeView(int width, int height) {
 void TGameSession::RecentreView(bool bInX, bool bInY) {
     // A window can be resized before the first level exists; there is
     // nothing to centre on then.
-    if (Player) View.Recentre(bInX, bInY, Player->FposX, Player->FposY);
+    if (const TPlayer* player = FLevel.Player.get())
+        View.Recentre(bInX, bInY, player->FposX, player->FposY);
     UpdateView();
 }
 

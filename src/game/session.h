@@ -3,11 +3,11 @@
 // count, the level with its population, the maze view's place and what the
 // player has explored. The window, trels-play and the tests drive it alike.
 //
-// There is one map in the process, so there is one session: GameSession. The
-// level's state keeps the names the rest of the game uses (CharMap,
-// MazeCells, Player, Things, ThingCount, GameRandom, ControlFlags, PrevAlign)
-// and stays where the hot paths reach it directly; the session is what starts,
-// steps, resets, snapshots and restores all of it together.
+// A session owns its level (TLevelState: CharMap, MazeCells, GameRandom,
+// Player, Things, ThingCount, PrevAlign), which the world and the actors take
+// by reference; the session is what starts, steps, snapshots and restores it.
+// Each owner (the window, a tool, a test) makes its own; the controls come in
+// only through Tick(held).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,51 +15,52 @@
 #include "controls/key_bindings.h"
 #include "game/explored.h"
 #include "game/level.h"
+#include "game/level_state.h"
 #include "game/session_state.h"
 #include "game/view_model.h"
 #include "world/host.h"
 
 namespace trels {
 
-// What a window does for the session: draws a map position into its view,
-// and shows the whole view again once it has moved.
-struct TViewPainter {
-    virtual ~TViewPainter() = default;
-    virtual void DrawChar(int vx, int vy, unsigned c) = 0;
-    virtual void ViewMoved() = 0;
+// All that a game tells the window around it: a map position drawn inside
+// the view, the whole view to show again once it has moved, and the
+// player's magic. This base is the null observer, which ignores all three:
+// a session without a window (a tool, a test) tells it.
+struct TGameObserver {
+    virtual ~TGameObserver() = default;
+    virtual void DrawChar(int /*vx*/, int /*vy*/, unsigned /*c*/) {}
+    virtual void ViewMoved() {}
+    virtual void ShowMagic(int /*value*/) {}
 };
 
-class TGameSession final : public MapView, public GameOptions {
+class TGameSession final : public MapView, public GameOptions, public MagicGauge {
   public:
-    // Back to the state of a program just started: no level, no player, a
-    // cleared map, unseeded generators, no controls held or bound, the view
-    // at the map's corner with no size, nothing explored, nothing attached
-    // to the core. For tests; the game itself never needs it.
-    void Reset();
+    // No level, no player, a cleared map, unseeded generators, the view at
+    // the map's corner with no size, nothing explored, the null observer.
+    TGameSession();
+    TGameSession(const TGameSession&) = delete;
+    TGameSession& operator=(const TGameSession&) = delete;
+    ~TGameSession() override;
 
     // A new game from the seed's bytes (already in Windows-1252), the rooms
-    // option and the seed of the things' looks. Attaches the session to the
-    // core as its map view and options. The view keeps its place and size
-    // and eases from there; held controls and PrevAlign carry over, as the
-    // keyboard does.
+    // option and the seed of the things' looks. The view keeps its place and
+    // size and eases from there; PrevAlign carries over, as the keyboard's
+    // flags do.
     void Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed);
 
-    // One game tick: a waiting player counts its delay down; otherwise the
-    // view eases one step and the player moves by the controls held.
-    void Tick() {
-        if (!Player) return;
+    // One game tick with the controls held: a waiting player counts its
+    // delay down; otherwise the view eases one step and the player moves.
+    void Tick(const TControlFlags& held) {
+        TLevelState& L = FLevel;
+        TPlayer* const player = L.Player.get();
+        if (!player) return;
         ++FTick;
-        if (Player->Delay > 0) {
-            --Player->Delay;
+        if (player->Delay > 0) {
+            --player->Delay;
             return;
         }
         UpdateView();
-        Player->Move();
-    }
-    // The same with ControlFlags set to held first (a replay's way).
-    void Tick(const TControlFlags& held) {
-        ControlFlags = held;
-        Tick();
+        player->Move(L, held, L.PrevAlign);
     }
 
     // The view's size in positions (clamped to 0..MapSize), as a window
@@ -69,11 +70,11 @@ class TGameSession final : public MapView, public GameOptions {
     // at the player on both axes, then one more easing step. A replay feeds
     // each size change through here at the tick it came.
     void ResizeView(int width, int height);
-    // One easing step; marks what comes into view and has the painter redraw.
+    // One easing step; marks what comes into view and has the observer show it.
     void UpdateView() {
         if (!View.Ease()) return;
         MarkExplored();
-        if (FPainter) FPainter->ViewMoved();
+        FObserver->ViewMoved();
     }
 
     // What the view shows now is all that was explored, as for a game that
@@ -83,14 +84,14 @@ class TGameSession final : public MapView, public GameOptions {
         MarkExplored();
     }
 
-    // MapView: the geometry is View's, drawing goes to the painter.
+    // MapView: the geometry is View's, drawing goes to the observer.
     int ViewXStart() const override { return View.FViewXStart; }
     int ViewYStart() const override { return View.FViewYStart; }
     int ViewWidth() const override { return View.FViewWidth; }
     int ViewHeight() const override { return View.FViewHeight; }
-    void DrawChar(int vx, int vy, unsigned c) override {
-        if (FPainter) FPainter->DrawChar(vx, vy, c);
-    }
+    void DrawChar(int vx, int vy, unsigned c) override { FObserver->DrawChar(vx, vy, c); }
+    // MagicGauge: the player's magic goes to the observer.
+    void ShowMagic(int value) override { FObserver->ShowMagic(value); }
     // Aims the view at the player (when there is one), then eases one step.
     void RecentreView(bool bInX, bool bInY) override;
 
@@ -99,13 +100,19 @@ class TGameSession final : public MapView, public GameOptions {
     bool GhostMode() const override { return FbGhostMode; }
     void SetGhostMode(bool bOn) { FbGhostMode = bOn; }
 
-    // Makes the session the core's map view and options, drawn by painter
-    // (a window) or by nothing.
-    void AttachPainter(TViewPainter* painter);
+    // The window told what the game shows (null: the null observer).
+    void AttachObserver(TGameObserver* observer) {
+        FObserver = observer ? observer : &FNullObserver;
+    }
+
+    // The level being played, with its population.
+    TLevelState& Level() { return FLevel; }
+    const TLevelState& Level() const { return FLevel; }
+    TPlayer* Player() const { return FLevel.Player.get(); }
 
     // The whole state, to seek in a recording: Restore puts it back exactly
     // (rebuilding the level when the snapshot is of another game) and has
-    // the painter redraw the view. Ghost mode is the window's and is left.
+    // the observer show the view again. Ghost mode is the window's and is left.
     // The first snapshot of a game builds its level once more, aside, to
     // know what the player changed: take snapshots of games begun by Start.
     TSessionSnapshot Snapshot();
@@ -124,26 +131,25 @@ class TGameSession final : public MapView, public GameOptions {
     TViewModel View;
 
   private:
-    void Attach();
     void BuildGame();
     void MarkExplored() {
         FExplored.MarkRect(View.FViewXStart, View.FViewYStart, View.FViewWidth, View.FViewHeight);
     }
     const TMapCopy& BuiltMap();
 
+    TLevelState FLevel;
     std::string FSeedBytes;
     bool FbRooms = true;
     bool FbGhostMode = false;
     std::uint32_t FLooksSeed = 0;
     std::uint64_t FTick = 0;
     TExploredBits FExplored;
-    TViewPainter* FPainter = nullptr;
+    TGameObserver FNullObserver;
+    TGameObserver* FObserver = &FNullObserver;
     // The level as built, for snapshots: made when the first is taken, in
     // memory kept for the rest of the run.
     TMapCopy* FBuiltMap = nullptr;
     bool FbBuiltMapValid = false;
 };
-
-extern TGameSession GameSession;
 
 } // namespace trels

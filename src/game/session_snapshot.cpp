@@ -22,19 +22,30 @@ constexpr std::uint64_t Mix(std::uint64_t h) {
 constexpr std::uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
 constexpr std::uint64_t kHashStep = 0xBF58476D1CE4E5B9ull;
 
+} // namespace
+
 // Fresh pages cost a fault each on a virtual machine, more than the copy
 // itself; the copy's memory comes in one call, once.
 TMapCopy* NewMapCopy() {
     if (void* memory = AllocatePageMemory(sizeof(TMapCopy))) {
         PopulateForWriting(memory, sizeof(TMapCopy));
-        return new (memory) TMapCopy;
+        TMapCopy* copy = new (memory) TMapCopy;
+        copy->bPageMemory = true;
+        return copy;
     }
     return new TMapCopy;
 }
 
-} // namespace
+void DeleteMapCopy(TMapCopy* copy) {
+    if (!copy->bPageMemory) {
+        delete copy;
+        return;
+    }
+    copy->~TMapCopy();
+    FreePageMemory(copy, sizeof(TMapCopy));
+}
 
-std::uint64_t CharMapHash() {
+std::uint64_t CharMapHash(const TCharMap& map) {
     // The hash reads every code as 16 bits, four to a word, as it did when
     // the map held two bytes a position: recordings carry it, and their
     // checks must keep passing. Four words at a time in four lanes: the
@@ -42,7 +53,7 @@ std::uint64_t CharMapHash() {
     constexpr std::size_t kCodesPerWord = 4;
     constexpr std::size_t kWords = sizeof(TCharMap) / sizeof(TMapCode) / kCodesPerWord;
     static_assert(sizeof(TMapCode) == 1 && kWords % 4 == 0);
-    const TMapCode* codes = &CharMap[0][0];
+    const TMapCode* codes = &map[0][0];
     std::uint64_t lane[4] = {kHashStart, kHashStart + 1, kHashStart + 2, kHashStart + 3};
     for (std::size_t i = 0; i < kWords; i += 4) {
         for (int k = 0; k < 4; ++k) {
@@ -56,6 +67,7 @@ std::uint64_t CharMapHash() {
 }
 
 TSessionDigest TGameSession::Digest() const {
+    const TPlayer* const Player = FLevel.Player.get();
     TSessionDigest d;
     d.tick = FTick;
     if (Player) {
@@ -69,7 +81,7 @@ TSessionDigest TGameSession::Digest() const {
             h = Mix(h ^ static_cast<std::uint32_t>(Player->SwagAt(i)));
         d.bagHash = h;
     }
-    d.mapHash = CharMapHash();
+    d.mapHash = CharMapHash(FLevel.CharMap);
     return d;
 }
 
@@ -79,24 +91,27 @@ const TMapCopy& TGameSession::BuiltMap() {
     // The level is built again from the same seeds, and what was played is
     // put back around it. The things come out as they were: only the player
     // changes after the build. Nothing of the rebuild reaches the window.
+    TCharMap& CharMap = FLevel.CharMap;
     std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
-    const TThingState player = Player->State();
-    const bool bDropHandled = Player->DropHandled();
-    const TGameRandom random = GameRandom;
-    TViewPainter* const painter = std::exchange(FPainter, nullptr);
+    const TThingState player = FLevel.Player->State();
+    const bool bDropHandled = FLevel.Player->DropHandled();
+    const TGameRandom random = FLevel.GameRandom;
+    TGameObserver* const observer = std::exchange(FObserver, &FNullObserver);
 
     BuildGame();
     // The built level into the copy, the played one back into the map.
     std::swap_ranges(&CharMap[0][0], &CharMap[0][0] + MapSize * MapSize, &FBuiltMap->cells[0][0]);
-    Player->SetState(player);
-    Player->SetDropHandled(bDropHandled);
-    GameRandom = random;
-    FPainter = painter;
+    FLevel.Player->SetState(player);
+    FLevel.Player->SetDropHandled(bDropHandled);
+    FLevel.GameRandom = random;
+    FObserver = observer;
     FbBuiltMapValid = true;
     return *FBuiltMap;
 }
 
 TSessionSnapshot TGameSession::Snapshot() {
+    const TPlayer* const Player = FLevel.Player.get();
+    const TCharMap& CharMap = FLevel.CharMap;
     TSessionSnapshot s;
     s.seedBytes = FSeedBytes;
     s.bRooms = FbRooms;
@@ -104,9 +119,8 @@ TSessionSnapshot TGameSession::Snapshot() {
     s.tick = FTick;
     s.view = View;
     s.explored = FExplored;
-    s.random = GameRandom;
-    s.controls = ControlFlags;
-    s.prevAlign = PrevAlign;
+    s.random = FLevel.GameRandom;
+    s.prevAlign = FLevel.PrevAlign;
     if (!Player) return s;
     s.bHasPlayer = true;
     s.player = Player->State();
@@ -123,13 +137,14 @@ TSessionSnapshot TGameSession::Snapshot() {
 }
 
 void TGameSession::Restore(const TSessionSnapshot& s) {
-    TViewPainter* const painter = std::exchange(FPainter, nullptr);
+    TCharMap& CharMap = FLevel.CharMap;
+    TGameObserver* const observer = std::exchange(FObserver, &FNullObserver);
     if (!s.bHasPlayer) {
-        ReleaseLevel();
-        ClearCharMap();
+        ReleaseLevel(FLevel);
+        ClearCharMap(CharMap);
         FbBuiltMapValid = false;
-    } else if (Player && FbBuiltMapValid && s.seedBytes == FSeedBytes && s.bRooms == FbRooms &&
-               s.looksSeed == FLooksSeed) {
+    } else if (FLevel.Player && FbBuiltMapValid && s.seedBytes == FSeedBytes &&
+               s.bRooms == FbRooms && s.looksSeed == FLooksSeed) {
         // The same game: its things stand as built; only the map goes back.
         std::memcpy(CharMap, FBuiltMap->cells, sizeof(TCharMap));
     } else {
@@ -146,19 +161,18 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     FLooksSeed = s.looksSeed;
     for (const TMapChange& c : s.mapChanges)
         CharMap[c.x][c.y] = c.code;
-    if (Player) {
-        Player->SetState(s.player);
-        Player->SetDropHandled(s.playerDropHandled);
+    FObserver = observer;
+    if (TPlayer* player = FLevel.Player.get()) {
+        player->SetState(s.player);
+        player->SetDropHandled(s.playerDropHandled);
+        ShowMagicOnGauge(FLevel, player->Magic());
     }
     FTick = s.tick;
     View = s.view;
     FExplored = s.explored;
-    GameRandom = s.random;
-    ControlFlags = s.controls;
-    PrevAlign = s.prevAlign;
-    Attach();
-    FPainter = painter;
-    if (FPainter) FPainter->ViewMoved();
+    FLevel.GameRandom = s.random;
+    FLevel.PrevAlign = s.prevAlign;
+    FObserver->ViewMoved();
 }
 
 } // namespace trels

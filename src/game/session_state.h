@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "actors/thing.h"
-#include "controls/key_bindings.h"
 #include "game/explored.h"
 #include "game/view_model.h"
 #include "random/mt19937.h"
@@ -16,7 +15,11 @@ namespace trels {
 // A whole map, to hold beside the live one.
 struct TMapCopy {
     TCharMap cells;
+    bool bPageMemory = false;
 };
+// Made in page memory where there is some; DeleteMapCopy gives it back.
+TMapCopy* NewMapCopy();
+void DeleteMapCopy(TMapCopy* copy);
 
 // One position whose code differs from the level as it was built.
 struct TMapChange {
@@ -36,7 +39,6 @@ struct TSessionSnapshot {
     TViewModel view;
     TExploredBits explored;
     TGameRandom random{};
-    TControlFlags controls;
     bool prevAlign = false;
     bool bHasPlayer = false;
     TThingState player;
@@ -57,6 +59,6 @@ struct TSessionDigest {
 };
 
 // A 64-bit hash of the whole map, about a third of a millisecond.
-std::uint64_t CharMapHash();
+std::uint64_t CharMapHash(const TCharMap& map);
 
 } // namespace trels

@@ -11,18 +11,18 @@ std::uint32_t TextCrc32(std::string_view bytes) {
     return c;
 }
 
-void SeedGameFromValue(std::uint32_t v) {
-    GameRandomSeed(v);
-    GameRandomMix(GameSeedMixValue);
+void SeedGameFromValue(TGameRandom& r, std::uint32_t v) {
+    GameRandomSeed(r, v);
+    GameRandomMix(r, GameSeedMixValue);
 }
 
-void SeedGameFromText(std::string_view bytes) {
-    SeedGameFromValue(TextCrc32(bytes));
+void SeedGameFromText(TGameRandom& r, std::string_view bytes) {
+    SeedGameFromValue(r, TextCrc32(bytes));
 }
 
-std::uint32_t GameRandomFromClock() {
-    GameRandomSeedFromClock();
-    return GameRandomNext();
+std::uint32_t GameRandomFromClock(TGameRandom& r) {
+    GameRandomSeedFromClock(r);
+    return GameRandomNext(r);
 }
 
 } // namespace trels

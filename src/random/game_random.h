@@ -25,9 +25,9 @@ constexpr std::array<std::uint32_t, 256> Crc32Table = [] {
 // The game's CRC variant: starts from NOT length and is not complemented at the
 // end. It is not the standard CRC-32.
 std::uint32_t TextCrc32(std::string_view bytes);
-void SeedGameFromValue(std::uint32_t v);
+void SeedGameFromValue(TGameRandom& r, std::uint32_t v);
 // bytes: the seed text already converted to Windows-1252.
-void SeedGameFromText(std::string_view bytes);
-std::uint32_t GameRandomFromClock();
+void SeedGameFromText(TGameRandom& r, std::string_view bytes);
+std::uint32_t GameRandomFromClock(TGameRandom& r);
 
 } // namespace trels

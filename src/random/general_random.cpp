@@ -10,9 +10,6 @@ std::mt19937& Engine() {
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return engine;
 }
-
-// std::mt19937's output is fixed by the standard; a distribution's is not.
-std::mt19937 gLooks;
 } // namespace
 
 void SeedGeneralRandom(std::uint32_t seed) {
@@ -28,12 +25,12 @@ std::uint32_t GeneralRandom32() {
     return static_cast<std::uint32_t>(Engine()());
 }
 
-void SeedThingLooks(std::uint32_t looksSeed) {
-    gLooks.seed(looksSeed);
+void SeedThingLooks(TThingLooks& looks, std::uint32_t looksSeed) {
+    looks.engine.seed(looksSeed);
 }
 
-std::uint32_t ThingLooksRange(std::uint32_t n) {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(gLooks()) * n) >> 32);
+std::uint32_t ThingLooksRange(TThingLooks& looks, std::uint32_t n) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(looks.engine()) * n) >> 32);
 }
 
 } // namespace trels

@@ -3,6 +3,7 @@
 // a game seed, and the generator of one game's looks that each game start
 // seeds from it. Only the things' looks come from these.
 #include <cstdint>
+#include <random>
 
 namespace trels {
 
@@ -15,8 +16,12 @@ std::uint32_t GeneralRandom32();
 // The things' looks of one game come from a generator of their own, seeded
 // with the game's looks seed, so that the same seed shows the same monsters
 // again (a recording played back, a snapshot restored).
-void SeedThingLooks(std::uint32_t looksSeed);
+// std::mt19937's output is fixed by the standard; a distribution's is not.
+struct TThingLooks {
+    std::mt19937 engine;
+};
+void SeedThingLooks(TThingLooks& looks, std::uint32_t looksSeed);
 // A whole number in 0..n-1 by multiply-high: the same on every standard library.
-std::uint32_t ThingLooksRange(std::uint32_t n);
+std::uint32_t ThingLooksRange(TThingLooks& looks, std::uint32_t n);
 
 } // namespace trels

@@ -4,8 +4,6 @@
 
 namespace trels {
 
-TGameRandom GameRandom;
-
 namespace {
 constexpr std::uint32_t kMatrixA = 0x9908B0DFu;
 constexpr std::uint32_t kUpperMask = 0x80000000u;
@@ -18,19 +16,19 @@ inline std::uint32_t Twist(std::uint32_t a, std::uint32_t b, std::uint32_t far) 
 }
 } // namespace
 
-void GameRandomSeed(std::uint32_t seed) {
+void GameRandomSeed(TGameRandom& r, std::uint32_t seed) {
     std::uint32_t x = seed;
     for (int i = 0; i < MtN; ++i) {
         std::uint32_t w = x & 0xFFFF0000u;
         x = 69069u * x + 1u;
         w |= x >> 16;
         x = 69069u * x + 1u;
-        GameRandom.state[i] = w;
+        r.state[i] = w;
     }
-    GameRandom.index = MtIndexRegenerate;
+    r.index = MtIndexRegenerate;
 }
 
-void GameRandomMix(std::uint32_t a) {
+void GameRandomMix(TGameRandom& r, std::uint32_t a) {
     std::uint32_t m0 = a + 1, m1 = a + 2, m2 = a + 3, m3 = a + 4, m4 = a + 5;
     for (int i = 0; i < MtN; ++i) {
         m0 = m0 + (m3 >> 5);
@@ -38,14 +36,13 @@ void GameRandomMix(std::uint32_t a) {
         m2 = m0 + (m1 << 13);
         m3 = (m3 ^ m4) + m0;
         m4 = m4 + m0;
-        GameRandom.state[i] ^= (m1 ^ m2 ^ m3);
+        r.state[i] ^= (m1 ^ m2 ^ m3);
     }
 }
 
-void GameRandomRegenerate() {
-    if (GameRandom.index == static_cast<std::int32_t>(MtIndexUnseeded))
-        GameRandomSeed(MtDefaultSeed);
-    std::uint32_t* s = GameRandom.state;
+void GameRandomRegenerate(TGameRandom& r) {
+    if (r.index == static_cast<std::int32_t>(MtIndexUnseeded)) GameRandomSeed(r, MtDefaultSeed);
+    std::uint32_t* s = r.state;
     // Split into the three ranges of the in-place pass so that the inner loops
     // need no modulo; the result equals the word-by-word pass.
     int k = 0;
@@ -55,15 +52,15 @@ void GameRandomRegenerate() {
         s[k] = Twist(s[k], s[k + 1], s[k + MtM - MtN]);
     s[MtN - 1] = Twist(s[MtN - 1], s[0], s[MtM - 1]);
     for (int i = 0; i < MtN; ++i)
-        GameRandom.tempered[i] = MtTemper(s[i]);
-    GameRandom.index = 0;
+        r.tempered[i] = MtTemper(s[i]);
+    r.index = 0;
 }
 
-void GameRandomSeedFromClock() {
+void GameRandomSeedFromClock(TGameRandom& r) {
     // The general-purpose generator (thing shapes) is a separate object, so
     // reading the clock here leaves its sequence untouched.
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    GameRandomSeed(static_cast<std::uint32_t>(ticks));
+    GameRandomSeed(r, static_cast<std::uint32_t>(ticks));
 }
 
 } // namespace trels

@@ -20,25 +20,25 @@ struct TGameRandom {
     std::uint32_t tempered[MtN];
 };
 
-extern TGameRandom GameRandom;
+// Each game owns its generator (the level's GameRandom); these step the one
+// they are given.
+void GameRandomSeed(TGameRandom& r, std::uint32_t seed);
+void GameRandomMix(TGameRandom& r, std::uint32_t a);
+void GameRandomRegenerate(TGameRandom& r); // renews the block; used by GameRandomNext
 
-void GameRandomSeed(std::uint32_t seed);
-void GameRandomMix(std::uint32_t a);
-void GameRandomRegenerate(); // renews the block; used by GameRandomNext
-
-inline std::uint32_t GameRandomNext() {
-    if (GameRandom.index >= MtN) GameRandomRegenerate();
-    return GameRandom.tempered[GameRandom.index++];
+inline std::uint32_t GameRandomNext(TGameRandom& r) {
+    if (r.index >= MtN) GameRandomRegenerate(r);
+    return r.tempered[r.index++];
 }
 
 // An integer in 0..n-1 by multiply-high. Always consumes exactly one draw,
 // also for n = 0 and n = 1 (both give 0).
-inline std::uint32_t GameRandomRange(std::uint32_t n) {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(GameRandomNext()) * n) >> 32);
+inline std::uint32_t GameRandomRange(TGameRandom& r, std::uint32_t n) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(GameRandomNext(r)) * n) >> 32);
 }
 
 // Seeds from the low 32 bits of the steady clock, with no mixing pass.
-void GameRandomSeedFromClock();
+void GameRandomSeedFromClock(TGameRandom& r);
 
 // The tempering of one state word.
 constexpr std::uint32_t MtTemper(std::uint32_t y) {

@@ -12,16 +12,16 @@ inline std::uint32_t Range13(std::uint32_t r) {
 }
 } // namespace
 
-void RunRangeTest(std::uint32_t counts[RangeTestBuckets], std::uint64_t draws) {
+void RunRangeTest(TGameRandom& r, std::uint32_t counts[RangeTestBuckets], std::uint64_t draws) {
     // Four sets of counters: two equal results in a row then touch different
     // memory, so the loop does not wait on its own last store.
     std::uint32_t lanes[4][16] = {};
     std::uint64_t done = 0;
     while (done < draws) {
-        if (GameRandom.index >= MtN) GameRandomRegenerate();
-        const int ready = MtN - GameRandom.index;
+        if (r.index >= MtN) GameRandomRegenerate(r);
+        const int ready = MtN - r.index;
         const int chunk = static_cast<int>(std::min<std::uint64_t>(ready, draws - done));
-        const std::uint32_t* p = GameRandom.tempered + GameRandom.index;
+        const std::uint32_t* p = r.tempered + r.index;
         int i = 0;
         for (; i + 4 <= chunk; i += 4) {
             ++lanes[0][Range13(p[i])];
@@ -31,7 +31,7 @@ void RunRangeTest(std::uint32_t counts[RangeTestBuckets], std::uint64_t draws) {
         }
         for (; i < chunk; ++i)
             ++lanes[0][Range13(p[i])];
-        GameRandom.index += chunk;
+        r.index += chunk;
         done += static_cast<std::uint64_t>(chunk);
     }
     for (std::uint32_t b = 0; b < RangeTestBuckets; ++b)

@@ -16,13 +16,14 @@ namespace trels {
 
 namespace {
 
-TRecordingStart StartAsItStands(std::string_view seedUtf8) {
+TRecordingStart StartAsItStands(const TGameSession& session, const TControlFlags& held,
+                                std::string_view seedUtf8) {
     TRecordingStart s;
     s.gameVersion = TRELS_VERSION;
     s.seedUtf8 = seedUtf8.substr(0, RecordingMaxSeed);
-    s.held = HeldOf(ControlFlags, GameSession.GhostMode());
-    s.prevAlign = PrevAlign;
-    s.view = GameSession.View;
+    s.held = HeldOf(held, session.GhostMode());
+    s.prevAlign = session.Level().PrevAlign;
+    s.view = session.View;
     return s;
 }
 
@@ -41,11 +42,11 @@ bool TGameRecorder::Open(const std::string& path, std::string& error) {
 }
 
 bool TGameRecorder::StartGame(std::string_view seedUtf8, std::string_view seedBytes, bool bRooms,
-                              std::uint32_t looksSeed, const std::string& path,
-                              std::string& error) {
+                              std::uint32_t looksSeed, const TControlFlags& heldNow,
+                              const std::string& path, std::string& error) {
     Stop();
-    TRecordingStart start = StartAsItStands(seedUtf8);
-    GameSession.Start(seedBytes, bRooms, looksSeed);
+    TRecordingStart start = StartAsItStands(FSession, heldNow, seedUtf8);
+    FSession.Start(seedBytes, bRooms, looksSeed);
     if (path.empty() || seedBytes.size() > RecordingMaxSeed) {
         if (!path.empty()) error = "A seed this long cannot be recorded.";
         return path.empty();
@@ -80,16 +81,16 @@ bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
     return Recording();
 }
 
-void TGameRecorder::Tick() {
+void TGameRecorder::Tick(const TControlFlags& flags) {
     if (bStartOpen) {
         bStartOpen = false;
         if (FFile >= 0 && FTicks == 0 && !FPending.empty()) StartWithViewAsItStands();
     }
     if (FFile < 0) {
-        GameSession.Tick();
+        FSession.Tick(flags);
         return;
     }
-    const THeld held = HeldOf(ControlFlags, GameSession.GhostMode());
+    const THeld held = HeldOf(flags, FSession.GhostMode());
     if (held != FHeld) {
         FlushRun();
         TRecordEvent e;
@@ -99,7 +100,7 @@ void TGameRecorder::Tick() {
         Append(FormatRecordEvent(e));
         FHeld = held;
     }
-    GameSession.Tick();
+    FSession.Tick(flags);
     ++FTicks;
     ++FRun;
     if (FTicks - FLastCheck >= RecordingCheckEvery) {
@@ -107,7 +108,7 @@ void TGameRecorder::Tick() {
         TRecordEvent e;
         e.kind = TRecordKind::Check;
         e.at = FTicks;
-        e.digest = GameSession.Digest();
+        e.digest = FSession.Digest();
         Append(FormatRecordEvent(e));
         FLastCheck = FTicks;
     }
@@ -130,9 +131,9 @@ void TGameRecorder::ViewResized(int width, int height) {
 // recorded as starting with the view as the first tick finds it, and none of
 // them is kept. Only the start is in the file yet.
 void TGameRecorder::StartWithViewAsItStands() {
-    FStart.view = GameSession.View;
+    FStart.view = FSession.View;
     // As a replay of the file sees it.
-    GameSession.ExploreFromViewOnly();
+    FSession.ExploreFromViewOnly();
     if (::ftruncate(FFile, 0) != 0) return; // then the records stay, as good
     if (::lseek(FFile, 0, SEEK_SET) != 0) {
         Fail("The game stopped being recorded into \"" + FPath + "\": " + std::strerror(errno) +
@@ -151,7 +152,7 @@ void TGameRecorder::Stop() {
         TRecordEvent e;
         e.kind = TRecordKind::Check;
         e.at = FTicks;
-        e.digest = GameSession.Digest();
+        e.digest = FSession.Digest();
         Append(FormatRecordEvent(e));
     }
     Append(FormatRecordingEnd(FTicks));

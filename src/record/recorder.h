@@ -9,32 +9,37 @@
 #include <string>
 #include <string_view>
 
+#include "controls/key_bindings.h"
 #include "record/recording.h"
 
 namespace trels {
 
+class TGameSession;
+
 class TGameRecorder {
   public:
-    TGameRecorder() = default;
+    // Records the games played on session.
+    explicit TGameRecorder(TGameSession& session) : FSession(session) {}
     TGameRecorder(const TGameRecorder&) = delete;
     TGameRecorder& operator=(const TGameRecorder&) = delete;
     ~TGameRecorder() { Stop(); }
 
-    // Starts a game on GameSession as Start does. With a path, it is
-    // recorded into a new file there; when that file cannot be made, the
-    // game starts unrecorded and error says why. A game being recorded is
-    // ended first.
+    // Starts a game on the session as Start does, with held as the
+    // controls held at the start. With a path, it is recorded into a new
+    // file there; when that file cannot be made, the game starts unrecorded
+    // and error says why. A game being recorded is ended first.
     bool StartGame(std::string_view seedUtf8, std::string_view seedBytes, bool bRooms,
-                   std::uint32_t looksSeed, const std::string& path, std::string& error);
+                   std::uint32_t looksSeed, const TControlFlags& held, const std::string& path,
+                   std::string& error);
 
-    // Goes on recording a game that GameSession has replayed up to
+    // Goes on recording a game that the session has replayed up to
     // prefix.ticks: the new file begins with prefix's records.
     bool Continue(const TRecording& prefix, const std::string& path, std::string& error);
 
-    // One game tick, recorded: what is held goes into the file when it
-    // changed, then the session ticks.
-    void Tick();
-    // After GameSession.ResizeView(width, height).
+    // One game tick with the controls held, recorded: what is held goes
+    // into the file when it changed, then the session ticks.
+    void Tick(const TControlFlags& held);
+    // After the session's ResizeView(width, height).
     void ViewResized(int width, int height);
     // Writes out what is pending, the last check and the end record, and
     // closes the file. Nothing happens without a file.
@@ -55,6 +60,7 @@ class TGameRecorder {
     void Fail(const std::string& error, bool bRemove);
     void StartWithViewAsItStands();
 
+    TGameSession& FSession;
     int FFile = -1;
     std::string FPath;
     std::string FPending;

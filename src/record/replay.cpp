@@ -7,14 +7,9 @@
 
 namespace trels {
 
-namespace {
-
-void Hold(THeld held) {
-    ControlFlags = FlagsOf(held);
-    GameSession.SetGhostMode((held & HeldGhostBit) != 0);
+void TReplay::Hold(THeld held) {
+    FSession.SetGhostMode((held & HeldGhostBit) != 0);
 }
-
-} // namespace
 
 void TReplay::Begin() {
     const TRecordingStart& s = FRecording.start;
@@ -22,11 +17,11 @@ void TReplay::Begin() {
     // fifty of them (each holds the explored bits, 160 KB).
     FSnapshotEvery = std::max<std::uint64_t>(2000, FRecording.ticks / 150);
     FMarks.clear();
-    GameSession.View = s.view;
-    PrevAlign = s.prevAlign;
+    FSession.View = s.view;
+    FSession.Level().PrevAlign = s.prevAlign;
     FHeld = s.held;
     Hold(FHeld);
-    GameSession.Start(s.seedBytes, s.bRooms, s.looksSeed);
+    FSession.Start(s.seedBytes, s.bRooms, s.looksSeed);
     FTick = 0;
     FNextEvent = 0;
     ApplyEventsHere();
@@ -43,11 +38,11 @@ void TReplay::ApplyEventsHere() {
             Hold(FHeld);
             break;
         case TRecordKind::View:
-            GameSession.ResizeView(e.width, e.height);
+            FSession.ResizeView(e.width, e.height);
             break;
         case TRecordKind::Check:
             if (FTick < FCheckedUpTo || (FTick == FCheckedUpTo && FTick != 0)) break;
-            if (const TSessionDigest got = GameSession.Digest(); got == e.digest) {
+            if (const TSessionDigest got = FSession.Digest(); got == e.digest) {
                 ++FChecksPassed;
             } else if (!FFailure) {
                 FFailure = TFailure{FTick, e.digest, got};
@@ -60,14 +55,14 @@ void TReplay::ApplyEventsHere() {
 
 void TReplay::KeepSnapshot() {
     if (FTick % FSnapshotEvery != 0 || FMarks.contains(FTick)) return;
-    FMarks.emplace(FTick, TMark{GameSession.Snapshot(), FNextEvent, FHeld});
+    FMarks.emplace(FTick, TMark{FSession.Snapshot(), FNextEvent, FHeld});
 }
 
 bool TReplay::Step() {
     if (AtEnd()) return false;
     // What the recording held, whatever a keyboard did in between.
     Hold(FHeld);
-    GameSession.Tick();
+    FSession.Tick(FlagsOf(FHeld));
     ++FTick;
     ApplyEventsHere();
     KeepSnapshot();
@@ -83,11 +78,11 @@ void TReplay::SeekTo(std::uint64_t tick) {
     if (mark != FMarks.begin()) {
         --mark;
         if (tick < FTick || mark->first > FTick) {
-            GameSession.Restore(mark->second.snapshot);
+            FSession.Restore(mark->second.snapshot);
             FTick = mark->first;
             FNextEvent = mark->second.nextEvent;
             FHeld = mark->second.held;
-            GameSession.SetGhostMode((FHeld & HeldGhostBit) != 0);
+            FSession.SetGhostMode((FHeld & HeldGhostBit) != 0);
         }
     }
     while (FTick < tick)

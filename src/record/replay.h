@@ -1,5 +1,5 @@
 #pragma once
-// Plays a recording on GameSession tick by tick, checks the game's state
+// Plays a recording on a session tick by tick, checks the game's state
 // against every check it holds, and seeks to any tick by snapshots kept as
 // it goes.
 #include <cstdint>
@@ -11,9 +11,13 @@
 
 namespace trels {
 
+class TGameSession;
+
 class TReplay {
   public:
-    explicit TReplay(TRecording recording) : FRecording(std::move(recording)) {}
+    // Plays recording on session.
+    TReplay(TGameSession& session, TRecording recording)
+        : FSession(session), FRecording(std::move(recording)) {}
 
     // The game as it started, before its first tick.
     void Begin();
@@ -53,6 +57,9 @@ class TReplay {
         THeld held = 0;
     };
 
+    void Hold(THeld held);
+
+    TGameSession& FSession;
     TRecording FRecording;
     std::uint64_t FTick = 0;
     std::size_t FNextEvent = 0;

@@ -24,7 +24,8 @@ QString RecordingFileName(const QDateTime& start, const QString& seed) {
            QString::fromLatin1(RecordingExtension);
 }
 
-TWindowRecorder::TWindowRecorder(QWidget* window) : FWindow(window) {
+TWindowRecorder::TWindowRecorder(QWidget* window, TGameSession& session)
+    : FWindow(window), FRecorder(session) {
     FRecorder.OnWriteFailed = [this](const std::string& error) { Failed(error); };
 }
 
@@ -44,18 +45,18 @@ QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
 }
 
 void TWindowRecorder::StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
-                                std::uint32_t looksSeed) {
+                                std::uint32_t looksSeed, const TControlFlags& held) {
     const QScopedValueRollback starting(bStarting, true);
     QString folderError;
     const QString path = NewPath(seed, folderError);
     std::string error = folderError.toStdString();
     if (path.isEmpty()) {
-        FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed, {}, error);
+        FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed, held, {}, error);
         Failed(error + ".");
         return;
     }
     FPath = path;
-    if (!FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed,
+    if (!FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed, held,
                              QFile::encodeName(path).toStdString(), error))
         Failed(error);
 }

@@ -22,22 +22,23 @@ QString RecordingFileName(const QDateTime& start, const QString& seed);
 
 class TWindowRecorder {
   public:
-    explicit TWindowRecorder(QWidget* window);
+    // Records the games of session, played in window.
+    TWindowRecorder(QWidget* window, TGameSession& session);
     // A game still recorded is ended with its record, and nothing is told:
     // the window goes.
     ~TWindowRecorder() { FRecorder.OnWriteFailed = nullptr; }
     TWindowRecorder(const TWindowRecorder&) = delete;
     TWindowRecorder& operator=(const TWindowRecorder&) = delete;
 
-    // Starts a game on GameSession and records it into a new file; a file
-    // that cannot be made or written is told once a run for each cause, and
-    // the game plays unrecorded.
+    // Starts a game on the session and records it into a new file, held
+    // being the controls held now; a file that cannot be made or written is
+    // told once a run for each cause, and the game plays unrecorded.
     void StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
-                   std::uint32_t looksSeed);
+                   std::uint32_t looksSeed, const TControlFlags& held);
     // Goes on recording a game replayed up to prefix.ticks, into a new file.
     void Continue(const TRecording& prefix);
-    // The hooks: one a logical tick, one after every GameSession.ResizeView.
-    void Tick() { FRecorder.Tick(); }
+    // The hooks: one a logical tick, one after every ResizeView of the session.
+    void Tick(const TControlFlags& held) { FRecorder.Tick(held); }
     void ViewResized(int width, int height) { FRecorder.ViewResized(width, height); }
     void Stop() { FRecorder.Stop(); }
 

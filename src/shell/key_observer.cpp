@@ -95,7 +95,8 @@ class TX11KeymapWatch : public QAbstractNativeEventFilter {
     int FFirstEvent = -1;
 };
 
-TKeyObserver::TKeyObserver(QObject* parent) : QObject(parent) {
+TKeyObserver::TKeyObserver(TControls& controls, QObject* parent)
+    : QObject(parent), FControls(controls) {
     // The offscreen platform answers for X11 too, without a connection.
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 && x11->connection()) {
@@ -145,7 +146,7 @@ void TKeyObserver::Stop() {
 }
 
 void TKeyObserver::LetGoOfEverything() {
-    ControlFlags = {};
+    FControls.ControlFlags = {};
     FPressedCodes.clear();
 }
 
@@ -213,7 +214,7 @@ void TKeyObserver::Observe(const QKeyEvent& key) {
         FPressedCodes.erase(physical);
     else
         FPressedCodes[physical] = *vk;
-    KeyboardHookDecision(*vk, bReleased);
+    KeyboardHookDecision(FControls, *vk, bReleased);
 }
 
 } // namespace trels

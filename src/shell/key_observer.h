@@ -5,6 +5,8 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+
+#include "controls/key_bindings.h"
 #include <unordered_map>
 
 #include "shell/key_layout.h"
@@ -23,7 +25,8 @@ std::optional<unsigned> VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
 
 class TKeyObserver : public QObject {
   public:
-    explicit TKeyObserver(QObject* parent = nullptr);
+    // Drives controls from the keys seen.
+    explicit TKeyObserver(TControls& controls, QObject* parent = nullptr);
     ~TKeyObserver() override;
 
     void Start(); // installs the application-wide filter unless it is installed
@@ -38,6 +41,7 @@ class TKeyObserver : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    TControls& FControls;
     void Observe(const QKeyEvent& key);
     void ForgetLayout();
     const TKeyLayout* Layout() const;

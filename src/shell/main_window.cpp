@@ -65,7 +65,7 @@ QString CharSetMissingMessage(const QString& fileName) {
 } // namespace
 
 TMain::TMain(QWidget* parent)
-    : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this)) {
+    : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this, FSession)) {
     Main = this;
     BuildLayout();
     FPlayback = new TPlayback(this, FRecorder.get());
@@ -79,15 +79,14 @@ TMain::~TMain() {
 
 void TMain::FormCreate() {
     bCreating = true;
-    FKeyObserver = new TKeyObserver(this);
-    AttachMagicGauge(this);
+    FKeyObserver = new TKeyObserver(FControls, this);
     // A new window's view starts at the map's corner, whatever a window
     // before it left.
-    GameSession.View = {};
+    FSession.View = {};
     LoadSettings();
-    GameSession.SetGhostMode(cbGhostMode->isChecked());
+    FSession.SetGhostMode(cbGhostMode->isChecked());
     connect(cbGhostMode, &QCheckBox::toggled, this,
-            [](bool bOn) { GameSession.SetGhostMode(bOn); });
+            [this](bool bOn) { FSession.SetGhostMode(bOn); });
     LoadCharacterSet(eCharacterSet_FN->text());
     LoadSeedsFile();
 
@@ -101,7 +100,7 @@ void TMain::FormCreate() {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
-    GameSession.AttachPainter(this);
+    FSession.AttachObserver(this);
     Overview = new TOverview(this, PaintBox);
 
     {
@@ -137,7 +136,8 @@ void TMain::StartGame(const QString& sSeed) {
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
-    FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32());
+    FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32(),
+                         FControls.ControlFlags);
     // A continued game's view held where it was left; the new one slides to
     // its own hero.
     FPlayback->ReleaseView();
@@ -193,7 +193,7 @@ bool TMain::ReadyToTick() {
 
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
-        if (!FPlayback->Tick()) FRecorder->Tick();
+        if (!FPlayback->Tick()) FRecorder->Tick(FControls.ControlFlags);
     PaintDirty();
 }
 
@@ -221,10 +221,7 @@ void TMain::FormDestroy() {
     if (FKeyObserver) FKeyObserver->Stop();
     // The recording was ended when the window closed; nothing is written,
     // and nothing reported, while the window is destroyed.
-    GameSession.AttachPainter(nullptr);
-    AttachMapView(nullptr);
-    AttachGameOptions(nullptr);
-    AttachMagicGauge(nullptr);
+    FSession.AttachObserver(nullptr);
     Timer1->stop();
     FMazeBitmap = QImage();
     FCharBitmap = QImage();
@@ -322,7 +319,7 @@ void TMain::BindControlKeys() {
     std::array<std::string, BoundControlCount> lists;
     for (int i = 0; i < BoundControlCount; ++i)
         lists[i] = KeyBoxes[static_cast<int>(BoundControlBoxes[i])]->text().toStdString();
-    trels::BindControlKeys(lists);
+    trels::BindControlKeys(FControls, lists);
 }
 
 void TMain::tsMazeEnter() {
@@ -386,7 +383,9 @@ void TMain::btnStartSetGameClick() {
 }
 
 void TMain::btnNewRandomGameClick() {
-    const std::uint32_t n = GameRandomFromClock();
+    // A generator of its own: the game's is seeded anew by the start.
+    TGameRandom clockRandom;
+    const std::uint32_t n = GameRandomFromClock(clockRandom);
     eGameSeed->setText(QString::fromStdString(MakeGameName(n)));
     btnStartSetGameClick();
 }
@@ -453,7 +452,7 @@ void TMain::btnExportCSClick() {
 
 void TMain::btnTestRandomClick() {
     std::uint32_t counts[RangeTestBuckets] = {};
-    RunRangeTest(counts, RangeTestDraws);
+    RunRangeTest(FSession.Level().GameRandom, counts, RangeTestDraws);
     std::uint64_t total = 0;
     for (std::uint32_t r = 0; r < RangeTestBuckets; ++r) {
         AddReportLine(QString::number(r) + QLatin1Char(':') + QString::number(counts[r]));

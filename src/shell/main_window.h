@@ -38,9 +38,14 @@ class TWindowedPaintBox;
 constexpr int ViewMinGlyphs = 7;
 constexpr int TickMilliseconds = 10;
 
-// The game itself is GameSession's: the window starts it, ticks it, feeds it
-// the view's size and draws what it shows.
-class TMain : public QWidget, public TViewPainter, public MagicGauge {
+// The game itself is the session's, which the window owns: the window starts
+// it, ticks it with the controls its keys drive, feeds it the view's size and
+// draws what it shows.
+class TMain : public QWidget, public TGameObserver {
+    // First, so that everything after may refer to them.
+    TGameSession FSession;
+    TControls FControls;
+
   public:
     // Builds the layout, then runs FormCreate, which starts the first game.
     explicit TMain(QWidget* parent = nullptr);
@@ -58,13 +63,16 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     // the process is ending without the window's own shutdown; anything to
     // say goes to standard error.
     void SaveBeforeLostDisplay();
-    void RecentreView(bool bInX, bool bInY) { GameSession.RecentreView(bInX, bInY); }
-    void UpdateView() { GameSession.UpdateView(); }
+    void RecentreView(bool bInX, bool bInY) { FSession.RecentreView(bInX, bInY); }
+    void UpdateView() { FSession.UpdateView(); }
+    // The game being played, and the controls that the keys drive.
+    TGameSession& Session() { return FSession; }
+    const TGameSession& Session() const { return FSession; }
+    TControls& Controls() { return FControls; }
 
-    // TViewPainter
+    // TGameObserver: what the game shows.
     void DrawChar(int vx, int vy, unsigned c) override;
     void ViewMoved() override;
-    // MagicGauge
     void ShowMagic(int value) override;
 
     // Handlers, named after their control and event.
@@ -111,8 +119,8 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
     bool HookInstalled() const;
     const QImage& CharBitmap() const { return FCharBitmap; }
     const QImage& MazeBitmap() const { return FMazeBitmap; }
-    int TargetViewXStart() const { return GameSession.View.FTargetViewXStart; }
-    int TargetViewYStart() const { return GameSession.View.FTargetViewYStart; }
+    int TargetViewXStart() const { return FSession.View.FTargetViewXStart; }
+    int TargetViewYStart() const { return FSession.View.FTargetViewYStart; }
     // Whole screen pixels per glyph pixel (the zoom on top of the desktop's
     // scale), and a glyph's side in window units.
     int GlyphScale() const;
@@ -162,10 +170,10 @@ class TMain : public QWidget, public TViewPainter, public MagicGauge {
 
     // The view's place and size, kept by the session so that a replay without
     // a window knows them too.
-    int& FViewXStart = GameSession.View.FViewXStart;
-    int& FViewYStart = GameSession.View.FViewYStart;
-    int& FViewWidth = GameSession.View.FViewWidth;
-    int& FViewHeight = GameSession.View.FViewHeight;
+    int& FViewXStart = FSession.View.FViewXStart;
+    int& FViewYStart = FSession.View.FViewYStart;
+    int& FViewWidth = FSession.View.FViewWidth;
+    int& FViewHeight = FSession.View.FViewHeight;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

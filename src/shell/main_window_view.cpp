@@ -146,7 +146,7 @@ void TMain::FormResize() {
             FPlayback->ReleaseView();
             bHeld = false;
         }
-        if (!bHeld) GameSession.SetViewSize(wanted.width(), wanted.height());
+        if (!bHeld) FSession.SetViewSize(wanted.width(), wanted.height());
     }
     if (!bMazeBitmapCreated) return;
 
@@ -171,7 +171,7 @@ void TMain::FormResize() {
                                "than the game could get. Make the window smaller.")
                     .arg(FViewWidth)
                     .arg(FViewHeight);
-            GameSession.SetViewSize(0, 0);
+            FSession.SetViewSize(0, 0);
             if (!bBackBufferFailed) {
                 bBackBufferFailed = true;
                 ShowMessage(this, QMessageBox::Warning, text);
@@ -189,7 +189,7 @@ void TMain::FormResize() {
     }
     // Aimed at the player again, and one step on its way.
     if (!bHeld) {
-        GameSession.ResizeView(FViewWidth, FViewHeight);
+        FSession.ResizeView(FViewWidth, FViewHeight);
         FRecorder->ViewResized(FViewWidth, FViewHeight);
     }
     RedrawView();
@@ -204,6 +204,7 @@ void TMain::ViewMoved() {
 void TMain::RedrawView() {
     // The whole view is painted after a move, however few glyphs changed.
     if (FViewWidth > 0 && FViewHeight > 0) MarkDirty(FMazeBitmap.rect());
+    const TCharMap& map = FSession.Level().CharMap;
     for (int vx = 0; vx < FViewWidth; ++vx) {
         const int x = FViewXStart + vx;
         const bool bColumnInMap = x >= 0 && x < MapSize;
@@ -211,7 +212,7 @@ void TMain::RedrawView() {
             const int y = FViewYStart + vy;
             // While the view slides it can reach past the map's edge; show
             // floor there.
-            const unsigned c = bColumnInMap && y >= 0 && y < MapSize ? CharMap[x][y] : glyph::Floor;
+            const unsigned c = bColumnInMap && y >= 0 && y < MapSize ? map[x][y] : glyph::Floor;
             DrawChar(vx, vy, c);
         }
     }

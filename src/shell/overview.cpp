@@ -96,6 +96,7 @@ bool TOverview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TOverview::Open() {
+    const TPlayer* const Player = FWindow->Session().Player();
     if (IsOpen() || !Player) return;
     if (FWindow->pcMain->currentWidget() != FWindow->tsMaze)
         FWindow->pcMain->setCurrentWidget(FWindow->tsMaze);
@@ -104,8 +105,9 @@ void TOverview::Open() {
     FWindow->PauseTicks();
     FWindow->tsMazeExit();
 
-    FMap.Build(CharMap, GameSession.Explored(), FWindow->cbMapWholeLevel->isChecked());
-    const TViewModel& view = GameSession.View;
+    FMap.Build(FWindow->Session().Level().CharMap, FWindow->Session().Explored(),
+               FWindow->cbMapWholeLevel->isChecked());
+    const TViewModel& view = FWindow->Session().View;
     FCanvas->SetMarks(Player->FposX, Player->FposY, Player->Tall(),
                       QRect(view.FViewXStart, view.FViewYStart, view.FViewWidth, view.FViewHeight));
     FSaved->clear();
@@ -133,6 +135,7 @@ void TOverview::Close() {
 
 QString TOverview::CountsText() const {
     const TOverviewCounts& c = FMap.Counts();
+    const TPlayer* const Player = FWindow->Session().Player();
     const int bag = Player ? Player->SwagCount() : 0;
     const double explored = 100.0 * c.explored / (static_cast<double>(MapSize) * MapSize);
     const auto n = [](auto value) { return QString::number(value); };
@@ -147,7 +150,7 @@ QString TOverview::CountsText() const {
                           "Monsters seen: %7\n"
                           "Items in the bag: %8\n\n"
                           "Explored: %9 %")
-        .arg(FWindow->GameSeed(), n(GameSession.TickCount()), n(c.treasuresSeen),
+        .arg(FWindow->GameSeed(), n(FWindow->Session().TickCount()), n(c.treasuresSeen),
              n(TreasureCount - c.treasuresOnMap), n(c.potionsSeen), n(PotionCount - c.potionsOnMap),
              n(c.monstersSeen), n(bag), QString::number(explored, 'f', 1));
 }

@@ -297,18 +297,19 @@ std::uint64_t TPlayback::CurrentTick() const {
 }
 
 void TPlayback::Run(const std::function<void()>& steps) {
-    const int width = GameSession.View.FViewWidth;
-    const int height = GameSession.View.FViewHeight;
+    const int width = FWindow->Session().View.FViewWidth;
+    const int height = FWindow->Session().View.FViewHeight;
     // Drawing waits: a view resized by the recording needs a new buffer
     // before anything is drawn into it.
-    GameSession.AttachPainter(nullptr);
+    FWindow->Session().AttachObserver(nullptr);
     steps();
-    GameSession.AttachPainter(FWindow);
-    if (GameSession.View.FViewWidth != width || GameSession.View.FViewHeight != height)
+    FWindow->Session().AttachObserver(FWindow);
+    if (FWindow->Session().View.FViewWidth != width ||
+        FWindow->Session().View.FViewHeight != height)
         FWindow->FormResize();
     else
         FWindow->ViewMoved();
-    if (Player) FWindow->ShowMagic(Player->Magic());
+    if (const TPlayer* player = FWindow->Session().Player()) FWindow->ShowMagic(player->Magic());
     ShowPosition();
     TellFailure();
 }
@@ -334,10 +335,10 @@ bool TPlayback::Tick() {
         // A continued game stands as it was left until the player holds a
         // control (a window manager may still be placing the window); then
         // the view takes the window's own size, if that changed.
-        if (bJustContinued && HeldOf(ControlFlags, false) != 0) {
+        if (bJustContinued && HeldOf(FWindow->Controls().ControlFlags, false) != 0) {
             bJustContinued = false;
             if (FWindow->WindowViewSize() !=
-                QSize(GameSession.View.FViewWidth, GameSession.View.FViewHeight))
+                QSize(FWindow->Session().View.FViewWidth, FWindow->Session().View.FViewHeight))
                 FWindow->FormResize();
         }
         return false;

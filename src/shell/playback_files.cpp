@@ -29,7 +29,7 @@ namespace {
 
 // The recording at path, or nothing with the message that says why. A file
 // that plays only in part comes with a message too.
-std::unique_ptr<TReplay> LoadReplay(const QString& path, QString& message) {
+std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, QString& message) {
     const QString shown = QFileInfo(path).absoluteFilePath();
     std::string bytes, reason;
     const TFileRead read =
@@ -70,7 +70,7 @@ std::unique_ptr<TReplay> LoadReplay(const QString& path, QString& message) {
     case TRecordingRead::Whole:
         break;
     }
-    return std::make_unique<TReplay>(parse.recording);
+    return std::make_unique<TReplay>(session, parse.recording);
 }
 
 // What a file among the recordings holds for Continue Last Game.
@@ -132,7 +132,7 @@ void TPlayback::BuildConfigControls() {
 
 bool TPlayback::Open(const QString& path, TOpenAs as) {
     QString message;
-    std::unique_ptr<TReplay> replay = LoadReplay(path, message);
+    std::unique_ptr<TReplay> replay = LoadReplay(FWindow->Session(), path, message);
     if (!replay) {
         ShowMessage(FWindow, QMessageBox::Warning, message);
         return false;
@@ -140,7 +140,8 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
     // The game being played ends here, as at any new start; Stop brings it
     // back when it had begun, or it is the game the start was to continue.
     if (!FReplay)
-        bResumeOnStop = bStartPending || (FRecorder->Recording() && GameSession.TickCount() > 0);
+        bResumeOnStop =
+            bStartPending || (FRecorder->Recording() && FWindow->Session().TickCount() > 0);
     FRecorder->Stop();
     FReplay = std::move(replay);
     FPath = path;
@@ -202,9 +203,9 @@ void TPlayback::ContinueHere() {
     FWindow->FormResize();
     Close();
     // Keys count again from the next tick; ghost mode as it was played.
-    ControlFlags = {};
+    FWindow->Controls().ControlFlags = {};
     FWindow->cbGhostMode->setChecked(bGhost);
-    GameSession.SetGhostMode(bGhost);
+    FWindow->Session().SetGhostMode(bGhost);
     FWindow->ShowGameSeed(QString::fromStdString(prefix.start.seedUtf8));
     FRecorder->Continue(prefix);
     bJustContinued = true;

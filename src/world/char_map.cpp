@@ -3,29 +3,13 @@
 #include <cstring>
 
 #include "world/host.h"
-#include "world/page_memory.h"
+#include "world/world_state.h"
 
 namespace trels {
 
-namespace {
-TCharMap& MakeCharMap() {
-    // Drawing the map is the first thing every level build does, and at
-    // start-up that first touch of fresh pages is most of the build's time;
-    // huge pages, asked for in one call, make it a handful of faults.
-    if (void* memory = AllocatePageMemory(sizeof(TCharMap))) {
-        PopulateForWriting(memory, sizeof(TCharMap));
-        return *static_cast<TCharMap*>(memory);
-    }
-    static TCharMap fallback;
-    return fallback;
-}
-} // namespace
-
-TCharMap& CharMap = MakeCharMap();
-
-void SetMapChar(int x, int y, std::uint32_t c) {
-    CharMap[x][y] = static_cast<TMapCode>(c);
-    MapView* view = AttachedMapView();
+void SetMapChar(TWorldState& w, int x, int y, std::uint32_t c) {
+    w.CharMap[x][y] = static_cast<TMapCode>(c);
+    MapView* view = w.View;
     if (!view) return;
     const int vx = x - view->ViewXStart();
     if (vx < 0 || vx >= view->ViewWidth()) return;
@@ -34,8 +18,8 @@ void SetMapChar(int x, int y, std::uint32_t c) {
     view->DrawChar(vx, vy, c);
 }
 
-void ClearCharMap() {
-    std::memset(CharMap, 0, sizeof(CharMap));
+void ClearCharMap(TCharMap& map) {
+    std::memset(map, 0, sizeof(map));
 }
 
 } // namespace trels

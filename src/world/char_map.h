@@ -13,10 +13,10 @@ constexpr int MapSize = 1120;
 using TMapCode = std::uint8_t;
 
 // Indexed [x][y]: a column's rows lie next to each other in memory, so passes
-// over the whole map run x outer, y inner. Made once at program start and
-// kept for the whole run.
+// over the whole map run x outer, y inner. Each game's world holds one,
+// made with it and kept for its life.
 using TCharMap = TMapCode[MapSize][MapSize];
-extern TCharMap& CharMap;
+struct TWorldState;
 
 // Glyph codes.
 namespace glyph {
@@ -90,11 +90,11 @@ constexpr bool SwordMayCover(std::uint32_t c) {
            !(b >= glyph::SwordNE_SW && b <= glyph::SwordE_W);
 }
 
-// Stores c at (x, y) and draws it into the attached view when the position is
-// visible. x and y must lie in 0..1119.
-void SetMapChar(int x, int y, std::uint32_t c);
+// Stores c at (x, y) of the world's map and draws it into the world's view
+// when the position is visible. x and y must lie in 0..1119.
+void SetMapChar(TWorldState& w, int x, int y, std::uint32_t c);
 
 // Sets every position to 0.
-void ClearCharMap();
+void ClearCharMap(TCharMap& map);
 
 } // namespace trels

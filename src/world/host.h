@@ -1,6 +1,7 @@
 #pragma once
 // What the core needs from the window around it. The game window implements
 // these; tests and the command-line tools supply their own or none at all.
+// A world holds the ones it draws to and reads (world_state.h).
 
 namespace trels {
 
@@ -32,17 +33,5 @@ struct MagicGauge {
 // Where a view of viewSize positions starts so that pos lies in its middle,
 // kept inside the map (the lower bound first).
 int RecentredViewStart(int pos, int viewSize);
-
-// Attach or detach (nullptr). Without a view, map changes are only stored;
-// without options, rooms are on and ghost mode is off (the layout's values);
-// without a gauge, magic is not shown.
-void AttachMapView(MapView* view);
-void AttachGameOptions(GameOptions* options);
-void AttachMagicGauge(MagicGauge* gauge);
-
-MapView* AttachedMapView();
-bool OptionMazeRooms();
-bool OptionGhostMode();
-void ShowMagicOnGauge(int value);
 
 } // namespace trels

@@ -7,10 +7,9 @@
 #include "world/maze_carver.h"
 #include "world/page_memory.h"
 #include "world/rooms.h"
+#include "world/world_state.h"
 
 namespace trels {
-
-TMazeCell MazeCells[MazeSize + 2][MazeSize + 2];
 
 namespace {
 
@@ -26,16 +25,13 @@ constexpr TNeighbour Offset(TCarveDir d) {
     return kOffsets[d];
 }
 
-// The buffer of the direct scan: every candidate in scan order.
-std::array<std::uint16_t, kInnerCells> gScanBuffer;
-
-bool Open(int x, int y) {
-    const TMazeCell& cell = MazeCells[x][y];
+bool Open(const TWorldState& w, int x, int y) {
+    const TMazeCell& cell = w.MazeCells[x][y];
     return !cell.bVisited && !cell.bBlocked;
 }
 
-void MarkVisited(int x, int y) {
-    MazeCells[x][y].bVisited = true;
+void MarkVisited(TWorldState& w, int x, int y) {
+    w.MazeCells[x][y].bVisited = true;
 }
 
 // The side of a cell that faces direction d, and the neighbour's side facing back.
@@ -46,33 +42,36 @@ constexpr TSideKind TMazeCell::*kSideBack[5] = {
 
 // The neighbours that are not blocked and are (visited) or are not (!visited)
 // visited.
-TDirList Neighbours(int x, int y, bool visited) {
+TDirList Neighbours(const TWorldState& w, int x, int y, bool visited) {
     unsigned mask = 0;
     for (int i = 0; i < 4; ++i) {
         const TNeighbour n = Offset(kListOrder[i]);
-        const TMazeCell& cell = MazeCells[x + n.dx][y + n.dy];
+        const TMazeCell& cell = w.MazeCells[x + n.dx][y + n.dy];
         mask |= static_cast<unsigned>(!cell.bBlocked && cell.bVisited == visited) << i;
     }
     return kListsByMask[mask];
 }
 
-bool HasVisitedNeighbour(int x, int y) {
+bool HasVisitedNeighbour(const TWorldState& w, int x, int y) {
     for (TCarveDir d : kListOrder) {
         const TNeighbour n = Offset(d);
-        const TMazeCell& cell = MazeCells[x + n.dx][y + n.dy];
+        const TMazeCell& cell = w.MazeCells[x + n.dx][y + n.dy];
         if (!cell.bBlocked && cell.bVisited) return true;
     }
     return false;
 }
 
-bool HuntDirect(int& x, int& y) {
+bool HuntDirect(TWorldState& w, int& x, int& y) {
+    // Every candidate in scan order.
+    std::array<std::uint16_t, kInnerCells> gScanBuffer;
     int count = 0;
     for (int cy = 1; cy <= MazeSize; ++cy)
         for (int cx = 1; cx <= MazeSize; ++cx)
-            if (Open(cx, cy) && HasVisitedNeighbour(cx, cy))
+            if (Open(w, cx, cy) && HasVisitedNeighbour(w, cx, cy))
                 gScanBuffer[count++] = static_cast<std::uint16_t>(CellIndex(cx, cy));
     if (count == 0) return false;
-    const int i = static_cast<int>(GameRandomRange(static_cast<std::uint32_t>(count)));
+    const int i =
+        static_cast<int>(GameRandomRange(w.GameRandom, static_cast<std::uint32_t>(count)));
     x = gScanBuffer[i] % MazeSize + 1;
     y = gScanBuffer[i] / MazeSize + 1;
     return true;
@@ -80,7 +79,8 @@ bool HuntDirect(int& x, int& y) {
 
 } // namespace
 
-void InitMazeCells() {
+void InitMazeCells(TWorldState& w) {
+    TMazeCells& MazeCells = w.MazeCells;
     // Walls all round every cell, and a blocked border ring: the first and
     // last columns are all ring, the others ring only at their ends.
     using TColumn = TMazeCell[MazeSize + 2];
@@ -93,28 +93,26 @@ void InitMazeCells() {
         }
         return made;
     }();
-    static const bool bPopulated = (PopulateForWriting(MazeCells, sizeof(MazeCells)), true);
-    (void)bPopulated;
     for (int x = 0; x < MazeSize + 2; ++x) {
         const bool ring = x == 0 || x == MazeSize + 1;
         std::memcpy(MazeCells[x], columns[ring ? 1 : 0], sizeof(TColumn));
     }
 }
 
-TDirList UnvisitedNeighbours(int x, int y) {
-    return Neighbours(x, y, false);
+TDirList UnvisitedNeighbours(const TWorldState& w, int x, int y) {
+    return Neighbours(w, x, y, false);
 }
 
-TDirList VisitedNeighbours(int x, int y) {
-    return Neighbours(x, y, true);
+TDirList VisitedNeighbours(const TWorldState& w, int x, int y) {
+    return Neighbours(w, x, y, true);
 }
 
-TCarveDir PickDirection(const TDirList& list) {
+TCarveDir PickDirection(TWorldState& w, const TDirList& list) {
     if (list.count == 0) return cdNone;
-    return list.dir[GameRandomRange(static_cast<std::uint32_t>(list.count))];
+    return list.dir[GameRandomRange(w.GameRandom, static_cast<std::uint32_t>(list.count))];
 }
 
-TSideKind PickSideKind() {
+TSideKind PickSideKind(TWorldState& w) {
     // 0..89 open, 90..96 gap, 97..99 door, looked up rather than compared:
     // the draw is random, so comparisons would mispredict.
     static constexpr std::array<TSideKind, 100> kKinds = [] {
@@ -123,69 +121,69 @@ TSideKind PickSideKind() {
             kinds[r] = r < 90 ? skOpen : r < 97 ? skGap : skDoor;
         return kinds;
     }();
-    return kKinds[GameRandomRange(100)];
+    return kKinds[GameRandomRange(w.GameRandom, 100)];
 }
 
-void CarvePassage(int x, int y, TCarveDir d) {
-    const TSideKind k = PickSideKind();
+void CarvePassage(TWorldState& w, int x, int y, TCarveDir d) {
+    const TSideKind k = PickSideKind(w);
     const TNeighbour n = Offset(d);
-    MazeCells[x][y].*kSideTowards[d] = k;
-    MazeCells[x + n.dx][y + n.dy].*kSideBack[d] = k;
-    MarkVisited(x, y);
+    w.MazeCells[x][y].*kSideTowards[d] = k;
+    w.MazeCells[x + n.dx][y + n.dy].*kSideBack[d] = k;
+    MarkVisited(w, x, y);
 }
 
-void CarveWalk(int x, int y) {
+void CarveWalk(TWorldState& w, int x, int y) {
     // Join the start to what is carved already.
-    TCarveDir d = PickDirection(VisitedNeighbours(x, y));
+    TCarveDir d = PickDirection(w, VisitedNeighbours(w, x, y));
     if (d == cdNone)
-        MarkVisited(x, y);
+        MarkVisited(w, x, y);
     else
-        CarvePassage(x, y, d);
+        CarvePassage(w, x, y, d);
     // Walk until a dead end.
     for (;;) {
-        d = PickDirection(UnvisitedNeighbours(x, y));
+        d = PickDirection(w, UnvisitedNeighbours(w, x, y));
         if (d == cdNone) {
-            MarkVisited(x, y);
+            MarkVisited(w, x, y);
             break;
         }
-        CarvePassage(x, y, d);
+        CarvePassage(w, x, y, d);
         const TNeighbour n = Offset(d);
         x += n.dx;
         y += n.dy;
     }
     // A second opening at the dead end gives the maze its loops.
-    d = PickDirection(VisitedNeighbours(x, y));
-    if (d != cdNone) CarvePassage(x, y, d);
+    d = PickDirection(w, VisitedNeighbours(w, x, y));
+    if (d != cdNone) CarvePassage(w, x, y, d);
 }
 
-void PickStartCell(int& x, int& y) {
+void PickStartCell(TWorldState& w, int& x, int& y) {
     do {
-        x = static_cast<int>(GameRandomRange(MazeSize)) + 1;
-        y = static_cast<int>(GameRandomRange(MazeSize)) + 1;
-    } while (!Open(x, y));
+        x = static_cast<int>(GameRandomRange(w.GameRandom, MazeSize)) + 1;
+        y = static_cast<int>(GameRandomRange(w.GameRandom, MazeSize)) + 1;
+    } while (!Open(w, x, y));
 }
 
-bool HuntNextStart(int& x, int& y) {
-    return HuntDirect(x, y);
+bool HuntNextStart(TWorldState& w, int& x, int& y) {
+    return HuntDirect(w, x, y);
 }
 
-void CarveMaze(THuntMethod method) {
+void CarveMaze(TWorldState& w, THuntMethod method) {
     if (method == THuntMethod::Incremental) {
-        CarveQuickly();
+        CarveQuickly(w);
         return;
     }
     int x = 0;
     int y = 0;
-    PickStartCell(x, y);
-    CarveWalk(x, y);
-    while (HuntNextStart(x, y))
-        CarveWalk(x, y);
+    PickStartCell(w, x, y);
+    CarveWalk(w, x, y);
+    while (HuntNextStart(w, x, y))
+        CarveWalk(w, x, y);
 }
 
-void GenerateMaze(THuntMethod method) {
-    InitMazeCells();
-    PlaceRooms();
-    CarveMaze(method);
+void GenerateMaze(TWorldState& w, THuntMethod method) {
+    InitMazeCells(w);
+    PlaceRooms(w);
+    CarveMaze(w, method);
 }
 
 } // namespace trels

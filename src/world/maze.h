@@ -21,7 +21,10 @@ struct TMazeCell {
 };
 
 // [x][y], 0..161: the inner cells 1..160 and a blocked border ring.
-extern TMazeCell MazeCells[MazeSize + 2][MazeSize + 2];
+using TMazeCells = TMazeCell[MazeSize + 2][MazeSize + 2];
+
+// The world that holds the cells and the generator that carves them.
+struct TWorldState;
 
 struct TDirList {
     TCarveDir dir[4];
@@ -35,17 +38,17 @@ struct TDirList {
 // checked and measured against.
 enum class THuntMethod { Incremental, DirectScan };
 
-void GenerateMaze(THuntMethod method = THuntMethod::Incremental);
-void InitMazeCells();
+void GenerateMaze(TWorldState& w, THuntMethod method = THuntMethod::Incremental);
+void InitMazeCells(TWorldState& w);
 // The steps of the plain carving.
-TDirList UnvisitedNeighbours(int x, int y);
-TDirList VisitedNeighbours(int x, int y);
-TCarveDir PickDirection(const TDirList& list);
-TSideKind PickSideKind();
-void CarvePassage(int x, int y, TCarveDir d);
-void CarveWalk(int x, int y);
-void PickStartCell(int& x, int& y);
-bool HuntNextStart(int& x, int& y);
-void CarveMaze(THuntMethod method = THuntMethod::Incremental);
+TDirList UnvisitedNeighbours(const TWorldState& w, int x, int y);
+TDirList VisitedNeighbours(const TWorldState& w, int x, int y);
+TCarveDir PickDirection(TWorldState& w, const TDirList& list);
+TSideKind PickSideKind(TWorldState& w);
+void CarvePassage(TWorldState& w, int x, int y, TCarveDir d);
+void CarveWalk(TWorldState& w, int x, int y);
+void PickStartCell(TWorldState& w, int& x, int& y);
+bool HuntNextStart(TWorldState& w, int& x, int& y);
+void CarveMaze(TWorldState& w, THuntMethod method = THuntMethod::Incremental);
 
 } // namespace trels

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "random/mt19937.h"
+#include "world/world_state.h"
 
 namespace trels {
 
@@ -101,13 +102,11 @@ class THuntCandidates {
     int groupCounts_[kGroups];
 };
 
-THuntCandidates gCandidates;
-
-bool HuntIncremental(int& x, int& y) {
-    const int count = gCandidates.Count();
+bool HuntIncremental(THuntCandidates& candidates, TGameRandom& random, int& x, int& y) {
+    const int count = candidates.Count();
     if (count == 0) return false;
-    const int i = static_cast<int>(GameRandomRange(static_cast<std::uint32_t>(count)));
-    const int index = gCandidates.Nth(i);
+    const int i = static_cast<int>(GameRandomRange(random, static_cast<std::uint32_t>(count)));
+    const int index = candidates.Nth(i);
     x = index % MazeSize + 1;
     y = index / MazeSize + 1;
     return true;
@@ -160,21 +159,28 @@ constexpr std::array<TMoveList, 16> kMoves = [] {
 
 class TFastCarver {
   public:
+    explicit TFastCarver(TWorldState& w)
+        : world_(w), random_(w.GameRandom), cells_(&w.MazeCells[0][0]),
+          cellBytes_(reinterpret_cast<std::uint8_t*>(&w.MazeCells[0][0])) {}
+
     void Run() {
-        gCandidates.Reset();
+        candidates_.Reset();
         int x = 0;
         int y = 0;
-        PickStartCell(x, y);
+        PickStartCell(world_, x, y);
         do
             Walk(x, y);
-        while (HuntIncremental(x, y));
+        while (HuntIncremental(candidates_, random_, x, y));
     }
 
   private:
     static constexpr int kStride = MazeSize + 2;
 
-    TMazeCell* const cells_ = &MazeCells[0][0];
-    std::uint8_t* const cellBytes_ = reinterpret_cast<std::uint8_t*>(&MazeCells[0][0]);
+    TWorldState& world_;
+    TGameRandom& random_;
+    TMazeCell* const cells_;
+    std::uint8_t* const cellBytes_;
+    THuntCandidates candidates_;
 
     // A mask (bit i for kListOrder[i]) of the neighbours that are not blocked
     // and are (visited) or are not (!visited) visited.
@@ -189,10 +195,10 @@ class TFastCarver {
     }
 
     // PickDirection over the list of a mask: no draw for an empty list.
-    static const TMove* Pick(unsigned mask) {
+    const TMove* Pick(unsigned mask) {
         const TMoveList& list = kMoves[mask];
         if (list.count == 0) return nullptr;
-        return &list.move[GameRandomRange(static_cast<std::uint32_t>(list.count))];
+        return &list.move[GameRandomRange(random_, static_cast<std::uint32_t>(list.count))];
     }
 
     // MarkVisited, given the mask of the cell's open neighbours.
@@ -200,14 +206,14 @@ class TFastCarver {
         constexpr int kIndexStep[4] = {-1, 1, -MazeSize, MazeSize};
         if (cells_[at].bVisited) return;
         cells_[at].bVisited = true;
-        gCandidates.Remove(index);
+        candidates_.Remove(index);
         for (int i = 0; i < 4; ++i)
-            gCandidates.AddStepIf(index, kIndexStep[i], openMask >> i);
+            candidates_.AddStepIf(index, kIndexStep[i], openMask >> i);
     }
 
     // CarvePassage without the visit: the side kind, stored on both sides.
     void Open(int at, const TMove& move) {
-        const TSideKind k = PickSideKind();
+        const TSideKind k = PickSideKind(world_);
         cellBytes_[at * sizeof(TMazeCell) + move.towards] = k;
         cellBytes_[(at + move.step) * sizeof(TMazeCell) + move.back] = k;
     }
@@ -238,8 +244,8 @@ class TFastCarver {
 
 } // namespace
 
-void CarveQuickly() {
-    TFastCarver().Run();
+void CarveQuickly(TWorldState& w) {
+    TFastCarver(w).Run();
 }
 
 } // namespace trels

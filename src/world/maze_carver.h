@@ -28,6 +28,6 @@ constexpr std::array<TDirList, 16> kListsByMask = [] {
 }();
 
 // Carves the whole maze from InitMazeCells and PlaceRooms on.
-void CarveQuickly();
+void CarveQuickly(TWorldState& w);
 
 } // namespace trels

@@ -13,6 +13,7 @@
 #endif
 
 #include "world/char_map.h"
+#include "world/world_state.h"
 
 namespace trels {
 
@@ -21,9 +22,9 @@ constexpr int kLast = MapSize - 1;
 
 // Lines of the last column and row reach position 1120, beyond the map: only
 // the part inside is stored.
-inline void StoreLinePoint(int x, int y, TMapCode c) {
+inline void StoreLinePoint(TCharMap& map, int x, int y, TMapCode c) {
     if (x < 0 || y < 0 || x >= MapSize || y >= MapSize) return;
-    CharMap[x][y] = c;
+    map[x][y] = c;
 }
 
 // Calls put(p) for every position p from a to c along a horizontal line (row
@@ -41,84 +42,86 @@ template <typename Put> bool ForLine(int x1, int y1, int x2, int y2, Put put) {
 }
 } // namespace
 
-void DrawSolidLine(int x1, int y1, int x2, int y2) {
-    ForLine(x1, y1, x2, y2, [](int a, int c, auto at) {
+void DrawSolidLine(TWorldState& w, int x1, int y1, int x2, int y2) {
+    TCharMap& map = w.CharMap;
+    ForLine(x1, y1, x2, y2, [&map](int a, int c, auto at) {
         for (int p = a; p <= c; ++p) {
             const auto [x, y] = at(p);
-            StoreLinePoint(x, y, glyph::RawWall);
+            StoreLinePoint(map, x, y, glyph::RawWall);
         }
     });
 }
 
-void DrawPostLine(int x1, int y1, int x2, int y2, bool withDoor) {
-    ForLine(x1, y1, x2, y2, [withDoor](int a, int c, auto at) {
+void DrawPostLine(TWorldState& w, int x1, int y1, int x2, int y2, bool withDoor) {
+    TCharMap& map = w.CharMap;
+    ForLine(x1, y1, x2, y2, [&map, withDoor](int a, int c, auto at) {
         for (int p : {a, a + 1, c - 1, c}) {
             const auto [x, y] = at(p);
-            StoreLinePoint(x, y, glyph::RawWall);
+            StoreLinePoint(map, x, y, glyph::RawWall);
         }
         if (!withDoor) return;
         for (int p = a + 2; p <= c - 2; ++p) {
             const auto [x, y] = at(p);
-            StoreLinePoint(x, y, glyph::Door);
+            StoreLinePoint(map, x, y, glyph::Door);
         }
     });
 }
 
-void DrawWallLine(int x1, int y1, int x2, int y2, TSideKind kind) {
+void DrawWallLine(TWorldState& w, int x1, int y1, int x2, int y2, TSideKind kind) {
     switch (kind) {
     case skWall:
-        DrawSolidLine(x1, y1, x2, y2);
+        DrawSolidLine(w, x1, y1, x2, y2);
         break;
     case skDoor:
-        DrawPostLine(x1, y1, x2, y2, true);
+        DrawPostLine(w, x1, y1, x2, y2, true);
         break;
     case skGap:
-        DrawPostLine(x1, y1, x2, y2, false);
+        DrawPostLine(w, x1, y1, x2, y2, false);
         break;
     default:
         break;
     }
 }
 
-void DrawCellWalls(int x, int y) {
+void DrawCellWalls(TWorldState& w, int x, int y) {
     const int east = CellPitch * x;
     const int south = CellPitch * y;
-    DrawWallLine(east, south - CellPitch, east, south, MazeCells[x][y].SideE);
-    DrawWallLine(east - CellPitch, south, east, south, MazeCells[x][y].SideS);
+    DrawWallLine(w, east, south - CellPitch, east, south, w.MazeCells[x][y].SideE);
+    DrawWallLine(w, east - CellPitch, south, east, south, w.MazeCells[x][y].SideS);
 }
 
-void DrawMazeCells() {
+void DrawMazeCells(TWorldState& w) {
     for (int y = 1; y <= MazeSize; ++y)
         for (int x = 1; x <= MazeSize; ++x)
-            DrawCellWalls(x, y);
+            DrawCellWalls(w, x, y);
 }
 
-void DrawBorder() {
-    DrawSolidLine(0, 0, kLast, 0);
-    DrawSolidLine(0, kLast, kLast, kLast);
-    DrawSolidLine(0, 0, 0, kLast);
-    DrawSolidLine(kLast, 0, kLast, kLast);
+void DrawBorder(TWorldState& w) {
+    DrawSolidLine(w, 0, 0, kLast, 0);
+    DrawSolidLine(w, 0, kLast, kLast, kLast);
+    DrawSolidLine(w, 0, 0, 0, kLast);
+    DrawSolidLine(w, kLast, 0, kLast, kLast);
 }
 
-bool IsWallAt(int x, int y) {
+bool IsWallAt(const TWorldState& w, int x, int y) {
     if (x < 0 || y < 0 || x > kLast || y > kLast) return false;
-    const TMapCode c = CharMap[x][y];
+    const TMapCode c = w.CharMap[x][y];
     return c >= glyph::WallFirst && c <= glyph::RawWall;
 }
 
-void JoinWallGlyph(int x, int y) {
+void JoinWallGlyph(TWorldState& w, int x, int y) {
     std::uint32_t code = glyph::Door; // 144: the base of every joined piece
-    if (IsWallAt(x - 1, y)) code += glyph::JoinWest;
-    if (IsWallAt(x + 1, y)) code += glyph::JoinEast;
-    if (IsWallAt(x, y - 1)) code += glyph::JoinNorth;
-    if (IsWallAt(x, y + 1)) code += glyph::JoinSouth;
-    CharMap[x][y] = code;
+    if (IsWallAt(w, x - 1, y)) code += glyph::JoinWest;
+    if (IsWallAt(w, x + 1, y)) code += glyph::JoinEast;
+    if (IsWallAt(w, x, y - 1)) code += glyph::JoinNorth;
+    if (IsWallAt(w, x, y + 1)) code += glyph::JoinSouth;
+    w.CharMap[x][y] = code;
 }
 
-void JoinWalls() {
+void JoinWalls(TWorldState& w) {
     for (int x = 0; x <= kLast; ++x)
         for (int y = 0; y <= kLast; ++y)
-            if (IsWallAt(x, y)) JoinWallGlyph(x, y);
+            if (IsWallAt(w, x, y)) JoinWallGlyph(w, x, y);
 }
 
 namespace {
@@ -252,7 +255,9 @@ void WriteCrossedColumns(TMapCode* const* columns, int count, const TSidePattern
 
 } // namespace
 
-void DrawJoinedMaze() {
+void DrawJoinedMaze(TWorldState& w) {
+    TCharMap& CharMap = w.CharMap;
+    const TMazeCells& MazeCells = w.MazeCells;
     // Column by column, each written whole and once: the south sides' lines
     // cross each at rows 7y, the east sides' line runs down it where there is
     // one, and the border goes round. Cell column x owns map columns

@@ -3,6 +3,7 @@
 #include "random/mt19937.h"
 #include "world/host.h"
 #include "world/maze.h"
+#include "world/world_state.h"
 
 namespace trels {
 
@@ -15,14 +16,16 @@ constexpr int kMinCorner = 2;
 constexpr int kEdgeLimit = MazeSize;
 } // namespace
 
-bool RoomAreaFree(int x1, int y1, int x2, int y2) {
+bool RoomAreaFree(const TWorldState& w, int x1, int y1, int x2, int y2) {
+    const TMazeCells& MazeCells = w.MazeCells;
     for (int i = x1; i <= x2; ++i)
         for (int j = y1; j <= y2; ++j)
             if (MazeCells[i][j].bRoom) return false;
     return true;
 }
 
-void MarkRoom(int x, int y, int w, int h) {
+void MarkRoom(TWorldState& world, int x, int y, int w, int h) {
+    TMazeCells& MazeCells = world.MazeCells;
     for (int j = y; j <= y + h; ++j) {
         for (int i = x; i <= x + w; ++i) {
             TMazeCell& cell = MazeCells[i][j];
@@ -40,19 +43,20 @@ void MarkRoom(int x, int y, int w, int h) {
     }
 }
 
-int PlaceRooms() {
-    if (!OptionMazeRooms()) return 0;
+int PlaceRooms(TWorldState& world) {
+    if (!OptionMazeRooms(world)) return 0;
+    TGameRandom& random = world.GameRandom;
     int total = 0;
     for (;;) {
         // Four draws on every attempt, in this order.
-        const int w = static_cast<int>(GameRandomRange(kExtentChoices)) + kMinExtent;
-        const int h = static_cast<int>(GameRandomRange(kExtentChoices)) + kMinExtent;
-        const int x = static_cast<int>(GameRandomRange(kCornerChoices)) + kMinCorner;
-        const int y = static_cast<int>(GameRandomRange(kCornerChoices)) + kMinCorner;
+        const int w = static_cast<int>(GameRandomRange(random, kExtentChoices)) + kMinExtent;
+        const int h = static_cast<int>(GameRandomRange(random, kExtentChoices)) + kMinExtent;
+        const int x = static_cast<int>(GameRandomRange(random, kCornerChoices)) + kMinCorner;
+        const int y = static_cast<int>(GameRandomRange(random, kCornerChoices)) + kMinCorner;
         if (x + w + 2 >= kEdgeLimit) continue;
         if (y + h + 2 >= kEdgeLimit) continue;
-        if (!RoomAreaFree(x, y, x + w, y + h)) continue;
-        MarkRoom(x, y, w, h);
+        if (!RoomAreaFree(world, x, y, x + w, y + h)) continue;
+        MarkRoom(world, x, y, w, h);
         total += w * h;
         if (total >= RoomAreaTarget) return total;
     }

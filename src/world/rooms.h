@@ -7,8 +7,9 @@ constexpr int RoomAreaTarget = 6400;
 
 // Places rooms when the rooms option is on; draws nothing when it is off.
 // Returns the counted area placed (0 when off).
-int PlaceRooms();
-bool RoomAreaFree(int x1, int y1, int x2, int y2);
-void MarkRoom(int x, int y, int w, int h);
+struct TWorldState;
+int PlaceRooms(TWorldState& w);
+bool RoomAreaFree(const TWorldState& w, int x1, int y1, int x2, int y2);
+void MarkRoom(TWorldState& world, int x, int y, int w, int h);
 
 } // namespace trels

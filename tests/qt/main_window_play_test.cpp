@@ -51,7 +51,6 @@ class MainWindowPlayTest : public QObject {
     void init() {
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         WriteWhiteSheet(QStringLiteral("trelscs.png"));
-        ControlFlags = {};
         TakeRecordedMessages();
     }
 

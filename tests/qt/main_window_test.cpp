@@ -98,7 +98,7 @@ class MainWindowTest : public QObject {
                 const int x = w.FViewXStart + vx;
                 const int y = w.FViewYStart + vy;
                 const bool bInMap = x >= 0 && x < MapSize && y >= 0 && y < MapSize;
-                const int c = bInMap ? static_cast<int>(CharMap[x][y]) : 0;
+                const int c = bInMap ? static_cast<int>(Main->Session().Level().CharMap[x][y]) : 0;
                 if (buffer.pixel(16 * vx + 5, 16 * vy + 9) != GlyphColour(c, shift)) return false;
             }
         return true;
@@ -117,7 +117,7 @@ class MainWindowTest : public QObject {
     void init() {
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         WriteSheet(QStringLiteral("trelscs.png"));
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
         TakeRecordedMessages();
     }
 
@@ -133,9 +133,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(w->pcMain->currentIndex(), 0);
         QVERIFY(w->HookInstalled());
         QVERIFY(w->Timer1->isActive());
-        QVERIFY(Player);
-        QCOMPARE(Player->FposX, PlayerStartX);
-        QCOMPARE(w->pbMagic->value(), Player->Magic());
+        QVERIFY(Main->Session().Player());
+        QCOMPARE(Main->Session().Player()->FposX, PlayerStartX);
+        QCOMPARE(w->pbMagic->value(), Main->Session().Player()->Magic());
         QCOMPARE(w->pbWounds->value(), 0);
         QVERIFY(TakeRecordedMessages().isEmpty());
         QVERIFY(BufferShowsMap(*w));
@@ -316,16 +316,16 @@ class MainWindowTest : public QObject {
         QVERIFY(w);
         w->Timer1->stop();
         Tick(*w, 5);
-        const int x0 = Player->FposX;
+        const int x0 = Main->Session().Player()->FposX;
         QTest::keyPress(w.get(), Qt::Key_X); // Right in the layout's keys
-        QVERIFY(ControlFlags[TControl::Right]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
         Tick(*w, 30);
-        QVERIFY2(Player->FposX > x0, "the player walked east");
+        QVERIFY2(Main->Session().Player()->FposX > x0, "the player walked east");
         QTest::keyRelease(w.get(), Qt::Key_X);
-        QVERIFY(!ControlFlags[TControl::Right]);
-        const int x1 = Player->FposX;
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
+        const int x1 = Main->Session().Player()->FposX;
         Tick(*w, 30);
-        QCOMPARE(Player->FposX, x1);
+        QCOMPARE(Main->Session().Player()->FposX, x1);
         QVERIFY(BufferShowsMap(*w));
     }
 
@@ -339,33 +339,33 @@ class MainWindowTest : public QObject {
         // Shift pressed in between: the release names another key, the same
         // physical key still lets go of the flag.
         SendKey(w.get(), QEvent::KeyPress, Qt::Key_BracketLeft, 34);
-        QVERIFY(ControlFlags[TControl::Right]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
         SendKey(w.get(), QEvent::KeyRelease, Qt::Key_BraceLeft, 34, Qt::ShiftModifier);
-        QVERIFY(!ControlFlags[TControl::Right]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
 
         // A held key's repeats come as release and press pairs: still held.
         SendKey(w.get(), QEvent::KeyPress, Qt::Key_Z, 52);
         for (int i = 0; i < 20; ++i) {
             SendKey(w.get(), QEvent::KeyRelease, Qt::Key_Z, 52, Qt::NoModifier, true);
-            QVERIFY(ControlFlags[TControl::Left]);
+            QVERIFY(Main->Controls().ControlFlags[TControl::Left]);
             SendKey(w.get(), QEvent::KeyPress, Qt::Key_Z, 52, Qt::NoModifier, true);
         }
         SendKey(w.get(), QEvent::KeyRelease, Qt::Key_Z, 52);
-        QVERIFY(!ControlFlags[TControl::Left]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Left]);
 
         // The keys are seen whatever widget has the focus.
         SendKey(w->eGameSeed, QEvent::KeyPress, Qt::Key_N, 57);
-        QVERIFY(ControlFlags[TControl::Up]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Up]);
         SendKey(w->eGameSeed, QEvent::KeyRelease, Qt::Key_N, 57);
-        QVERIFY(!ControlFlags[TControl::Up]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Up]);
 
         // Another window takes the keyboard while a key is held: the release
         // goes there, so losing the keyboard lets go of the key.
         SendKey(w.get(), QEvent::KeyPress, Qt::Key_Z, 52);
-        QVERIFY(ControlFlags[TControl::Left]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Left]);
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(w.get(), &deactivate);
-        QVERIFY(!ControlFlags[TControl::Left]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Left]);
     }
 
     // A key keeps its code whatever Shift, Caps Lock or AltGr make it type,
@@ -417,9 +417,9 @@ class MainWindowTest : public QObject {
         w->tsMazeEnter();
         const auto mods = Qt::KeyboardModifiers(modifiers);
         SendKey(w.get(), QEvent::KeyPress, qtKey, scanCode, mods);
-        QVERIFY(ControlFlags[TControl::Right]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
         SendKey(w.get(), QEvent::KeyRelease, qtKey, scanCode, mods);
-        QVERIFY(!ControlFlags[TControl::Right]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
     }
 
     // A key still held when the game stops looking (another page, another
@@ -430,26 +430,26 @@ class MainWindowTest : public QObject {
         w->Timer1->stop();
         QWidget* view = w->tsMaze->findChild<QWidget*>();
         SendKey(view, QEvent::KeyPress, Qt::Key_X, 53);
-        QVERIFY(ControlFlags[TControl::Right]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
         w->pcMain->setCurrentIndex(1); // Config; the key comes up there
-        QVERIFY(!ControlFlags[TControl::Right]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
         SendKey(w->eGameSeed, QEvent::KeyRelease, Qt::Key_X, 53);
         w->pcMain->setCurrentIndex(0);
-        QVERIFY(!ControlFlags[TControl::Right]);
-        const int x = Player->FposX;
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
+        const int x = Main->Session().Player()->FposX;
         Tick(*w, 30);
-        QCOMPARE(Player->FposX, x);
+        QCOMPARE(Main->Session().Player()->FposX, x);
 
         // Alt+Tab to another window with the key down.
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         SendKey(view, QEvent::KeyPress, Qt::Key_X, 53);
-        QVERIFY(ControlFlags[TControl::Right]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(!ControlFlags[TControl::Right]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
     }
 
     void pagesSwitchKeyObservationOnAndOff() {
@@ -467,20 +467,20 @@ class MainWindowTest : public QObject {
         QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Open)]->text(), QStringLiteral("O,K"));
         w->btnSetADWS->click();
         QTest::keyClick(w.get(), Qt::Key_D);
-        QVERIFY(!ControlFlags[TControl::Right]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
 
         w->pcMain->setCurrentIndex(1); // Config
         QVERIFY(!w->HookInstalled());
         w->pcMain->setCurrentIndex(3); // Debug: nothing changes
         QVERIFY(!w->HookInstalled());
         QTest::keyPress(w.get(), Qt::Key_D);
-        QVERIFY(!ControlFlags[TControl::Right]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
         QTest::keyRelease(w.get(), Qt::Key_D);
 
         w->pcMain->setCurrentIndex(0); // Maze: rebinds to the preset and observes
         QVERIFY(w->HookInstalled());
         QTest::keyPress(w.get(), Qt::Key_D);
-        QVERIFY(ControlFlags[TControl::Right]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
         QTest::keyRelease(w.get(), Qt::Key_D);
 
         // On the maze page the view has the focus, so arrow keys play the
@@ -556,9 +556,9 @@ class MainWindowTest : public QObject {
             w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(k.name);
             w->tsMazeEnter();
             press(k, true);
-            QVERIFY2(ControlFlags[TControl::Right], qPrintable(k.name));
+            QVERIFY2(Main->Controls().ControlFlags[TControl::Right], qPrintable(k.name));
             press(k, false);
-            QVERIFY2(!ControlFlags[TControl::Right], qPrintable(k.name));
+            QVERIFY2(!Main->Controls().ControlFlags[TControl::Right], qPrintable(k.name));
             for (const TNamedKey& other : keys) {
                 // The same key under another name, or another key of the name.
                 if (same(other, k) || other.name.toUpper() == k.name.toUpper()) continue;
@@ -567,7 +567,7 @@ class MainWindowTest : public QObject {
                     }))
                     continue;
                 press(other, true);
-                const bool bTouched = ControlFlags[TControl::Right];
+                const bool bTouched = Main->Controls().ControlFlags[TControl::Right];
                 press(other, false);
                 QVERIFY2(!bTouched,
                          qPrintable(k.name + QStringLiteral(" set by the key of ") + other.name));
@@ -584,7 +584,7 @@ class MainWindowTest : public QObject {
 
         // Towards a target ten columns on and back again.
         w->FViewXStart = 0;
-        Player->FposX = half + 10;
+        Main->Session().Player()->FposX = half + 10;
         w->RecentreView(true, false);
         QList<int> steps{w->FViewXStart};
         for (int i = 0; i < 3; ++i) {
@@ -594,7 +594,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(steps, (QList<int>{5, 8, 9, 10}));
         QVERIFY(BufferShowsMap(*w));
 
-        Player->FposX = half;
+        Main->Session().Player()->FposX = half;
         w->RecentreView(true, false);
         steps = {w->FViewXStart};
         for (int i = 0; i < 3; ++i) {
@@ -604,13 +604,13 @@ class MainWindowTest : public QObject {
         QCOMPARE(steps, (QList<int>{5, 2, 1, 0}));
 
         // Neither axis: the target stays, the view only eases.
-        Player->FposX = 600;
+        Main->Session().Player()->FposX = 600;
         w->RecentreView(false, false);
         QCOMPARE(w->TargetViewXStart(), 0);
 
         // Near the edges the target stays inside the map, the lower bound first.
-        Player->FposX = 3;
-        Player->FposY = 1115;
+        Main->Session().Player()->FposX = 3;
+        Main->Session().Player()->FposY = 1115;
         w->RecentreView(true, true);
         QCOMPARE(w->TargetViewXStart(), 0);
         QCOMPARE(w->TargetViewYStart(), MapSize - w->FViewHeight);
@@ -792,7 +792,7 @@ class MainWindowTest : public QObject {
                      qPrintable(messages[0]));
         QVERIFY(!w->Timer1->isActive());
         QCOMPARE(w->pcMain->currentIndex(), 0);
-        QVERIFY(Player);
+        QVERIFY(Main->Session().Player());
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
         QCOMPARE(w->MazeBitmap().pixel(40, 40), qRgb(0, 0, 0));
 
@@ -918,16 +918,17 @@ class MainWindowTest : public QObject {
         // The report counts the draws that follow the level's, one at a time
         // the plain way: the generator as the game left it, then as the
         // report leaves it.
+        TGameRandom& GameRandom = w->Session().Level().GameRandom;
         const TGameRandom before = GameRandom;
         w->btnTestRandom->click();
         const TGameRandom after = GameRandom;
         GameRandom = before;
         std::uint32_t counts[13] = {};
         for (int i = 0; i < 100000000; ++i)
-            ++counts[GameRandomRange(13)];
-        const std::uint32_t plainNext = GameRandomNext();
+            ++counts[GameRandomRange(GameRandom, 13)];
+        const std::uint32_t plainNext = GameRandomNext(GameRandom);
         GameRandom = after;
-        QCOMPARE(GameRandomNext(), plainNext);
+        QCOMPARE(GameRandomNext(GameRandom), plainNext);
         QStringList expected{QStringLiteral("Debug...")};
         for (int r = 0; r < 13; ++r)
             expected << QStringLiteral("%1:%2").arg(r).arg(counts[r]);
@@ -946,9 +947,9 @@ class MainWindowTest : public QObject {
 
         // Ghost mode is read where it is used, at once.
         w->cbGhostMode->setChecked(true);
-        QVERIFY(OptionGhostMode());
+        QVERIFY(OptionGhostMode(w->Session().Level()));
         w->cbGhostMode->setChecked(false);
-        QVERIFY(!OptionGhostMode());
+        QVERIFY(!OptionGhostMode(w->Session().Level()));
     }
 };
 

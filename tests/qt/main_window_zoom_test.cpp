@@ -90,7 +90,8 @@ QString FirstBlurredGlyph(TMain& w, int scale) {
     const int side = 16 * scale;
     for (int vx = 0; vx < w.FViewWidth; ++vx)
         for (int vy = 0; vy < w.FViewHeight; ++vy) {
-            const int c = static_cast<int>(CharMap[w.FViewXStart + vx][w.FViewYStart + vy]);
+            const int c = static_cast<int>(
+                Main->Session().Level().CharMap[w.FViewXStart + vx][w.FViewYStart + vy]);
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x)
                     if (shown.pixel(side * vx + x, side * vy + y) !=
@@ -159,7 +160,7 @@ class MainWindowZoomTest : public QObject {
     void init() {
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         WriteCheckerSheet(QStringLiteral("trelscs.png"));
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
     }
 
     void cleanup() { FGameFolder.Leave(); }
@@ -226,7 +227,7 @@ class MainWindowZoomTest : public QObject {
         // Glyphs drawn on the tick, one at a time, are whole blocks too.
         const int x = w->FViewXStart + 1;
         const int y = w->FViewYStart + 2;
-        SetMapChar(x, y, 201);
+        SetMapChar(w->Session().Level(), x, y, 201);
         w->repaint();
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "a single glyph drawn");
     }
@@ -358,11 +359,11 @@ class MainWindowZoomTest : public QObject {
         w->tsMazeEnter();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Minus, ctrl);
         QApplication::sendEvent(view, &press);
-        QVERIFY(ControlFlags[TControl::Right]);
+        QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
         QCOMPARE(w->seViewZoom->value(), 1);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Minus, ctrl);
         QApplication::sendEvent(view, &release);
-        QVERIFY(!ControlFlags[TControl::Right]);
+        QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
     }
 
     void storedZoomRoundTrips_data() {

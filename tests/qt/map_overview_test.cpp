@@ -42,8 +42,10 @@ QRgb PictureAt(TOverviewCanvas& canvas, QPointF p) {
 
 // The device pixel in the middle of the hero's top position.
 QPointF HeroPixel(const TOverviewCanvas& canvas) {
-    const QPointF a = canvas.PixelOf(Player->FposX, Player->FposY);
-    const QPointF b = canvas.PixelOf(Player->FposX + 1, Player->FposY + 1);
+    const QPointF a =
+        canvas.PixelOf(Main->Session().Player()->FposX, Main->Session().Player()->FposY);
+    const QPointF b =
+        canvas.PixelOf(Main->Session().Player()->FposX + 1, Main->Session().Player()->FposY + 1);
     const auto middle = [](double from, double to) {
         return from + std::max(0.0, std::floor((to - from - 1) / 2));
     };
@@ -69,7 +71,7 @@ class MapOverviewTest : public QObject {
     void init() {
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         QVERIFY(CopyShippedSheet());
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
         TakeRecordedMessages();
     }
 
@@ -86,29 +88,29 @@ class MapOverviewTest : public QObject {
         QApplication::processEvents();
         QWidget* view = w->Overview->MazeView();
         QVERIFY(view);
-        const TSessionDigest before = GameSession.Digest();
-        const std::uint64_t ticks = GameSession.TickCount();
+        const TSessionDigest before = Main->Session().Digest();
+        const std::uint64_t ticks = Main->Session().TickCount();
         const QImage frame = view->grab().toImage();
         const QImage buffer = w->MazeBitmap().copy();
-        ControlFlags[TControl::Right] = true; // held when the map opens
+        Main->Controls().ControlFlags[TControl::Right] = true; // held when the map opens
 
         SendKey(view, Qt::Key_Tab);
         QVERIFY(w->Overview->IsOpen());
         QVERIFY(!w->Timer1->isActive());
         QVERIFY(!w->HookInstalled());
-        QVERIFY(ControlFlags.flag == TControlFlags{}.flag);
+        QVERIFY(Main->Controls().ControlFlags.flag == TControlFlags{}.flag);
         QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
         QTest::qWait(5 * TickMilliseconds);
-        QCOMPARE(GameSession.TickCount(), ticks);
-        QCOMPARE(GameSession.Digest(), before);
+        QCOMPARE(Main->Session().TickCount(), ticks);
+        QCOMPARE(Main->Session().Digest(), before);
 
         SendKey(w->Overview->Canvas(), Qt::Key_Tab);
         QVERIFY(!w->Overview->IsOpen());
         QVERIFY(w->Timer1->isActive());
         w->Timer1->stop(); // from here on only what closing did counts
         QVERIFY(w->HookInstalled());
-        QCOMPARE(GameSession.TickCount(), ticks);
-        QCOMPARE(GameSession.Digest(), before);
+        QCOMPARE(Main->Session().TickCount(), ticks);
+        QCOMPARE(Main->Session().Digest(), before);
         QApplication::processEvents();
         QCOMPARE(w->MazeBitmap(), buffer);
         QCOMPARE(view->grab().toImage(), frame);
@@ -121,12 +123,12 @@ class MapOverviewTest : public QObject {
         QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
         // The time the map was open is not made up: the first firing after
         // it runs one tick.
-        const std::uint64_t closedAt = GameSession.TickCount();
-        while (GameSession.TickCount() == closedAt) {
+        const std::uint64_t closedAt = Main->Session().TickCount();
+        while (Main->Session().TickCount() == closedAt) {
             QThread::msleep(2);
             QCoreApplication::processEvents();
         }
-        QCOMPARE(GameSession.TickCount(), closedAt + 1);
+        QCOMPARE(Main->Session().TickCount(), closedAt + 1);
     }
 
     // The status strip's button opens it from any page; Escape closes it;
@@ -237,7 +239,8 @@ class MapOverviewTest : public QObject {
             const QString counts = w->Overview->CountsText();
             QVERIFY2(counts.contains(QStringLiteral("Seed: Case Nightmare Green")),
                      qPrintable(counts));
-            const QString ticks = QStringLiteral("Ticks played: %1\n").arg(GameSession.TickCount());
+            const QString ticks =
+                QStringLiteral("Ticks played: %1\n").arg(Main->Session().TickCount());
             QVERIFY2(counts.contains(ticks), qPrintable(counts));
             QVERIFY2(counts.contains(QStringLiteral("Treasures taken: 0\n")), qPrintable(counts));
             QVERIFY2(counts.contains(QStringLiteral("Items in the bag: 0\n")), qPrintable(counts));
@@ -283,7 +286,8 @@ class MapOverviewTest : public QObject {
         QCOMPARE(name, QStringLiteral("trels-map-Case_Nightmare_Green-20261216-103005.png"));
         const QImage image(QDir::current().filePath(name));
         QCOMPARE(image.size(), QSize(MapSize, MapSize));
-        QCOMPARE(image.pixel(Player->FposX, Player->FposY), MapClassColour(TMapClass::Hero));
+        QCOMPARE(image.pixel(Main->Session().Player()->FposX, Main->Session().Player()->FposY),
+                 MapClassColour(TMapClass::Hero));
         QCOMPARE(image.pixel(MapSize - 1, MapSize - 1), MapClassColour(TMapClass::Fog));
         QVERIFY(TakeRecordedMessages().isEmpty());
 

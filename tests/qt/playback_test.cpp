@@ -43,11 +43,11 @@ class PlaybackTest : public QObject {
     // Ticks as the window's timer does, with a hero walking east, then south.
     static void Walk(TMain& w, int ticks) {
         for (int i = 0; i < ticks; ++i) {
-            ControlFlags = {};
-            ControlFlags[i % 200 < 120 ? TControl::Right : TControl::Down] = true;
+            if (Main) Main->Controls().ControlFlags = {};
+            Main->Controls().ControlFlags[i % 200 < 120 ? TControl::Right : TControl::Down] = true;
             w.RunTicks(1);
         }
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
     }
 
     static QStringList Recordings() {
@@ -61,7 +61,7 @@ class PlaybackTest : public QObject {
         bool operator==(const TSeen&) const = default;
     };
     static TSeen Seen(const TMain& w) {
-        return {GameSession.Digest(), GameSession.View, w.MazeBitmap().copy()};
+        return {Main->Session().Digest(), Main->Session().View, w.MazeBitmap().copy()};
     }
 
     static void ContinueLastGame(TMain& w) {
@@ -78,8 +78,10 @@ class PlaybackTest : public QObject {
 
     // The view's target is the one a start or a resize aims at the hero.
     static bool AimedAtHero(const TMain& w) {
-        return w.TargetViewXStart() == RecentredViewStart(Player->FposX, w.FViewWidth) &&
-               w.TargetViewYStart() == RecentredViewStart(Player->FposY, w.FViewHeight);
+        return w.TargetViewXStart() ==
+                   RecentredViewStart(Main->Session().Player()->FposX, w.FViewWidth) &&
+               w.TargetViewYStart() ==
+                   RecentredViewStart(Main->Session().Player()->FposY, w.FViewHeight);
     }
 
   private slots:
@@ -87,7 +89,7 @@ class PlaybackTest : public QObject {
     void init() {
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         QVERIFY(CopyShippedSheet());
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
         TakeRecordedMessages();
     }
     void cleanup() { FGameFolder.Leave(); }
@@ -106,7 +108,7 @@ class PlaybackTest : public QObject {
             QCoreApplication::processEvents();
             Walk(*w, 450);
             live = Seen(*w);
-            ticks = GameSession.TickCount();
+            ticks = Main->Session().TickCount();
         }
         const QStringList files = Recordings();
         QCOMPARE(files.size(), 1);
@@ -129,7 +131,7 @@ class PlaybackTest : public QObject {
         QCOMPARE(p.CurrentTick(), ticks);
         QVERIFY(Seen(*w) == live);
         p.SeekTo(halfway.digest.tick);
-        QCOMPARE(GameSession.Digest(), halfway.digest);
+        QCOMPARE(Main->Session().Digest(), halfway.digest);
         // Played on at full speed from there, it stops on the last frame.
         p.SetSpeed(7);
         p.TogglePause();
@@ -139,9 +141,9 @@ class PlaybackTest : public QObject {
         QVERIFY(Seen(*w) == live);
         // The player's keys move no hero during playback.
         p.StepBack();
-        ControlFlags[TControl::Up] = true;
+        Main->Controls().ControlFlags[TControl::Up] = true;
         p.StepForward();
-        QCOMPARE(GameSession.Digest(), live.digest);
+        QCOMPARE(Main->Session().Digest(), live.digest);
         QCOMPARE(Recordings().size(), before); // playback records nothing
     }
 
@@ -162,11 +164,11 @@ class PlaybackTest : public QObject {
             QVERIFY(w);
             w->findChild<QPushButton*>(QStringLiteral("btnContinueLastGame"))->click();
             QVERIFY(!w->Playback()->Active());
-            QCOMPARE(GameSession.Digest(), live.digest);
+            QCOMPARE(Main->Session().Digest(), live.digest);
             QVERIFY(w->MazeBitmap() == live.frame);
             Walk(*w, 100);
-            QVERIFY(GameSession.Digest().x != live.digest.x ||
-                    GameSession.Digest().y != live.digest.y);
+            QVERIFY(Main->Session().Digest().x != live.digest.x ||
+                    Main->Session().Digest().y != live.digest.y);
             w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
             live = Seen(*w);
             w->close(); // saves
@@ -174,7 +176,7 @@ class PlaybackTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         // Its timer may have run a tick or two before the test holds it.
-        const TSessionDigest now = GameSession.Digest();
+        const TSessionDigest now = Main->Session().Digest();
         QCOMPARE(now.x, live.digest.x);
         QCOMPARE(now.y, live.digest.y);
         QCOMPARE(now.mapHash, live.digest.mapHash);
@@ -207,22 +209,22 @@ class PlaybackTest : public QObject {
                  qPrintable(w->Overview->CountsText()));
         w->findChild<QPushButton*>(QStringLiteral("btnStopPlayback"))->click();
         QVERIFY(!p.Active());
-        QCOMPARE(GameSession.Digest(), live.digest);
+        QCOMPARE(Main->Session().Digest(), live.digest);
         QVERIFY(w->MazeBitmap() == live.frame);
         QCOMPARE(w->windowTitle(), caption);
         QVERIFY(
             w->Overview->CountsText().startsWith(QStringLiteral("Seed: Case Nightmare Green\n")));
         // It plays on, recorded, and is the game a later Stop brings back.
         for (int i = 0; i < 100; ++i) {
-            ControlFlags[TControl::Left] = true; // back the way it came
+            Main->Controls().ControlFlags[TControl::Left] = true; // back the way it came
             w->RunTicks(1);
         }
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
         const TSeen walkedOn = Seen(*w);
         QVERIFY(walkedOn.digest.x != live.digest.x || walkedOn.digest.y != live.digest.y);
         QVERIFY(p.Open(played, TPlayback::TOpenAs::Paused));
         p.StopPlayback();
-        QCOMPARE(GameSession.Digest(), walkedOn.digest);
+        QCOMPARE(Main->Session().Digest(), walkedOn.digest);
 
         // Opened as the game starts, before it continues the last game (trels
         // FILE with that option ticked): Stop goes on to that game.
@@ -237,8 +239,8 @@ class PlaybackTest : public QObject {
             starting.Timer1->stop();
             QVERIFY(starting.Playback()->Active());
             starting.Playback()->StopPlayback();
-            QCOMPARE(GameSession.Digest().x, walkedOn.digest.x);
-            QCOMPARE(GameSession.Digest().y, walkedOn.digest.y);
+            QCOMPARE(Main->Session().Digest().x, walkedOn.digest.x);
+            QCOMPARE(Main->Session().Digest().y, walkedOn.digest.y);
             starting.findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(false);
             starting.close();
         }
@@ -250,7 +252,7 @@ class PlaybackTest : public QObject {
         QVERIFY(w->Playback()->Open(played, TPlayback::TOpenAs::Playing));
         w->RunTicks(40);
         w->Playback()->StopPlayback();
-        QCOMPARE(GameSession.TickCount(), 0u);
+        QCOMPARE(Main->Session().TickCount(), 0u);
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [Case Nightmare Green]"));
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
@@ -407,11 +409,11 @@ class PlaybackTest : public QObject {
         {
             auto w = std::make_unique<TMain>();
             QTest::qWait(100);
-            QCOMPARE(GameSession.TickCount(), 0u);
+            QCOMPARE(Main->Session().TickCount(), 0u);
             w->resize(window);
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-            QTRY_VERIFY(GameSession.TickCount() > 10);
+            QTRY_VERIFY(Main->Session().TickCount() > 10);
             shown = QSize(w->FViewWidth, w->FViewHeight);
             w->close();
         }
@@ -479,7 +481,7 @@ class PlaybackTest : public QObject {
         QVERIFY(w);
         ContinueLastGame(*w);
         QVERIFY(!w->Playback()->Active());
-        QCOMPARE(GameSession.Digest(), live.digest);
+        QCOMPARE(Main->Session().Digest(), live.digest);
         QVERIFY(w->MazeBitmap() == live.frame);
         QVERIFY(TakeRecordedMessages().isEmpty());
         for (const auto& f : files)
@@ -510,9 +512,9 @@ class PlaybackTest : public QObject {
         QVERIFY(Seen(*w) == live);
         QVERIFY(TakeRecordedMessages().isEmpty());
         // One step, and the view is the game's own again.
-        ControlFlags[TControl::Down] = true;
+        Main->Controls().ControlFlags[TControl::Down] = true;
         w->RunTicks(1);
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
         w->FormResize();
         QVERIFY(AimedAtHero(*w));
     }
@@ -573,10 +575,10 @@ class PlaybackTest : public QObject {
         w->btnNewRandomGameClick();
         QVERIFY(AimedAtHero(*w));
         w->RunTicks(15);
-        QCOMPARE(GameSession.View.FViewXStart, w->TargetViewXStart());
-        QCOMPARE(GameSession.View.FViewYStart, w->TargetViewYStart());
-        const int x = Player->FposX - GameSession.View.FViewXStart;
-        const int y = Player->FposY - GameSession.View.FViewYStart;
+        QCOMPARE(Main->Session().View.FViewXStart, w->TargetViewXStart());
+        QCOMPARE(Main->Session().View.FViewYStart, w->TargetViewYStart());
+        const int x = Main->Session().Player()->FposX - Main->Session().View.FViewXStart;
+        const int y = Main->Session().Player()->FposY - Main->Session().View.FViewYStart;
         QVERIFY(x >= 0 && x < w->FViewWidth && y >= 0 && y + 1 < w->FViewHeight);
     }
 
@@ -632,9 +634,9 @@ class PlaybackTest : public QObject {
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("without being recorded")),
                  qPrintable(messages[0]));
-        const int x = Player->FposX;
+        const int x = Main->Session().Player()->FposX;
         Walk(*w, 50);
-        QVERIFY(Player->FposX != x);
+        QVERIFY(Main->Session().Player()->FposX != x);
         w->btnStartSetGameClick();
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
@@ -660,9 +662,9 @@ class PlaybackTest : public QObject {
                      messages[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))) &&
                      messages[0].contains(QStringLiteral("without being recorded")),
                  qPrintable(messages[0]));
-        const int x = Player->FposX;
+        const int x = Main->Session().Player()->FposX;
         Walk(*w, 3 * int(RecordingFlushEvery));
-        QVERIFY(Player->FposX != x);
+        QVERIFY(Main->Session().Player()->FposX != x);
         QVERIFY(TakeRecordedMessages().isEmpty());
         QCOMPARE(ReadAll(played), before);
 

@@ -70,7 +70,7 @@ class ViewPaintTest : public QObject {
         RecordMessagesInstead(true);
         QVERIFY(FGameFolder.Enter()); // its settings in a folder of its own
         QVERIFY(CopyShippedSheet());
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
         FWindow = std::make_unique<TMain>();
         FWindow->Timer1->stop();
         FWindow->show();
@@ -86,7 +86,7 @@ class ViewPaintTest : public QObject {
     }
 
     void cleanup() {
-        ControlFlags = {};
+        if (Main) Main->Controls().ControlFlags = {};
         FWindow.reset();
         FGameFolder.Leave();
     }
@@ -101,10 +101,10 @@ class ViewPaintTest : public QObject {
     void aStepPaintsTheHerosGlyphsAndAMovePaintsTheView() {
         const long glyph = 16L * 16;
         const long view = static_cast<long>(FView->width()) * FView->height();
-        ControlFlags[TControl::Right] = true;
+        Main->Controls().ControlFlags[TControl::Right] = true;
         int steps = 0, moves = 0;
         for (int i = 0; i < 200 && (steps < 5 || moves < 2); ++i) {
-            const int x = Player->FposX;
+            const int x = Main->Session().Player()->FposX;
             const int viewX = FWindow->FViewXStart;
             FPaints.regions.clear();
             Tick();
@@ -114,7 +114,7 @@ class ViewPaintTest : public QObject {
             if (FWindow->FViewXStart != viewX) {
                 ++moves;
                 QCOMPARE(Area(painted), view);
-            } else if (Player->FposX != x) {
+            } else if (Main->Session().Player()->FposX != x) {
                 ++steps;
                 // The old place and the new of a hero two glyphs tall.
                 QVERIFY2(Area(painted) >= 2 * glyph && Area(painted) <= 4 * glyph,

@@ -1,6 +1,6 @@
 #pragma once
 // A cleared map with a few glyphs, fakes for the window's view, options and
-// magic bar, and clean control state before and after every test.
+// magic bar, on a fresh level for every test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include "actors/player.h"
 #include "controls/control_letters.h"
 #include "controls/key_bindings.h"
-#include "game/session.h"
 #include "world/char_map.h"
 #include "world/host.h"
+#include "world_fixture.h"
 
 namespace trels::testing {
 
@@ -67,7 +67,7 @@ class RecordingGauge : public MagicGauge {
 
 // Sets exactly the controls named by letters, as a key script names them: L R
 // U D for the directions, A for Align, P for Drop.
-inline void HoldKeys(std::string_view keys) {
+inline void HoldKeys(TControlFlags& ControlFlags, std::string_view keys) {
     ControlFlags = {};
     for (const char k : keys) {
         if (const auto control = ScriptControlOfLetter(k))
@@ -77,22 +77,21 @@ inline void HoldKeys(std::string_view keys) {
     }
 }
 
-class ActorTest : public ::testing::Test {
+class ActorTest : public test::LevelTest {
   protected:
     RecordingView view;
     SwitchableOptions options;
     RecordingGauge gauge;
+    // The controls held, handed to every Move.
+    TControlFlags ControlFlags;
 
     void SetUp() override {
-        GameSession.Reset();
-        AttachMapView(&view);
-        AttachGameOptions(&options);
-        AttachMagicGauge(&gauge);
+        W.View = &view;
+        W.Options = &options;
+        W.Gauge = &gauge;
     }
 
-    void TearDown() override { GameSession.Reset(); }
-
-    static void Put(const std::vector<Cell>& cells) {
+    void Put(const std::vector<Cell>& cells) {
         for (const Cell& c : cells)
             CharMap[c.x][c.y] = c.code;
     }

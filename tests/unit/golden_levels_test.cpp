@@ -19,6 +19,8 @@
 namespace trels {
 namespace {
 
+class GoldenLevels : public test::LevelTest {};
+
 using test::LevelHash;
 using test::ScopedOptions;
 using test::SeedAsTheGameDoes;
@@ -62,7 +64,7 @@ char Shown(std::uint32_t c) {
     return '?';
 }
 
-std::vector<std::string> CornerOfTheMap() {
+std::vector<std::string> CornerOfTheMap(const TCharMap& CharMap) {
     std::vector<std::string> rows;
     for (int y = 0; y < kCatalogueRows; ++y) {
         std::string row;
@@ -95,7 +97,8 @@ std::map<std::string, std::vector<std::string>> ReadCatalogue() {
 
 // Where the built level's corner first differs from the catalogue's.
 std::string FirstDifference(const std::map<std::string, std::vector<std::string>>& catalogue,
-                            const std::string& heading, const std::vector<std::string>& actual) {
+                            const std::string& heading, const std::vector<std::string>& actual,
+                            const TCharMap& CharMap) {
     const auto found = catalogue.find(heading);
     if (found == catalogue.end()) return "the level is not in " TRELS_LEVEL_CATALOGUE;
     const std::vector<std::string>& expected = found->second;
@@ -116,7 +119,7 @@ std::string FirstDifference(const std::map<std::string, std::vector<std::string>
            "further in";
 }
 
-TEST(GoldenLevels, HashesAndTheirCatalogue) {
+TEST_F(GoldenLevels, HashesAndTheirCatalogue) {
     auto catalogue = ReadCatalogue();
     std::ostringstream written;
     written
@@ -128,16 +131,18 @@ TEST(GoldenLevels, HashesAndTheirCatalogue) {
     for (const GoldenLevel& level : kGoldenLevels) {
         const std::string heading = Heading(level);
         SCOPED_TRACE(heading);
-        ScopedOptions options(level.rooms);
-        SeedAsTheGameDoes(level.seed);
-        BuildLevel();
-        const std::vector<std::string> corner = CornerOfTheMap();
+        ScopedOptions options(W, level.rooms);
+        SeedAsTheGameDoes(W, level.seed);
+        BuildLevel(W);
+        const std::vector<std::string> corner = CornerOfTheMap(CharMap);
         written << "\n" << heading << "\n";
         for (const std::string& row : corner)
             written << row << "\n";
 
-        EXPECT_EQ(LevelHash(), level.hash) << FirstDifference(catalogue, heading, corner);
-        EXPECT_TRUE(catalogue[heading] == corner) << FirstDifference(catalogue, heading, corner);
+        EXPECT_EQ(LevelHash(CharMap), level.hash)
+            << FirstDifference(catalogue, heading, corner, CharMap);
+        EXPECT_TRUE(catalogue[heading] == corner)
+            << FirstDifference(catalogue, heading, corner, CharMap);
     }
     if (const char* path = std::getenv("TRELS_WRITE_LEVEL_CATALOGUE")) {
         std::ofstream(path) << written.str();

@@ -1,5 +1,4 @@
 #include "controls/key_bindings.h"
-#include "game/session.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,12 @@ using Bound = std::map<int, TControl>; // every key code bound after binding
 
 class KeyBindingsTest : public ::testing::Test {
   protected:
-    void SetUp() override { GameSession.Reset(); }
-    void TearDown() override { GameSession.Reset(); }
+    TControls controls;
+    TControlFlags& ControlFlags = controls.ControlFlags;
+    std::array<std::optional<TControl>, 256>& KeyDownTargets = controls.KeyDownTargets;
+    std::array<std::optional<TControl>, 256>& KeyUpTargets = controls.KeyUpTargets;
 
-    static Bound BoundKeys() {
+    Bound BoundKeys() {
         Bound bound;
         for (int k = 0; k < 256; ++k) {
             EXPECT_EQ(KeyDownTargets[k], KeyUpTargets[k]) << "key " << k;
@@ -129,7 +130,7 @@ TEST_F(KeyBindingsTest, BindingBuildsBothTables) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ControlFlags[TControl::Light] = true;
-        BindControlKeys(c.lists);
+        BindControlKeys(controls, c.lists);
         EXPECT_EQ(BoundKeys(), c.bound);
         EXPECT_TRUE(ControlFlags[TControl::Light]) << "binding leaves the flags alone";
         ControlFlags = {};
@@ -137,8 +138,8 @@ TEST_F(KeyBindingsTest, BindingBuildsBothTables) {
 }
 
 TEST_F(KeyBindingsTest, RebindingForgetsOldKeys) {
-    BindControlKeys(With({{TControl::Left, "Q"}}));
-    BindControlKeys(With({{TControl::Left, "W"}}));
+    BindControlKeys(controls, With({{TControl::Left, "Q"}}));
+    BindControlKeys(controls, With({{TControl::Left, "W"}}));
     EXPECT_EQ(BoundKeys(), (Bound{{87, TControl::Left}}));
 }
 
@@ -178,13 +179,13 @@ TEST_F(KeyBindingsTest, LayoutAndADWSPresetBindEveryControl) {
         for (int i = 0; i < BoundControlCount; ++i)
             lists[static_cast<std::size_t>(i)] =
                 c.boxes[static_cast<std::size_t>(BoundControlBoxes[static_cast<std::size_t>(i)])];
-        BindControlKeys(lists);
+        BindControlKeys(controls, lists);
         EXPECT_EQ(BoundKeys(), c.bound);
     }
 }
 
 TEST_F(KeyBindingsTest, PressesSetAndReleasesClearTheBoundFlag) {
-    BindControlKeys(With({{TControl::Left, "Z,LEFT"}, {TControl::Drop, "D"}}));
+    BindControlKeys(controls, With({{TControl::Left, "Z,LEFT"}, {TControl::Drop, "D"}}));
     const struct {
         unsigned key;
         bool released;
@@ -202,7 +203,7 @@ TEST_F(KeyBindingsTest, PressesSetAndReleasesClearTheBoundFlag) {
         {'Z', true, false, false},       // a release of a clear flag leaves it clear
     };
     for (const auto& t : transitions) {
-        KeyboardHookDecision(t.key, t.released);
+        KeyboardHookDecision(controls, t.key, t.released);
         EXPECT_EQ(ControlFlags[TControl::Left], t.left) << t.key << (t.released ? " up" : " down");
         EXPECT_EQ(ControlFlags[TControl::Drop], t.drop) << t.key << (t.released ? " up" : " down");
     }
@@ -213,14 +214,14 @@ TEST_F(KeyBindingsTest, PressesSetAndReleasesClearTheBoundFlag) {
 }
 
 TEST_F(KeyBindingsTest, AKeyReleasedWhileUnboundLeavesItsFlagSet) {
-    BindControlKeys(With({{TControl::Right, "X"}}));
-    KeyboardHookDecision('X', false);
+    BindControlKeys(controls, With({{TControl::Right, "X"}}));
+    KeyboardHookDecision(controls, 'X', false);
     // The list is edited and the keys bound again before the release arrives.
-    BindControlKeys(With({{TControl::Right, "C"}}));
-    KeyboardHookDecision('X', true);
+    BindControlKeys(controls, With({{TControl::Right, "C"}}));
+    KeyboardHookDecision(controls, 'X', true);
     EXPECT_TRUE(ControlFlags[TControl::Right]);
-    KeyboardHookDecision('C', false);
-    KeyboardHookDecision('C', true);
+    KeyboardHookDecision(controls, 'C', false);
+    KeyboardHookDecision(controls, 'C', true);
     EXPECT_FALSE(ControlFlags[TControl::Right]);
 }
 

@@ -10,27 +10,31 @@
 namespace trels {
 namespace {
 
+class Level : public test::LevelTest {};
+class MapChar : public test::LevelTest {};
+class MapViewRules : public test::LevelTest {};
+
 using test::LevelHash;
 using test::ScopedOptions;
 using test::SeedAsTheGameDoes;
 
-void BuildFromSeed(const std::string& seed, bool rooms) {
-    ScopedOptions options(rooms);
-    SeedAsTheGameDoes(seed);
-    BuildLevel();
+void BuildFromSeed(TLevelState& W, const std::string& seed, bool rooms) {
+    ScopedOptions options(W, rooms);
+    SeedAsTheGameDoes(W, seed);
+    BuildLevel(W);
 }
 
-TEST(Level, SeedsThatGiveTheSameBytesGiveTheSameLevel) {
+TEST_F(Level, SeedsThatGiveTheSameBytesGiveTheSameLevel) {
     // Both characters outside the code page become '?'.
-    BuildFromSeed("\xE6\x97\xA5", true);
-    const auto a = LevelHash();
-    BuildFromSeed("?", true);
-    EXPECT_EQ(LevelHash(), a);
+    BuildFromSeed(W, "\xE6\x97\xA5", true);
+    const auto a = LevelHash(CharMap);
+    BuildFromSeed(W, "?", true);
+    EXPECT_EQ(LevelHash(CharMap), a);
 }
 
-TEST(Level, Population) {
+TEST_F(Level, Population) {
     for (bool rooms : {true, false}) {
-        BuildFromSeed("Case Nightmare Green", rooms);
+        BuildFromSeed(W, "Case Nightmare Green", rooms);
         ASSERT_TRUE(Player);
         EXPECT_EQ(Player->FposX, 3);
         EXPECT_EQ(Player->FposY, 3);
@@ -51,8 +55,8 @@ TEST(Level, Population) {
                 if (c == 191 || c == 207) ++counts["never"];
                 if (c > 159 && onEdge) ++counts["on the last column or row"];
                 if (c == 159) {
-                    const bool crossing = IsWallAt(x - 1, y) && IsWallAt(x + 1, y) &&
-                                          IsWallAt(x, y - 1) && IsWallAt(x, y + 1);
+                    const bool crossing = IsWallAt(W, x - 1, y) && IsWallAt(W, x + 1, y) &&
+                                          IsWallAt(W, x, y - 1) && IsWallAt(W, x, y + 1);
                     if (!crossing) ++counts["159 without four walls"];
                 }
             }
@@ -70,8 +74,8 @@ TEST(Level, Population) {
     }
 }
 
-TEST(Level, BorderCornersAndCellInsides) {
-    BuildFromSeed("Case Nightmare Green", false);
+TEST_F(Level, BorderCornersAndCellInsides) {
+    BuildFromSeed(W, "Case Nightmare Green", false);
     EXPECT_EQ(CharMap[0][0], 149u);
     EXPECT_EQ(CharMap[1119][0], 150u);
     EXPECT_EQ(CharMap[0][1119], 153u);
@@ -104,24 +108,24 @@ struct RecordingView : MapView {
     std::vector<Drawn> drawn;
 };
 
-TEST(CharMap, SetMapCharStoresAlwaysAndDrawsOnlyInsideTheView) {
+TEST_F(MapChar, SetMapCharStoresAlwaysAndDrawsOnlyInsideTheView) {
     RecordingView view;
-    ClearCharMap();
-    SetMapChar(149, 239, 7); // no view attached: stored only
+    ClearCharMap(CharMap);
+    SetMapChar(W, 149, 239, 7); // no view attached: stored only
     EXPECT_EQ(CharMap[149][239], 7u);
-    AttachMapView(&view);
-    SetMapChar(149, 239, 176);
-    SetMapChar(150, 239, 177);
-    SetMapChar(99, 200, 178);
-    SetMapChar(100, 240, 179);
-    AttachMapView(nullptr);
+    W.View = &view;
+    SetMapChar(W, 149, 239, 176);
+    SetMapChar(W, 150, 239, 177);
+    SetMapChar(W, 99, 200, 178);
+    SetMapChar(W, 100, 240, 179);
+    W.View = nullptr;
     EXPECT_EQ(CharMap[150][239], 177u);
     EXPECT_EQ(CharMap[99][200], 178u);
     EXPECT_EQ(CharMap[100][240], 179u);
     EXPECT_EQ(view.drawn, (std::vector<RecordingView::Drawn>{{49, 39, 176}}));
 }
 
-TEST(MapViewRules, RecentredStartStaysInsideTheMap) {
+TEST_F(MapViewRules, RecentredStartStaysInsideTheMap) {
     struct {
         int pos, size, start;
     } cases[] = {{3, 50, 0}, {1115, 50, 1070}, {500, 50, 475}, {500, 7, 497}, {600, 1120, 0}};
@@ -129,27 +133,27 @@ TEST(MapViewRules, RecentredStartStaysInsideTheMap) {
         EXPECT_EQ(RecentredViewStart(c.pos, c.size), c.start) << c.pos << " in " << c.size;
 }
 
-TEST(Level, ANewBuildLeavesNothingOfThePreviousLevel) {
-    BuildFromSeed("Region", true);
-    const auto fresh = LevelHash();
-    BuildFromSeed("Case Nightmare Green", false);
+TEST_F(Level, ANewBuildLeavesNothingOfThePreviousLevel) {
+    BuildFromSeed(W, "Region", true);
+    const auto fresh = LevelHash(CharMap);
+    BuildFromSeed(W, "Case Nightmare Green", false);
     // Walk the old player off its start so that undrawing it would show.
-    Player->UnDraw();
+    Player->UnDraw(W);
     Player->FposX = 10;
-    Player->Draw();
-    BuildFromSeed("Region", true);
+    Player->Draw(W);
+    BuildFromSeed(W, "Region", true);
     EXPECT_NE(Player.get(), nullptr);
-    EXPECT_EQ(LevelHash(), fresh);
+    EXPECT_EQ(LevelHash(CharMap), fresh);
 }
 
-TEST(Level, BothHuntsBuildTheSameLevel) {
-    ScopedOptions options(true);
-    SeedAsTheGameDoes("Case Nightmare Green");
-    BuildLevel(THuntMethod::DirectScan);
-    const auto direct = LevelHash();
-    SeedAsTheGameDoes("Case Nightmare Green");
-    BuildLevel(THuntMethod::Incremental);
-    EXPECT_EQ(LevelHash(), direct);
+TEST_F(Level, BothHuntsBuildTheSameLevel) {
+    ScopedOptions options(W, true);
+    SeedAsTheGameDoes(W, "Case Nightmare Green");
+    BuildLevel(W, THuntMethod::DirectScan);
+    const auto direct = LevelHash(CharMap);
+    SeedAsTheGameDoes(W, "Case Nightmare Green");
+    BuildLevel(W, THuntMethod::Incremental);
+    EXPECT_EQ(LevelHash(CharMap), direct);
 }
 
 } // namespace

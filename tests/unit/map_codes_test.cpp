@@ -17,6 +17,8 @@
 namespace trels {
 namespace {
 
+class MapCodes : public test::LevelTest {};
+
 // A view over the whole map: SetMapChar shows it every code it is asked to
 // store, before the map narrows it to a position's width.
 class WholeMapView : public MapView {
@@ -30,7 +32,7 @@ class WholeMapView : public MapView {
     void RecentreView(bool, bool) override {}
 };
 
-unsigned HighestInMap() {
+unsigned HighestInMap(const TCharMap& CharMap) {
     unsigned highest = 0;
     for (int x = 0; x < MapSize; ++x)
         for (int y = 0; y < MapSize; ++y)
@@ -38,19 +40,20 @@ unsigned HighestInMap() {
     return highest;
 }
 
-TEST(MapCodes, EveryStoredCodeFitsInAByte) {
+TEST_F(MapCodes, EveryStoredCodeFitsInAByte) {
     WholeMapView view;
-    AttachMapView(&view);
+    TControlFlags ControlFlags;
+    W.View = (&view);
     constexpr TControl Held[] = {TControl::Left, TControl::Right, TControl::Up,    TControl::Down,
                                  TControl::Drop, TControl::Align, TControl::Light, TControl::Fire};
     std::uint32_t pick = 12345;
     for (int s = 0; s < 16; ++s) {
         const bool rooms = s % 2 == 0;
-        test::ScopedOptions options(rooms, s % 4 == 1);
-        test::SeedAsTheGameDoes("seed " + std::to_string(s));
-        BuildLevel();
+        test::ScopedOptions options(W, rooms, s % 4 == 1);
+        test::SeedAsTheGameDoes(W, "seed " + std::to_string(s));
+        BuildLevel(W);
         // Most of the level is stored straight into the map.
-        EXPECT_LT(HighestInMap(), 256u) << "seed " << s;
+        EXPECT_LT(HighestInMap(CharMap), 256u) << "seed " << s;
         for (int tick = 0; tick < 20000; ++tick) {
             if (tick % 40 == 0) {
                 ControlFlags = {};
@@ -64,12 +67,12 @@ TEST(MapCodes, EveryStoredCodeFitsInAByte) {
                 --Player->Delay;
                 continue;
             }
-            Player->Move();
+            Player->Move(W, ControlFlags, PrevAlign);
         }
         ControlFlags = {};
         EXPECT_LT(view.highest, 256u) << "seed " << s;
     }
-    AttachMapView(nullptr);
+    W.View = (nullptr);
 }
 
 } // namespace

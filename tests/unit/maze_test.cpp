@@ -12,6 +12,9 @@
 namespace trels {
 namespace {
 
+class Maze : public test::LevelTest {};
+class MazeDrawing : public test::LevelTest {};
+
 using test::ScopedOptions;
 using test::SeedAsTheGameDoes;
 
@@ -19,22 +22,22 @@ const char* const kSeeds[] = {
     "Case Nightmare Green",     "",      "a",          "Pain Scent Gold (3J9C-2B7F)",
     "caf\xC3\xA9 \xE2\x98\x83", "12345", "  spaces  ", "Region"};
 
-TEST(Maze, DefaultSeedWithoutRoomsStartsAtCell99_95) {
-    ScopedOptions options(false);
-    SeedAsTheGameDoes("Case Nightmare Green");
-    InitMazeCells();
-    EXPECT_EQ(PlaceRooms(), 0);
+TEST_F(Maze, DefaultSeedWithoutRoomsStartsAtCell99_95) {
+    ScopedOptions options(W, false);
+    SeedAsTheGameDoes(W, "Case Nightmare Green");
+    InitMazeCells(W);
+    EXPECT_EQ(PlaceRooms(W), 0);
     int x = 0, y = 0;
-    PickStartCell(x, y);
+    PickStartCell(W, x, y);
     EXPECT_EQ(x, 99);
     EXPECT_EQ(y, 95);
 }
 
-TEST(Maze, DefaultSeedPlacesItsFirstThreeRooms) {
-    ScopedOptions options(true);
-    SeedAsTheGameDoes("Case Nightmare Green");
-    InitMazeCells();
-    const int area = PlaceRooms();
+TEST_F(Maze, DefaultSeedPlacesItsFirstThreeRooms) {
+    ScopedOptions options(W, true);
+    SeedAsTheGameDoes(W, "Case Nightmare Green");
+    InitMazeCells(W);
+    const int area = PlaceRooms(W);
     EXPECT_GE(area, 6400);
     EXPECT_LE(area, 6760);
     // (w, h, x, y): (13, 13, 39, 115), (7, 5, 81, 73), (5, 15, 108, 59).
@@ -55,29 +58,29 @@ TEST(Maze, DefaultSeedPlacesItsFirstThreeRooms) {
     }
 }
 
-TEST(Maze, RoomAttemptLimits) {
-    ScopedOptions options(true);
-    InitMazeCells();
-    EXPECT_TRUE(RoomAreaFree(150, 10, 157, 14));
-    MarkRoom(10, 10, 4, 4); // 25 cells
+TEST_F(Maze, RoomAttemptLimits) {
+    ScopedOptions options(W, true);
+    InitMazeCells(W);
+    EXPECT_TRUE(RoomAreaFree(W, 150, 10, 157, 14));
+    MarkRoom(W, 10, 10, 4, 4); // 25 cells
     int cells = 0;
     for (int i = 0; i < MazeSize + 2; ++i)
         for (int j = 0; j < MazeSize + 2; ++j)
             cells += MazeCells[i][j].bRoom;
     EXPECT_EQ(cells, 25);
-    EXPECT_FALSE(RoomAreaFree(14, 14, 20, 20)); // corner overlaps
-    EXPECT_TRUE(RoomAreaFree(15, 10, 20, 14));  // touching is allowed
-    MarkRoom(15, 10, 5, 4);
+    EXPECT_FALSE(RoomAreaFree(W, 14, 14, 20, 20)); // corner overlaps
+    EXPECT_TRUE(RoomAreaFree(W, 15, 10, 20, 14));  // touching is allowed
+    MarkRoom(W, 15, 10, 5, 4);
     EXPECT_EQ(MazeCells[14][12].SideE, skOpen); // the two rooms form one area
     EXPECT_EQ(MazeCells[15][12].SideW, skOpen);
 }
 
-TEST(Maze, StructureOverManySeeds) {
+TEST_F(Maze, StructureOverManySeeds) {
     for (bool rooms : {false, true}) {
-        ScopedOptions options(rooms);
+        ScopedOptions options(W, rooms);
         for (const char* seed : kSeeds) {
-            SeedAsTheGameDoes(seed);
-            GenerateMaze();
+            SeedAsTheGameDoes(W, seed);
+            GenerateMaze(W);
             int visited = 0, roomCells = 0;
             for (int x = 1; x <= MazeSize; ++x) {
                 for (int y = 1; y <= MazeSize; ++y) {
@@ -109,72 +112,72 @@ TEST(Maze, StructureOverManySeeds) {
     }
 }
 
-TEST(Maze, IncrementalHuntCarvesTheSameMazeAsTheDirectScan) {
+TEST_F(Maze, IncrementalHuntCarvesTheSameMazeAsTheDirectScan) {
     static TMazeCell direct[MazeSize + 2][MazeSize + 2];
     for (bool rooms : {false, true}) {
-        ScopedOptions options(rooms);
+        ScopedOptions options(W, rooms);
         for (const char* seed : kSeeds) {
-            SeedAsTheGameDoes(seed);
-            GenerateMaze(THuntMethod::DirectScan);
+            SeedAsTheGameDoes(W, seed);
+            GenerateMaze(W, THuntMethod::DirectScan);
             std::memcpy(direct, MazeCells, sizeof(direct));
-            const std::uint32_t nextDirect = GameRandomNext();
-            SeedAsTheGameDoes(seed);
-            GenerateMaze(THuntMethod::Incremental);
+            const std::uint32_t nextDirect = GameRandomNext(W.GameRandom);
+            SeedAsTheGameDoes(W, seed);
+            GenerateMaze(W, THuntMethod::Incremental);
             EXPECT_EQ(std::memcmp(direct, MazeCells, sizeof(direct)), 0) << seed;
-            EXPECT_EQ(GameRandomNext(), nextDirect) << seed << ": draws differ";
+            EXPECT_EQ(GameRandomNext(W.GameRandom), nextDirect) << seed << ": draws differ";
         }
     }
 }
 
-TEST(Maze, HuntedCellWithOneVisitedNeighbourCarvesItsSideTwice) {
+TEST_F(Maze, HuntedCellWithOneVisitedNeighbourCarvesItsSideTwice) {
     // A pocket of one ordinary cell whose only neighbour is visited: the walk
     // takes four draws (direction, kind, direction, kind).
-    InitMazeCells();
+    InitMazeCells(W);
     MazeCells[6][5].bBlocked = MazeCells[4][5].bBlocked = MazeCells[5][6].bBlocked = true;
     MazeCells[5][4].bVisited = true;
-    SeedGameFromValue(1);
+    SeedGameFromValue(W.GameRandom, 1);
     std::vector<std::uint32_t> expected;
     for (int i = 0; i < 5; ++i)
-        expected.push_back(GameRandomNext());
-    SeedGameFromValue(1);
-    CarveWalk(5, 5);
-    EXPECT_EQ(GameRandomNext(), expected[4]); // exactly four draws were taken
+        expected.push_back(GameRandomNext(W.GameRandom));
+    SeedGameFromValue(W.GameRandom, 1);
+    CarveWalk(W, 5, 5);
+    EXPECT_EQ(GameRandomNext(W.GameRandom), expected[4]); // exactly four draws were taken
     EXPECT_TRUE(MazeCells[5][5].bVisited);
     EXPECT_EQ(MazeCells[5][5].SideN, MazeCells[5][4].SideS);
     EXPECT_NE(MazeCells[5][5].SideN, skWall);
 }
 
-TEST(MazeDrawing, TheJoinedDrawingEqualsDrawingThenJoining) {
+TEST_F(MazeDrawing, TheJoinedDrawingEqualsDrawingThenJoining) {
     static TMapCode plain[MapSize][MapSize];
     for (bool rooms : {false, true}) {
-        ScopedOptions options(rooms);
+        ScopedOptions options(W, rooms);
         for (const char* seed : kSeeds) {
-            SeedAsTheGameDoes(seed);
-            GenerateMaze();
-            ClearCharMap();
-            DrawMazeCells();
-            DrawBorder();
-            JoinWalls();
+            SeedAsTheGameDoes(W, seed);
+            GenerateMaze(W);
+            ClearCharMap(CharMap);
+            DrawMazeCells(W);
+            DrawBorder(W);
+            JoinWalls(W);
             std::memcpy(plain, CharMap, sizeof(plain));
             // Whatever the map held before is drawn over.
             for (int x = 0; x < MapSize; ++x)
                 for (int y = 0; y < MapSize; ++y)
                     CharMap[x][y] = static_cast<TMapCode>((x * 31 + y * 17) % 256);
-            DrawJoinedMaze();
+            DrawJoinedMaze(W);
             EXPECT_EQ(std::memcmp(plain, CharMap, sizeof(plain)), 0) << seed;
         }
     }
 }
 
-TEST(MazeDrawing, LinesAndJoinedCodes) {
-    ClearCharMap();
+TEST_F(MazeDrawing, LinesAndJoinedCodes) {
+    ClearCharMap(CharMap);
     // A horizontal door line away from the border, from x = 70 on row 70.
-    DrawPostLine(70, 70, 77, 70, true);
-    DrawPostLine(70, 77, 77, 77, false);
-    DrawSolidLine(70, 84, 77, 84);
-    DrawSolidLine(90, 70, 90, 77);
-    DrawSolidLine(0, 5, 3, 6); // slanted: nothing
-    JoinWalls();
+    DrawPostLine(W, 70, 70, 77, 70, true);
+    DrawPostLine(W, 70, 77, 77, 77, false);
+    DrawSolidLine(W, 70, 84, 77, 84);
+    DrawSolidLine(W, 90, 70, 90, 77);
+    DrawSolidLine(W, 0, 5, 3, 6); // slanted: nothing
+    JoinWalls(W);
     const std::uint32_t door[] = {145, 146, 144, 144, 144, 144, 145, 146};
     const std::uint32_t gap[] = {145, 146, 0, 0, 0, 0, 145, 146};
     for (int i = 0; i < 8; ++i) {
@@ -188,11 +191,11 @@ TEST(MazeDrawing, LinesAndJoinedCodes) {
     EXPECT_EQ(CharMap[0][5], 0u);
     EXPECT_EQ(CharMap[3][6], 0u);
     // Outside the map: a line reaching 1120 stores the rest.
-    ClearCharMap();
-    DrawSolidLine(1113, 50, 1120, 50);
+    ClearCharMap(CharMap);
+    DrawSolidLine(W, 1113, 50, 1120, 50);
     EXPECT_EQ(CharMap[1119][50], 159u);
-    EXPECT_FALSE(IsWallAt(1120, 50));
-    EXPECT_FALSE(IsWallAt(-1, 0));
+    EXPECT_FALSE(IsWallAt(W, 1120, 50));
+    EXPECT_FALSE(IsWallAt(W, -1, 0));
 }
 
 } // namespace

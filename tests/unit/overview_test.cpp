@@ -8,6 +8,7 @@
 
 #include "game/overview.h"
 #include "game/session.h"
+#include "session_fixture.h"
 
 namespace trels {
 namespace {
@@ -24,17 +25,16 @@ constexpr std::uint32_t Gold = glyph::TreasureFirst + 5;
 constexpr std::uint32_t Monster = glyph::ThingFirst + 2;
 constexpr std::uint32_t Hero = glyph::PlayerFirst;
 
-class OverviewTest : public ::testing::Test {
+class OverviewTest : public test::SessionFixture {
   protected:
     void SetUp() override {
-        GameSession.Reset();
+        FreshSession();
         FExplored.MarkRect(0, 0, MapSize, MapSize);
     }
-    void TearDown() override { GameSession.Reset(); }
 
     // The map shrunk to side x side pixels.
     std::vector<std::uint32_t> Fitted(int side) {
-        FMap.Build(CharMap, FExplored, false);
+        FMap.Build(L().CharMap, FExplored, false);
         std::vector<std::uint32_t> out(static_cast<std::size_t>(side) * side, 0);
         FMap.RenderFitted(out.data(), side, side);
         return out;
@@ -73,9 +73,9 @@ TEST_F(OverviewTest, AShrunkPixelShowsTheMostImportantClassOfItsBlock) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearCharMap();
+        ClearCharMap(L().CharMap);
         for (const TCell& cell : c.cells)
-            CharMap[400 + cell.dx][400 + cell.dy] = static_cast<TMapCode>(cell.code);
+            L().CharMap[400 + cell.dx][400 + cell.dy] = static_cast<TMapCode>(cell.code);
         const auto picture = Fitted(MapSize / 4);
         EXPECT_EQ(picture[100 * (MapSize / 4) + 100], MapClassColour(c.shown));
         // The block's neighbours keep their floor.
@@ -98,8 +98,8 @@ TEST_F(OverviewTest, AHeroAtTheMapsEdgeIsShownAtEverySize) {
     for (const int side : {1, 7, 333, 560, 1119}) {
         for (const auto& [x, y] : corners) {
             SCOPED_TRACE(testing::Message() << "side " << side << " at " << x << "," << y);
-            ClearCharMap();
-            CharMap[x][y] = Hero;
+            ClearCharMap(L().CharMap);
+            L().CharMap[x][y] = Hero;
             const auto picture = Fitted(side);
             const int px = x * side / MapSize;
             const int py = y * side / MapSize;
@@ -116,16 +116,16 @@ TEST_F(OverviewTest, AHeroAtTheMapsEdgeIsShownAtEverySize) {
 // Positions never in view are fog, however important, and are not counted
 // as seen; the whole-level option shows them but counts them no more.
 TEST_F(OverviewTest, WhatWasNotSeenIsFogUnlessTheWholeLevelIsShown) {
-    ClearCharMap();
+    ClearCharMap(L().CharMap);
     FExplored.Clear();
     FExplored.MarkRect(10, 10, 20, 20);
-    CharMap[15][15] = Gold;          // seen
-    CharMap[500][500] = Gold;        // not seen
-    CharMap[501][500] = Potion;      // not seen
-    CharMap[16][15] = Monster;       // seen
-    CharMap[900][900] = glyph::Door; // not seen
+    L().CharMap[15][15] = Gold;          // seen
+    L().CharMap[500][500] = Gold;        // not seen
+    L().CharMap[501][500] = Potion;      // not seen
+    L().CharMap[16][15] = Monster;       // seen
+    L().CharMap[900][900] = glyph::Door; // not seen
 
-    FMap.Build(CharMap, FExplored, false);
+    FMap.Build(L().CharMap, FExplored, false);
     EXPECT_EQ(FMap.At(15, 15), TMapClass::Treasure);
     EXPECT_EQ(FMap.At(14, 15), TMapClass::Floor);
     EXPECT_EQ(FMap.At(500, 500), TMapClass::Fog);
@@ -138,7 +138,7 @@ TEST_F(OverviewTest, WhatWasNotSeenIsFogUnlessTheWholeLevelIsShown) {
     EXPECT_EQ(FMap.Counts().potionsOnMap, 1);
     EXPECT_EQ(FMap.Counts().explored, 400);
 
-    FMap.Build(CharMap, FExplored, true);
+    FMap.Build(L().CharMap, FExplored, true);
     EXPECT_EQ(FMap.At(500, 500), TMapClass::Treasure);
     EXPECT_EQ(FMap.At(900, 900), TMapClass::Door);
     // The option shows; it sees and explores nothing.
@@ -150,10 +150,10 @@ TEST_F(OverviewTest, WhatWasNotSeenIsFogUnlessTheWholeLevelIsShown) {
 // Zoomed, every position is a zoom x zoom block, and what lies beyond the map
 // on any side is background.
 TEST_F(OverviewTest, ZoomedDrawingGivesEachPositionAWholeBlockAndBackgroundBeyond) {
-    ClearCharMap();
-    CharMap[0][0] = Gold;
-    CharMap[MapSize - 1][MapSize - 1] = glyph::Door;
-    FMap.Build(CharMap, FExplored, false);
+    ClearCharMap(L().CharMap);
+    L().CharMap[0][0] = Gold;
+    L().CharMap[MapSize - 1][MapSize - 1] = glyph::Door;
+    FMap.Build(L().CharMap, FExplored, false);
     const std::uint32_t gold = MapClassColour(TMapClass::Treasure);
     const std::uint32_t door = MapClassColour(TMapClass::Door);
     const std::uint32_t floor = MapClassColour(TMapClass::Floor);
@@ -185,32 +185,32 @@ TEST_F(OverviewTest, ZoomedDrawingGivesEachPositionAWholeBlockAndBackgroundBeyon
 // player does; after a walk, what came into view is explored and the rest
 // is fog, and a taken item shows in the counts.
 TEST_F(OverviewTest, ARealGameCountsWhatWasSeenAndTaken) {
-    GameSession.Start("Case Nightmare Green", true, 7);
-    GameSession.ResizeView(58, 44);
+    S().Start("Case Nightmare Green", true, 7);
+    S().ResizeView(58, 44);
     TOverviewMap map;
-    map.Build(CharMap, GameSession.Explored(), false);
+    map.Build(L().CharMap, S().Explored(), false);
     EXPECT_EQ(map.Counts().treasuresOnMap, TreasureCount);
     EXPECT_EQ(map.Counts().potionsOnMap, PotionCount);
-    EXPECT_EQ(map.At(Player->FposX, Player->FposY), TMapClass::Hero);
+    EXPECT_EQ(map.At(L().Player->FposX, L().Player->FposY), TMapClass::Hero);
     EXPECT_EQ(map.At(MapSize - 1, MapSize - 1), TMapClass::Fog);
-    EXPECT_EQ(map.Counts().explored, GameSession.Explored().Count());
+    EXPECT_EQ(map.Counts().explored, S().Explored().Count());
     EXPECT_GT(map.Counts().monstersSeen + map.Counts().treasuresSeen, 0);
 
     // Walk east and south until the bag holds something.
     TControlFlags held;
-    for (int tick = 0; tick < 20000 && Player->SwagCount() == 0; ++tick) {
+    for (int tick = 0; tick < 20000 && L().Player->SwagCount() == 0; ++tick) {
         held = {};
         held[(tick / 300) % 2 == 0 ? TControl::Right : TControl::Down] = true;
-        GameSession.Tick(held);
+        S().Tick(held);
     }
-    map.Build(CharMap, GameSession.Explored(), false);
+    map.Build(L().CharMap, S().Explored(), false);
     for (int y = 0; y < MapSize; ++y)
         for (int x = 0; x < MapSize; x += 37)
-            ASSERT_EQ(map.At(x, y) == TMapClass::Fog, !GameSession.Explored().Explored(x, y))
+            ASSERT_EQ(map.At(x, y) == TMapClass::Fog, !S().Explored().Explored(x, y))
                 << x << "," << y;
     const int taken =
         (TreasureCount - map.Counts().treasuresOnMap) + (PotionCount - map.Counts().potionsOnMap);
-    EXPECT_GE(taken, Player->SwagCount());
+    EXPECT_GE(taken, L().Player->SwagCount());
     EXPECT_GT(taken, 0);
 }
 

@@ -42,22 +42,22 @@ class PlayerMoveTest : public testing::ActorTest {
 
     void SetDown(int x, int y, TDirection facing, std::int32_t magic = StartMagic,
                  const std::vector<std::int32_t>& bag = {}) {
-        player = std::make_unique<TPlayer>(x, y);
+        player = std::make_unique<TPlayer>(x, y, W.ThingLooks);
         player->SetFacing(facing);
-        player->SetMagic(magic);
+        player->SetMagic(W, magic);
         for (const std::int32_t item : bag)
             player->AddSwag(item);
-        player->Draw();
+        player->Draw(W);
     }
 
     void RunTick(const char* keys) {
-        HoldKeys(keys);
-        player->Move();
+        HoldKeys(ControlFlags, keys);
+        player->Move(W, ControlFlags, PrevAlign);
     }
 
     void Run(const Scenario& s) {
         SCOPED_TRACE(s.name);
-        ClearCharMap();
+        ClearCharMap(CharMap);
         Put(s.map);
         SetDown(X0, Y0, s.facing, s.magic, s.bag);
         for (std::size_t i = 0; i < s.ticks.size(); ++i) {
@@ -341,7 +341,7 @@ TEST_F(PlayerMoveTest, AlignRecentresOncePerPress) {
         EXPECT_EQ(view.recentred.back(), std::make_pair(true, true));
     }
     // Without a window nothing is asked, but the edge is still tracked.
-    AttachMapView(nullptr);
+    W.View = (nullptr);
     RunTick("A");
     EXPECT_TRUE(PrevAlign);
 }
@@ -369,7 +369,7 @@ TEST_F(PlayerMoveTest, ViewFollowsNearItsEdgesOnEveryStepTick) {
     };
     for (const auto& c : cases) {
         // Boxed in, so every tick reaches the step and stays put.
-        ClearCharMap();
+        ClearCharMap(CharMap);
         Put({{c.x + 1, c.y, glyph::RawWall},
              {c.x + 1, c.y + 1, glyph::RawWall},
              {c.x + 1, c.y - 1, glyph::RawWall}});
@@ -500,7 +500,7 @@ TEST_F(PlayerMoveTest, DropHandledFollowsTheKeyAndTheBag) {
     RunTick("P");
     EXPECT_EQ(player->SwagCount(), 1);
     EXPECT_FALSE(player->DropHandled());
-    SetMapChar(X + 1, Y, 0);
+    SetMapChar(W, X + 1, Y, 0);
     RunTick("P");
     EXPECT_EQ(player->SwagCount(), 0);
     EXPECT_EQ(CharMap[X + 1][Y], 182u);
@@ -534,7 +534,7 @@ TEST_F(PlayerMoveTest, GhostMode) {
     } bounds[] = {
         {1118, 60, "R", dirE}, {1, 60, "L", dirW}, {60, 1, "U", dirN}, {60, 1117, "D", dirS}};
     for (const auto& b : bounds) {
-        ClearCharMap();
+        ClearCharMap(CharMap);
         SetDown(b.x, b.y, b.facing);
         RunTick(b.keys);
         EXPECT_EQ(player->FposX, b.x) << b.keys;

@@ -18,6 +18,7 @@
 #include "record/recorder.h"
 #include "record/recording.h"
 #include "record/replay.h"
+#include "session_fixture.h"
 
 namespace trels {
 namespace {
@@ -176,10 +177,10 @@ TEST(RecordingText, EachControlHasTheLetterTheFormatAndScriptsName) {
 
 // Plays a game through the recorder as the window does: held controls that
 // change, the ghost box, and the view resized between ticks.
-class RecorderTest : public ::testing::Test {
+class RecorderTest : public test::SessionFixture {
   protected:
     void SetUp() override {
-        GameSession.Reset();
+        FreshSession();
         dir_ = fs::temp_directory_path() /
                ("trels-recording-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -187,31 +188,31 @@ class RecorderTest : public ::testing::Test {
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        GameSession.Reset();
+        FreshSession();
         fs::remove_all(dir_);
     }
 
     std::string Path(const char* name) const { return (dir_ / name).string(); }
 
-    static void Play(TGameRecorder& recorder, int from, int ticks) {
+    void Play(TGameRecorder& recorder, int from, int ticks) {
         for (int i = from; i < from + ticks; ++i) {
             if (i % 37 == 0) {
                 const std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u;
-                ControlFlags = {};
-                ControlFlags[static_cast<TControl>(x >> 30)] = true;
-                ControlFlags[TControl::Drop] = (x >> 8 & 7u) == 0;
-                ControlFlags[TControl::Align] = (x >> 12 & 7u) == 0;
+                controls.ControlFlags = {};
+                controls.ControlFlags[static_cast<TControl>(x >> 30)] = true;
+                controls.ControlFlags[TControl::Drop] = (x >> 8 & 7u) == 0;
+                controls.ControlFlags[TControl::Align] = (x >> 12 & 7u) == 0;
             }
-            if (i % 500 == 250) GameSession.SetGhostMode(!GameSession.GhostMode());
+            if (i % 500 == 250) S().SetGhostMode(!S().GhostMode());
             if (i % 700 == 350) {
-                GameSession.ResizeView(40 + i % 30, 30 + i % 20);
-                recorder.ViewResized(GameSession.View.FViewWidth, GameSession.View.FViewHeight);
+                S().ResizeView(40 + i % 30, 30 + i % 20);
+                recorder.ViewResized(S().View.FViewWidth, S().View.FViewHeight);
             }
-            recorder.Tick();
+            recorder.Tick(controls.ControlFlags);
         }
     }
 
-    static TRecordingParse Load(const std::string& path) {
+    TRecordingParse Load(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -225,18 +226,17 @@ class RecorderTest : public ::testing::Test {
         int explored;
         bool operator==(const TState&) const = default;
     };
-    static TState State() {
-        return {GameSession.Digest(), GameSession.View, GameSession.Explored().Count()};
-    }
+    TState State() { return {S().Digest(), S().View, S().Explored().Count()}; }
 
     fs::path dir_;
 };
 
 TEST_F(RecorderTest, ARecordedGameReplaysWithEveryCheckAndSeeksAsIfPlayedStraight) {
-    GameSession.ResizeView(50, 40);
-    TGameRecorder recorder;
+    S().ResizeView(50, 40);
+    TGameRecorder recorder(S());
     std::string error;
-    ASSERT_TRUE(recorder.StartGame("Seed \xc3\xa9", "Seed \xe9", true, 77, Path("a"), error))
+    ASSERT_TRUE(recorder.StartGame("Seed \xc3\xa9", "Seed \xe9", true, 77, controls.ControlFlags,
+                                   Path("a"), error))
         << error;
     Play(recorder, 0, 5003);
     const TState live = State();
@@ -248,8 +248,8 @@ TEST_F(RecorderTest, ARecordedGameReplaysWithEveryCheckAndSeeksAsIfPlayedStraigh
     EXPECT_EQ(p.recording.start.seedUtf8, "Seed \xc3\xa9");
 
     // Straight through, every check holds, and the end is the game's.
-    GameSession.Reset();
-    TReplay replay(p.recording);
+    FreshSession();
+    TReplay replay(S(), p.recording);
     replay.Begin();
     const std::uint64_t targets[] = {0, 5003, 1999, 2000, 2001, 4500, 10, 6000, 3000};
     std::map<std::uint64_t, TState> straight = {{0, State()}};
@@ -295,12 +295,13 @@ TEST_F(RecorderTest, SeedsTooLongToReadBackAreCutOrNotRecorded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GameSession.Reset();
-        TGameRecorder recorder;
+        FreshSession();
+        TGameRecorder recorder(S());
         std::string error;
         const std::string path = Path(c.name);
-        EXPECT_EQ(recorder.StartGame(c.utf8, c.bytes, true, 3, path, error), c.bRecorded);
-        EXPECT_EQ(GameSession.SeedBytes(), c.bytes) << "the game plays all the same";
+        EXPECT_EQ(recorder.StartGame(c.utf8, c.bytes, true, 3, controls.ControlFlags, path, error),
+                  c.bRecorded);
+        EXPECT_EQ(S().SeedBytes(), c.bytes) << "the game plays all the same";
         Play(recorder, 0, 10);
         recorder.Stop();
         if (!c.bRecorded) {
@@ -317,16 +318,17 @@ TEST_F(RecorderTest, SeedsTooLongToReadBackAreCutOrNotRecorded) {
 }
 
 TEST_F(RecorderTest, AKilledGameLoadsUpToItsLastWriteAndAFailedCheckIsFound) {
-    TGameRecorder recorder;
+    TGameRecorder recorder(S());
     std::string error;
-    ASSERT_TRUE(recorder.StartGame("k", "k", false, 5, Path("k"), error)) << error;
+    ASSERT_TRUE(recorder.StartGame("k", "k", false, 5, controls.ControlFlags, Path("k"), error))
+        << error;
     Play(recorder, 0, 2345);
     // What a kill -9 leaves: the file as it is now, with the recorder still open.
     fs::copy_file(Path("k"), Path("killed"));
     const TRecordingParse p = Load(Path("killed"));
     ASSERT_EQ(p.status, TRecordingRead::Cut);
     EXPECT_GE(p.recording.ticks, 2345u - RecordingFlushEvery);
-    TReplay replay(p.recording);
+    TReplay replay(S(), p.recording);
     replay.Begin();
     while (replay.Step()) {
     }
@@ -337,7 +339,7 @@ TEST_F(RecorderTest, AKilledGameLoadsUpToItsLastWriteAndAFailedCheckIsFound) {
     TRecording bad = p.recording;
     for (TRecordEvent& e : bad.events)
         if (e.kind == TRecordKind::Check && e.at == 2000) e.digest.bagHash ^= 1;
-    TReplay drifted(bad);
+    TReplay drifted(S(), bad);
     drifted.Begin();
     while (drifted.Step()) {
     }
@@ -346,22 +348,26 @@ TEST_F(RecorderTest, AKilledGameLoadsUpToItsLastWriteAndAFailedCheckIsFound) {
 }
 
 TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
-    TGameRecorder recorder;
+    TGameRecorder recorder(S());
     std::string error;
-    ASSERT_TRUE(recorder.StartGame("c", "c", true, 9, Path("first"), error)) << error;
+    ASSERT_TRUE(recorder.StartGame("c", "c", true, 9, controls.ControlFlags, Path("first"), error))
+        << error;
     Play(recorder, 0, 3000);
     recorder.Stop();
     const TRecording first = Load(Path("first")).recording;
 
-    GameSession.Reset();
-    TReplay replay(first);
+    FreshSession();
+    TGameRecorder going(S()); // records the game the replay drives
+    TReplay replay(S(), first);
     replay.Begin();
     replay.SeekTo(1234);
-    ASSERT_TRUE(recorder.Continue(RecordingUpTo(first, 1234), Path("second"), error)) << error;
-    Play(recorder, 1234, 900);
+    // Held on from where the replay stands.
+    controls.ControlFlags = FlagsOf(replay.Held());
+    ASSERT_TRUE(going.Continue(RecordingUpTo(first, 1234), Path("second"), error)) << error;
+    Play(going, 1234, 900);
     const TState live = State();
-    recorder.Stop();
-    EXPECT_FALSE(recorder.StartGame("c", "c", true, 9, Path("second"), error))
+    going.Stop();
+    EXPECT_FALSE(going.StartGame("c", "c", true, 9, controls.ControlFlags, Path("second"), error))
         << "a recording never replaces another";
     EXPECT_NE(error.find("second"), std::string::npos);
 
@@ -369,8 +375,8 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     ASSERT_EQ(second.status, TRecordingRead::Whole) << second.reason;
     EXPECT_EQ(second.recording.ticks, 2134u);
     EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, RecordingUpTo(first, 1234).events);
-    GameSession.Reset();
-    TReplay again(second.recording);
+    FreshSession();
+    TReplay again(S(), second.recording);
     again.Begin();
     again.SeekTo(again.Ticks());
     EXPECT_FALSE(again.Failure());
@@ -381,10 +387,12 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
 // limit, and the write past it fails.
 TEST_F(RecorderTest, AFullDiskLeavesNoFileWithoutATickAndKeepsOneWithTicks) {
     const auto sizeAfter = [this](int ticks) {
-        GameSession.Reset();
-        TGameRecorder recorder;
+        FreshSession();
+        TGameRecorder recorder(S());
         std::string error;
-        EXPECT_TRUE(recorder.StartGame("d", "d", true, 3, Path("measure"), error)) << error;
+        EXPECT_TRUE(
+            recorder.StartGame("d", "d", true, 3, controls.ControlFlags, Path("measure"), error))
+            << error;
         Play(recorder, 0, ticks);
         const auto size = fs::file_size(Path("measure"));
         recorder.Stop();
@@ -404,14 +412,14 @@ TEST_F(RecorderTest, AFullDiskLeavesNoFileWithoutATickAndKeepsOneWithTicks) {
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     for (const auto& c : cases) {
-        GameSession.Reset();
-        TGameRecorder recorder;
+        FreshSession();
+        TGameRecorder recorder(S());
         int failures = 0;
         recorder.OnWriteFailed = [&](const std::string&) { ++failures; };
         const rlimit limit{static_cast<rlim_t>(c.limit), before.rlim_max};
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
         std::string error;
-        recorder.StartGame("d", "d", true, 3, Path("full"), error);
+        recorder.StartGame("d", "d", true, 3, controls.ControlFlags, Path("full"), error);
         Play(recorder, 0, 300);
         recorder.Stop();
         ::setrlimit(RLIMIT_FSIZE, &before);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/session.h"
+#include "session_fixture.h"
 #include "world_fixture.h"
 
 namespace trels {
@@ -12,11 +13,8 @@ namespace {
 
 constexpr const char* kSeed = "Case Nightmare Green";
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public test::SessionFixture {
   protected:
-    void SetUp() override { GameSession.Reset(); }
-    void TearDown() override { GameSession.Reset(); }
-
     // A fixed walk that turns, bumps into walls, takes what it meets and
     // drops some of it again.
     static std::vector<TControlFlags> Walk(int ticks, std::uint32_t seed) {
@@ -36,43 +34,77 @@ class SessionTest : public ::testing::Test {
         return out;
     }
 
-    static void Run(const std::vector<TControlFlags>& ticks) {
+    void Run(const std::vector<TControlFlags>& ticks) {
         for (const TControlFlags& held : ticks)
-            GameSession.Tick(held);
+            S().Tick(held);
     }
 };
 
 TEST_F(SessionTest, AStartBuildsTheSeedsLevelAndTheLooksSeedKeepsTheMonsters) {
-    GameSession.Start(kSeed, true, 7);
-    EXPECT_EQ(test::LevelHash(), 9464046926110202496ull); // the level test's golden hash
-    const TSessionDigest first = GameSession.Digest();
+    S().Start(kSeed, true, 7);
+    EXPECT_EQ(test::LevelHash(L().CharMap), 9464046926110202496ull); // the level test's golden hash
+    const TSessionDigest first = S().Digest();
     EXPECT_EQ(first.x, PlayerStartX);
     EXPECT_EQ(first.magic, 128);
 
-    GameSession.Start("another seed", false, 8);
-    GameSession.Start(kSeed, true, 7);
-    EXPECT_EQ(GameSession.Digest(), first);
+    S().Start("another seed", false, 8);
+    S().Start(kSeed, true, 7);
+    EXPECT_EQ(S().Digest(), first);
 
     // Other looks: the same level, other monsters.
-    GameSession.Start(kSeed, true, 8);
-    EXPECT_EQ(test::LevelHash(), 9464046926110202496ull);
-    EXPECT_NE(GameSession.Digest().mapHash, first.mapHash);
+    S().Start(kSeed, true, 8);
+    EXPECT_EQ(test::LevelHash(L().CharMap), 9464046926110202496ull);
+    EXPECT_NE(S().Digest().mapHash, first.mapHash);
 }
 
-// Whatever game ran before, a game after Reset plays alike: two different
-// games leave the view, the bindings, the held keys, the align key, ghost mode
-// and a painter behind, and the same game afterwards must not see any of it.
-TEST_F(SessionTest, AfterResetAGamePlaysAlikeWhateverCameBefore) {
-    struct TCounter : TViewPainter {
+// Two sessions side by side, ticked in turns, play each its own game as if
+// it were alone: nothing of a game (map, cells, generators, population,
+// Align, the looks) is shared between them.
+TEST_F(SessionTest, TwoSessionsTickedInTurnsPlayAsEachAlone) {
+    const std::vector<TControlFlags> walkA = Walk(2500, 3);
+    const std::vector<TControlFlags> walkB = Walk(2500, 4);
+    auto alone = [](const char* seed, bool rooms, std::uint32_t looks,
+                    const std::vector<TControlFlags>& walk) {
+        TGameSession s;
+        s.Start(seed, rooms, looks);
+        s.ResizeView(50, 40);
+        for (const TControlFlags& held : walk)
+            s.Tick(held);
+        return s.Digest();
+    };
+    const TSessionDigest aloneA = alone(kSeed, true, 7, walkA);
+    const TSessionDigest aloneB = alone("Region", false, 9, walkB);
+
+    TGameSession a;
+    TGameSession b;
+    a.Start(kSeed, true, 7);
+    b.Start("Region", false, 9);
+    a.ResizeView(50, 40);
+    b.ResizeView(50, 40);
+    for (std::size_t i = 0; i < walkA.size(); ++i) {
+        a.Tick(walkA[i]);
+        b.Tick(walkB[i]);
+    }
+    EXPECT_EQ(a.Digest(), aloneA);
+    EXPECT_EQ(b.Digest(), aloneB);
+    EXPECT_NE(aloneA.mapHash, aloneB.mapHash);
+}
+
+// Whatever game ran before, a game on a fresh session plays alike: two
+// different games leave the view, the bindings, the held keys, the align key,
+// ghost mode and a painter behind, and the same game on a new session must
+// not see any of it.
+TEST_F(SessionTest, AFreshSessionPlaysAlikeWhateverCameBefore) {
+    struct TCounter : TGameObserver {
         int calls = 0;
         void DrawChar(int, int, unsigned) override { ++calls; }
         void ViewMoved() override { ++calls; }
     } painter;
     using Lists = std::array<std::string, BoundControlCount>;
-    auto bindX = [](TControl control) {
+    auto bindX = [this](TControl control) {
         Lists lists;
         lists[static_cast<std::size_t>(control)] = "X";
-        BindControlKeys(lists);
+        BindControlKeys(controls, lists);
     };
     const struct {
         const char* seed;
@@ -91,45 +123,47 @@ TEST_F(SessionTest, AfterResetAGamePlaysAlikeWhateverCameBefore) {
     };
     std::vector<TState> after;
     for (const auto& b : before) {
-        GameSession.Start(b.seed, b.rooms, 3);
-        if (b.painted) GameSession.AttachPainter(&painter);
-        GameSession.ResizeView(b.width, b.height);
-        GameSession.SetGhostMode(b.ghost);
+        S().Start(b.seed, b.rooms, 3);
+        if (b.painted) S().AttachObserver(&painter);
+        S().ResizeView(b.width, b.height);
+        S().SetGhostMode(b.ghost);
         bindX(b.xKey);
         Run(Walk(300, b.width));
         TControlFlags held;
         held[b.heldAtTheEnd] = true;
-        GameSession.Tick(held);
-        GameSession.Reset();
+        S().Tick(held);
+        // A new game, and new controls as a new window has them.
+        FreshSession();
+        controls = TControls{};
 
         // The same game each time: a key that the game before had bound
         // pressed before anything is bound, the view put aside and Align
         // pressed at the first tick (the view comes back to the player), then
         // the layout's keys and a walk east into the wall at column 21.
         const int painted = painter.calls;
-        GameSession.Start(kSeed, true, 7);
-        KeyboardHookDecision('X', false);
-        GameSession.SetViewSize(40, 30);
-        GameSession.View.FViewXStart = GameSession.View.FTargetViewXStart = 100;
-        GameSession.View.FViewYStart = GameSession.View.FTargetViewYStart = 100;
-        ControlFlags[TControl::Align] = true;
-        GameSession.Tick();
-        const TSessionDigest first = GameSession.Digest();
-        ControlFlags = {};
+        S().Start(kSeed, true, 7);
+        KeyboardHookDecision(controls, 'X', false);
+        S().SetViewSize(40, 30);
+        S().View.FViewXStart = S().View.FTargetViewXStart = 100;
+        S().View.FViewYStart = S().View.FTargetViewYStart = 100;
+        controls.ControlFlags[TControl::Align] = true;
+        S().Tick(controls.ControlFlags);
+        const TSessionDigest first = S().Digest();
+        controls.ControlFlags = {};
         Lists layout;
         for (int c = 0; c < BoundControlCount; ++c)
             layout[static_cast<std::size_t>(c)] =
                 KeyBoxDefaults[static_cast<int>(BoundControlBoxes[c])];
-        BindControlKeys(layout);
-        KeyboardHookDecision('X', false); // Right
+        BindControlKeys(controls, layout);
+        KeyboardHookDecision(controls, 'X', false); // Right
         for (int i = 0; i < 40; ++i)
-            GameSession.Tick();
-        EXPECT_EQ(Player->FposX, 20) << "the wall stops the walk";
-        EXPECT_LT(GameSession.View.FViewXStart, 100) << "Align brought the view back";
-        after.push_back(
-            {first, GameSession.Digest(), GameSession.View, GameSession.Explored().Count()});
+            S().Tick(controls.ControlFlags);
+        EXPECT_EQ(L().Player->FposX, 20) << "the wall stops the walk";
+        EXPECT_LT(S().View.FViewXStart, 100) << "Align brought the view back";
+        after.push_back({first, S().Digest(), S().View, S().Explored().Count()});
         EXPECT_EQ(painter.calls, painted) << "the painter of the game before";
-        GameSession.Reset();
+        FreshSession();
+        controls = TControls{};
     }
     EXPECT_EQ(after[0], after[1]);
 }
@@ -137,12 +171,12 @@ TEST_F(SessionTest, AfterResetAGamePlaysAlikeWhateverCameBefore) {
 // The tick of the window and of trels-play: a waiting player only counts its
 // delay down; otherwise the view eases a step and the player moves.
 TEST_F(SessionTest, TickWaitsEasesTheViewAndMovesThePlayer) {
-    GameSession.AttachPainter(nullptr);
-    Player = std::make_unique<TPlayer>(50, 50);
-    Player->Draw();
-    GameSession.ResizeView(60, 60); // aims at (20, 20); two steps: 10, then 15
-    ASSERT_EQ(GameSession.View.FViewXStart, 15);
-    Player->Delay = 2;
+    S().AttachObserver(nullptr);
+    L().Player = std::make_unique<TPlayer>(50, 50, L().ThingLooks);
+    L().Player->Draw(L());
+    S().ResizeView(60, 60); // aims at (20, 20); two steps: 10, then 15
+    ASSERT_EQ(S().View.FViewXStart, 15);
+    L().Player->Delay = 2;
 
     const struct {
         int x;
@@ -153,15 +187,15 @@ TEST_F(SessionTest, TickWaitsEasesTheViewAndMovesThePlayer) {
     right[TControl::Right] = true;
     std::vector<std::pair<int, int>> viewStarts = {{0, 0}, {10, 10}, {15, 15}};
     for (std::size_t i = 0; i < std::size(ticks); ++i) {
-        GameSession.Tick(right);
+        S().Tick(right);
         SCOPED_TRACE(::testing::Message() << "tick " << i + 1);
-        EXPECT_EQ(Player->FposX, ticks[i].x);
-        EXPECT_EQ(Player->FposY, 50);
-        EXPECT_EQ(GameSession.View.FViewXStart, ticks[i].viewStart);
-        EXPECT_EQ(GameSession.View.FViewYStart, ticks[i].viewStart);
-        viewStarts.emplace_back(GameSession.View.FViewXStart, GameSession.View.FViewYStart);
+        EXPECT_EQ(L().Player->FposX, ticks[i].x);
+        EXPECT_EQ(L().Player->FposY, 50);
+        EXPECT_EQ(S().View.FViewXStart, ticks[i].viewStart);
+        EXPECT_EQ(S().View.FViewYStart, ticks[i].viewStart);
+        viewStarts.emplace_back(S().View.FViewXStart, S().View.FViewYStart);
     }
-    EXPECT_EQ(GameSession.TickCount(), std::size(ticks));
+    EXPECT_EQ(S().TickCount(), std::size(ticks));
 
     // Explored: every position each of those views held, and nothing else.
     int seen = 0;
@@ -171,9 +205,9 @@ TEST_F(SessionTest, TickWaitsEasesTheViewAndMovesThePlayer) {
             for (const auto& [vx, vy] : viewStarts)
                 inside = inside || (x >= vx && x < vx + 60 && y >= vy && y < vy + 60);
             seen += inside;
-            ASSERT_EQ(GameSession.Explored().Explored(x, y), inside) << x << "," << y;
+            ASSERT_EQ(S().Explored().Explored(x, y), inside) << x << "," << y;
         }
-    EXPECT_EQ(GameSession.Explored().Count(), seen);
+    EXPECT_EQ(S().Explored().Count(), seen);
 }
 
 TEST_F(SessionTest, ExploredRectanglesAcrossWordsAndPastTheEdges) {
@@ -198,40 +232,40 @@ TEST_F(SessionTest, ExploredRectanglesAcrossWordsAndPastTheEdges) {
 }
 
 TEST_F(SessionTest, ARestoredSnapshotPlaysOnAsTheGameDid) {
-    GameSession.Start(kSeed, true, 11);
-    GameSession.ResizeView(50, 40);
+    S().Start(kSeed, true, 11);
+    S().ResizeView(50, 40);
     // Something for the bag right ahead, to carry and to drop.
-    SetMapChar(PlayerStartX + 1, PlayerStartY, glyph::TreasureFirst + 3);
+    SetMapChar(L(), PlayerStartX + 1, PlayerStartY, glyph::TreasureFirst + 3);
     Run(Walk(1500, 5));
-    const TSessionDigest before = GameSession.Digest();
-    const TSessionSnapshot snapshot = GameSession.Snapshot();
+    const TSessionDigest before = S().Digest();
+    const TSessionSnapshot snapshot = S().Snapshot();
     // Taking it changes nothing of the game.
-    EXPECT_EQ(GameSession.Digest(), before);
+    EXPECT_EQ(S().Digest(), before);
     ASSERT_NE(before.magic, 128) << "the walk should have taken potions";
     ASSERT_FALSE(snapshot.mapChanges.empty());
     EXPECT_LT(snapshot.mapChanges.size(), 2000u);
 
     const std::vector<TControlFlags> more = Walk(1500, 9);
     Run(more);
-    const TSessionDigest straight = GameSession.Digest();
-    const TViewModel view = GameSession.View;
-    const int explored = GameSession.Explored().Count();
+    const TSessionDigest straight = S().Digest();
+    const TViewModel view = S().View;
+    const int explored = S().Explored().Count();
     ASSERT_NE(straight, before);
 
     // Back within the same game, and from another game (a rebuild).
-    GameSession.Restore(snapshot);
-    EXPECT_EQ(GameSession.Digest(), before);
+    S().Restore(snapshot);
+    EXPECT_EQ(S().Digest(), before);
     Run(more);
-    EXPECT_EQ(GameSession.Digest(), straight);
-    EXPECT_EQ(GameSession.View, view);
-    EXPECT_EQ(GameSession.Explored().Count(), explored);
+    EXPECT_EQ(S().Digest(), straight);
+    EXPECT_EQ(S().View, view);
+    EXPECT_EQ(S().Explored().Count(), explored);
 
-    GameSession.Start("Region", false, 12);
-    GameSession.Restore(snapshot);
-    EXPECT_EQ(GameSession.Digest(), before);
-    EXPECT_EQ(GameSession.SeedBytes(), kSeed);
+    S().Start("Region", false, 12);
+    S().Restore(snapshot);
+    EXPECT_EQ(S().Digest(), before);
+    EXPECT_EQ(S().SeedBytes(), kSeed);
     Run(more);
-    EXPECT_EQ(GameSession.Digest(), straight);
+    EXPECT_EQ(S().Digest(), straight);
 }
 
 } // namespace

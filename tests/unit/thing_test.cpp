@@ -22,12 +22,12 @@ TEST_F(ThingTest, DrawSavesWhatItCoversAndUnDrawRestoresIt) {
     view.yStart = 40;
     Put({{50, 50, 180}, {50, 51, glyph::Door}, {60, 60, 0xC5}});
 
-    TPlayer player(50, 50);
-    player.Draw();
+    TPlayer player(50, 50, W.ThingLooks);
+    player.Draw(W);
     EXPECT_EQ(CharMap[50][50], glyph::PlayerEast);
     EXPECT_EQ(CharMap[50][51], glyph::PlayerEast + 1);
     view.drawn.clear();
-    player.UnDraw();
+    player.UnDraw(W);
     EXPECT_EQ(CharMap[50][50], 180u);
     EXPECT_EQ(CharMap[50][51], glyph::Door);
     // Through SetMapChar, top first, so the view follows.
@@ -35,16 +35,16 @@ TEST_F(ThingTest, DrawSavesWhatItCoversAndUnDrawRestoresIt) {
     EXPECT_FALSE(player.Drawn());
 
     // A one-high thing covers one cell only; the whole code under it comes back.
-    TThing thing(60, 60);
-    thing.Draw();
+    TThing thing(60, 60, W.ThingLooks);
+    thing.Draw(W);
     EXPECT_TRUE(IsThingGlyph(CharMap[60][60]));
     EXPECT_EQ(CharMap[60][61], 0u);
-    thing.UnDraw();
+    thing.UnDraw(W);
     EXPECT_EQ(CharMap[60][60], 0xC5u);
 
     // Undrawing an undrawn thing writes nothing.
     view.drawn.clear();
-    thing.UnDraw();
+    thing.UnDraw(W);
     EXPECT_TRUE(view.drawn.empty());
 }
 
@@ -52,18 +52,18 @@ TEST_F(ThingTest, DrawSavesWhatItCoversAndUnDrawRestoresIt) {
 // generator and never from the level's; creating draws nothing, and only the
 // player's magic goes to the bar.
 TEST_F(ThingTest, NewThingsWearEveryMonsterShapeAndLeaveTheGameAlone) {
-    SeedGameFromText("looks");
+    SeedGameFromText(W.GameRandom, "looks");
     const TGameRandom game = GameRandom;
     // Treasure where the things stand: undrawing a thing that was never
     // drawn leaves it there.
     for (int x = 10; x < 410; ++x)
         CharMap[x][10] = 180;
-    const std::uint64_t map = CharMapHash();
+    const std::uint64_t map = CharMapHash(CharMap);
     std::set<std::uint32_t> shapes;
     for (int i = 0; i < 400; ++i) {
-        TThing thing(10 + i, 10);
+        TThing thing(10 + i, 10, W.ThingLooks);
         shapes.insert(static_cast<std::uint32_t>(thing.ShapeTop()));
-        thing.UnDraw();
+        thing.UnDraw(W);
     }
     std::set<std::uint32_t> all;
     for (std::uint32_t c = glyph::ThingFirst; c <= glyph::ThingLast; ++c)
@@ -71,12 +71,15 @@ TEST_F(ThingTest, NewThingsWearEveryMonsterShapeAndLeaveTheGameAlone) {
     EXPECT_EQ(shapes, all);
     EXPECT_TRUE(gauge.shown.empty());
 
-    TPlayer player(3, 3);
-    EXPECT_EQ(gauge.shown, std::vector<int>{StartMagic});
-    EXPECT_EQ(CharMapHash(), map);
-    const std::uint32_t next = GameRandomNext();
+    // The level that creates a player shows its magic (CreatePlayer); the
+    // player alone tells no gauge.
+    TPlayer player(3, 3, W.ThingLooks);
+    EXPECT_TRUE(gauge.shown.empty());
+    EXPECT_EQ(player.Magic(), StartMagic);
+    EXPECT_EQ(CharMapHash(CharMap), map);
+    const std::uint32_t next = GameRandomNext(W.GameRandom);
     GameRandom = game;
-    EXPECT_EQ(GameRandomNext(), next) << "the level's generator was drawn from";
+    EXPECT_EQ(GameRandomNext(W.GameRandom), next) << "the level's generator was drawn from";
 }
 
 TEST_F(ThingTest, PlayerShapesFollowFacing) {
@@ -86,7 +89,7 @@ TEST_F(ThingTest, PlayerShapesFollowFacing) {
     } cases[] = {{dirN, glyph::PlayerNorth}, {dirNE, glyph::PlayerEast}, {dirE, glyph::PlayerEast},
                  {DirSE, glyph::PlayerEast}, {dirS, glyph::PlayerSouth}, {dirSW, glyph::PlayerWest},
                  {dirW, glyph::PlayerWest},  {dirNW, glyph::PlayerWest}};
-    TPlayer player(10, 10);
+    TPlayer player(10, 10, W.ThingLooks);
     for (const auto& c : cases) {
         player.SetFacing(c.d);
         EXPECT_EQ(player.Facing(), c.d);
@@ -100,13 +103,13 @@ TEST_F(ThingTest, SetMagicClampsAndOnlyThePlayerShowsIt) {
         std::int32_t value;
         std::int32_t kept;
     } cases[] = {{300, 255}, {256, 255}, {255, 255}, {-5, 0}, {0, 0}, {77, 77}};
-    TThing thing(1, 1);
-    TPlayer player(2, 2);
+    TThing thing(1, 1, W.ThingLooks);
+    TPlayer player(2, 2, W.ThingLooks);
     gauge.shown.clear();
     std::vector<int> expectedShown;
     for (const auto& c : cases) {
-        thing.SetMagic(c.value);
-        player.SetMagic(c.value);
+        thing.SetMagic(W, c.value);
+        player.SetMagic(W, c.value);
         EXPECT_EQ(thing.Magic(), c.kept) << c.value;
         EXPECT_EQ(player.Magic(), c.kept) << c.value;
         expectedShown.push_back(c.kept);
@@ -115,7 +118,7 @@ TEST_F(ThingTest, SetMagicClampsAndOnlyThePlayerShowsIt) {
 
     // Through a base reference the override still runs.
     TThing& asThing = player;
-    asThing.SetMagic(9);
+    asThing.SetMagic(W, 9);
     EXPECT_EQ(gauge.shown.back(), 9);
 }
 
@@ -155,21 +158,21 @@ TEST_F(ThingTest, SwordIsDrawnBesideTheBodyWhereItMayCover) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "tall " << c.tall << " facing " << int(c.facing)
                                           << " phase " << int(c.phase) << " under " << c.under);
-        ClearCharMap();
+        ClearCharMap(CharMap);
         const int x = 100;
         const int y = 100;
         CharMap[x + c.dx][y + c.dy] = c.under;
         std::unique_ptr<TThing> thing;
         if (c.tall) {
-            auto player = std::make_unique<TPlayer>(x, y);
+            auto player = std::make_unique<TPlayer>(x, y, W.ThingLooks);
             player->SetFacing(c.facing);
             thing = std::move(player);
         } else {
-            thing = std::make_unique<TThing>(x, y);
+            thing = std::make_unique<TThing>(x, y, W.ThingLooks);
             thing->SetFacing(c.facing);
         }
         thing->SetSwordPhase(c.phase);
-        thing->Draw();
+        thing->Draw(W);
         EXPECT_EQ(thing->SwordDrawn(), c.shown);
         EXPECT_EQ(CharMap[x + c.dx][y + c.dy], c.shown ? c.glyph : c.under);
         if (c.phase != swdIdle) {
@@ -177,7 +180,7 @@ TEST_F(ThingTest, SwordIsDrawnBesideTheBodyWhereItMayCover) {
             EXPECT_EQ(thing->SwordX(), x + c.dx);
             EXPECT_EQ(thing->SwordY(), y + c.dy);
         }
-        thing->UnDraw();
+        thing->UnDraw(W);
         EXPECT_FALSE(thing->SwordDrawn());
         EXPECT_EQ(CharMap[x + c.dx][y + c.dy], c.under);
         EXPECT_EQ(CharMap[x][y], 0u);
@@ -196,13 +199,13 @@ TEST_F(ThingTest, CanMoveToNeedsFloorOrDoorUnderTheWholeBody) {
         {176, 0, false, false}, {0, 207, false, true},  {210, 0, false, false},
         {170, 0, false, false}, {1, 0, false, false},   {0, 229, false, true},
     };
-    TPlayer tall(0, 0);
-    TThing shortThing(0, 0);
+    TPlayer tall(0, 0, W.ThingLooks);
+    TThing shortThing(0, 0, W.ThingLooks);
     for (const auto& c : cases) {
         CharMap[20][20] = c.top;
         CharMap[20][21] = c.bottom;
-        EXPECT_EQ(tall.CanMoveTo(20, 20), c.tallMay) << c.top << "/" << c.bottom;
-        EXPECT_EQ(shortThing.CanMoveTo(20, 20), c.shortMay) << c.top << "/" << c.bottom;
+        EXPECT_EQ(tall.CanMoveTo(W, 20, 20), c.tallMay) << c.top << "/" << c.bottom;
+        EXPECT_EQ(shortThing.CanMoveTo(W, 20, 20), c.shortMay) << c.top << "/" << c.bottom;
     }
 }
 
@@ -213,9 +216,9 @@ TEST_F(ThingTest, GhostModeIgnoresTheMapInsideItsBoundsAndIsReadAtEveryCall) {
         CharMap[x][1118] = glyph::RawWall;
         CharMap[x][1119] = glyph::RawWall;
     }
-    TPlayer tall(0, 0);
-    TThing shortThing(0, 0);
-    EXPECT_FALSE(tall.CanMoveTo(10, 5));
+    TPlayer tall(0, 0, W.ThingLooks);
+    TThing shortThing(0, 0, W.ThingLooks);
+    EXPECT_FALSE(tall.CanMoveTo(W, 10, 5));
     options.ghost = true;
 
     const struct {
@@ -227,16 +230,16 @@ TEST_F(ThingTest, GhostModeIgnoresTheMapInsideItsBoundsAndIsReadAtEveryCall) {
     };
     for (const auto& c : cases) {
         // The same bound for a tall body and a one-high thing.
-        EXPECT_EQ(tall.CanMoveTo(c.x, c.y), c.may) << c.x << "," << c.y;
-        EXPECT_EQ(shortThing.CanMoveTo(c.x, c.y), c.may) << c.x << "," << c.y;
+        EXPECT_EQ(tall.CanMoveTo(W, c.x, c.y), c.may) << c.x << "," << c.y;
+        EXPECT_EQ(shortThing.CanMoveTo(W, c.x, c.y), c.may) << c.x << "," << c.y;
     }
 
     options.ghost = false;
-    EXPECT_FALSE(tall.CanMoveTo(10, 5));
+    EXPECT_FALSE(tall.CanMoveTo(W, 10, 5));
 }
 
 TEST_F(ThingTest, SwagBagIsAStackOfThirtyTwo) {
-    TThing thing(0, 0);
+    TThing thing(0, 0, W.ThingLooks);
     for (int i = 0; i < SwagBagSize; ++i)
         EXPECT_TRUE(thing.AddSwag(176 + i % 16));
     EXPECT_FALSE(thing.AddSwag(999));
@@ -271,15 +274,15 @@ TEST_F(ThingTest, TryPickUpTakesMagicAUnitAtATimeAndItemsWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TPlayer player(0, 0);
-        player.SetMagic(c.magic);
+        TPlayer player(0, 0, W.ThingLooks);
+        player.SetMagic(W, c.magic);
         if (c.bagFull)
             while (player.AddSwag(176)) {
             }
         const int countBefore = player.SwagCount();
         CharMap[30][30] = c.cell;
         view.drawn.clear();
-        EXPECT_EQ(player.TryPickUp(30, 30), c.taken);
+        EXPECT_EQ(player.TryPickUp(W, 30, 30), c.taken);
         EXPECT_EQ(CharMap[30][30], c.cellAfter);
         EXPECT_EQ(player.Magic(), c.magicAfter);
         if (c.bagTop != 0) {
@@ -297,12 +300,12 @@ TEST_F(ThingTest, TryPickUpTakesMagicAUnitAtATimeAndItemsWhole) {
 }
 
 TEST_F(ThingTest, RepeatedPickUpsDrainAPotionAndShowEachUnit) {
-    TPlayer player(0, 0);
-    player.SetMagic(100);
+    TPlayer player(0, 0, W.ThingLooks);
+    player.SetMagic(W, 100);
     gauge.shown.clear();
     CharMap[30][30] = 200;
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(player.TryPickUp(30, 30));
+        EXPECT_TRUE(player.TryPickUp(W, 30, 30));
     EXPECT_EQ(player.Magic(), 105);
     EXPECT_EQ(CharMap[30][30], 195u);
     EXPECT_EQ(gauge.shown, (std::vector<int>{101, 102, 103, 104, 105}));

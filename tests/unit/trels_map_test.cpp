@@ -15,6 +15,8 @@
 namespace trels {
 namespace {
 
+class TrelsMap : public test::LevelTest {};
+
 struct ToolRun {
     int status;
     std::string out;
@@ -33,7 +35,7 @@ ToolRun RunTool(const std::string& args) {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
 
-TEST(TrelsMap, WritesTheLevelRowByRow) {
+TEST_F(TrelsMap, WritesTheLevelRowByRow) {
     struct {
         const char* args;
         const char* seed;
@@ -48,9 +50,9 @@ TEST(TrelsMap, WritesTheLevelRowByRow) {
         const ToolRun run = RunTool(c.args);
         ASSERT_EQ(run.status, 0) << c.args;
         ASSERT_EQ(run.out.size(), 1254400u) << c.args;
-        test::ScopedOptions options(c.rooms);
-        test::SeedAsTheGameDoes(c.seed);
-        BuildLevel();
+        test::ScopedOptions options(W, c.rooms);
+        test::SeedAsTheGameDoes(W, c.seed);
+        BuildLevel(W);
         int mismatches = 0;
         for (int y = 0; y < MapSize; ++y)
             for (int x = 0; x < MapSize; ++x) {
@@ -63,7 +65,7 @@ TEST(TrelsMap, WritesTheLevelRowByRow) {
     }
 }
 
-TEST(TrelsMap, WritesAPictureAndRejectsBadArguments) {
+TEST_F(TrelsMap, WritesAPictureAndRejectsBadArguments) {
     const auto dir = std::filesystem::temp_directory_path() / "trels-map-test";
     std::filesystem::create_directories(dir);
     const auto png = dir / "level.png";
@@ -93,7 +95,7 @@ TEST(TrelsMap, WritesAPictureAndRejectsBadArguments) {
 
 // Ctrl-C or a kill while the picture is written leaves no temporary file
 // beside it. The signal is sent as soon as the temporary file shows.
-TEST(TrelsMap, InterruptedPictureLeavesNothingBehind) {
+TEST_F(TrelsMap, InterruptedPictureLeavesNothingBehind) {
     namespace fs = std::filesystem;
     const auto dir = fs::temp_directory_path() / "trels-map-interrupt-test";
     fs::remove_all(dir);

@@ -1,0 +1,48 @@
+#pragma once
+// The part of a level that the world and the actors work on: the map, the
+// maze cells, the game generator, the things' looks, and the window's seams.
+// A game owns one (as the base of its level); the functions of world/ and
+// actors/ take it by reference. The map is made with the value and kept for
+// its life: a level build rewrites it in place.
+#include "random/general_random.h"
+#include "random/mt19937.h"
+#include "world/char_map.h"
+#include "world/host.h"
+#include "world/maze.h"
+
+namespace trels {
+
+struct TWorldState {
+  private:
+    bool bPageMemory_ = false; // set as CharMap is made, so declared before it
+
+  public:
+    TWorldState();
+    ~TWorldState();
+    TWorldState(const TWorldState&) = delete;
+    TWorldState& operator=(const TWorldState&) = delete;
+
+    TCharMap& CharMap;
+    TMazeCells MazeCells;
+    TGameRandom GameRandom;
+    TThingLooks ThingLooks;
+
+    // Without a view, map changes are only stored; without options, rooms
+    // are on and ghost mode is off (the layout's values); without a gauge,
+    // magic is not shown.
+    MapView* View = nullptr;
+    GameOptions* Options = nullptr;
+    MagicGauge* Gauge = nullptr;
+};
+
+inline bool OptionMazeRooms(const TWorldState& w) {
+    return w.Options ? w.Options->MazeRooms() : true;
+}
+inline bool OptionGhostMode(const TWorldState& w) {
+    return w.Options ? w.Options->GhostMode() : false;
+}
+inline void ShowMagicOnGauge(TWorldState& w, int value) {
+    if (w.Gauge) w.Gauge->ShowMagic(value);
+}
+
+} // namespace trels
