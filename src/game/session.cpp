@@ -16,9 +16,7 @@ TGameSession::TGameSession() {
     SeedThingLooks(FLevel.ThingLooks, 0);
 }
 
-TGameSession::~TGameSession() {
-    if (FBuiltMap) DeleteMapCopy(FBuiltMap);
-}
+TGameSession::~TGameSession() = default;
 
 void TGameSession::BuildGame() {
     SeedGameFromText(FLevel.GameRandom, FSeedBytes);

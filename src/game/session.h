@@ -9,6 +9,7 @@
 // Each owner (the window, a tool, a test) makes its own; the controls come in
 // only through Tick(held).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -135,7 +136,9 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     void MarkExplored() {
         FExplored.MarkRect(View.FViewXStart, View.FViewYStart, View.FViewWidth, View.FViewHeight);
     }
-    const TMapCopy& BuiltMap();
+    // The map of the game as built, from the level kept aside.
+    const TCharMap& BuiltMap();
+    TLevelState& BuiltLevel();
 
     TLevelState FLevel;
     std::string FSeedBytes;
@@ -146,9 +149,10 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     TExploredBits FExplored;
     TGameObserver FNullObserver;
     TGameObserver* FObserver = &FNullObserver;
-    // The level as built, for snapshots: made when the first is taken, in
-    // memory kept for the rest of the run.
-    TMapCopy* FBuiltMap = nullptr;
+    // The level as built, for snapshots: a level of its own, built from the
+    // same seeds when the first snapshot of a game is taken, and kept for the
+    // session's life. It draws nowhere and tells the window nothing.
+    std::unique_ptr<TLevelState> FBuiltLevel;
     bool FbBuiltMapValid = false;
 };
 

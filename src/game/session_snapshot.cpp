@@ -1,11 +1,11 @@
 // Snapshots of a game, their restoring, and the digest that runs compare.
-#include <algorithm>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <utility>
 
 #include "game/session.h"
-#include "world/page_memory.h"
+#include "random/game_random.h"
+#include "random/general_random.h"
 
 namespace trels {
 
@@ -23,27 +23,6 @@ constexpr std::uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
 constexpr std::uint64_t kHashStep = 0xBF58476D1CE4E5B9ull;
 
 } // namespace
-
-// Fresh pages cost a fault each on a virtual machine, more than the copy
-// itself; the copy's memory comes in one call, once.
-TMapCopy* NewMapCopy() {
-    if (void* memory = AllocatePageMemory(sizeof(TMapCopy))) {
-        PopulateForWriting(memory, sizeof(TMapCopy));
-        TMapCopy* copy = new (memory) TMapCopy;
-        copy->bPageMemory = true;
-        return copy;
-    }
-    return new TMapCopy;
-}
-
-void DeleteMapCopy(TMapCopy* copy) {
-    if (!copy->bPageMemory) {
-        delete copy;
-        return;
-    }
-    copy->~TMapCopy();
-    FreePageMemory(copy, sizeof(TMapCopy));
-}
 
 std::uint64_t CharMapHash(const TCharMap& map) {
     // The hash reads every code as 16 bits, four to a word, as it did when
@@ -85,28 +64,26 @@ TSessionDigest TGameSession::Digest() const {
     return d;
 }
 
-const TMapCopy& TGameSession::BuiltMap() {
-    if (FbBuiltMapValid) return *FBuiltMap;
-    if (!FBuiltMap) FBuiltMap = NewMapCopy();
-    // The level is built again from the same seeds, and what was played is
-    // put back around it. The things come out as they were: only the player
-    // changes after the build. Nothing of the rebuild reaches the window.
-    TCharMap& CharMap = FLevel.CharMap;
-    std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
-    const TThingState player = FLevel.Player->State();
-    const bool bDropHandled = FLevel.Player->DropHandled();
-    const TGameRandom random = FLevel.GameRandom;
-    TGameObserver* const observer = std::exchange(FObserver, &FNullObserver);
+TLevelState& TGameSession::BuiltLevel() {
+    if (!FBuiltLevel) {
+        FBuiltLevel = std::make_unique<TLevelState>();
+        // Rooms as this game has them; no view, no gauge.
+        FBuiltLevel->Options = this;
+    }
+    return *FBuiltLevel;
+}
 
-    BuildGame();
-    // The built level into the copy, the played one back into the map.
-    std::swap_ranges(&CharMap[0][0], &CharMap[0][0] + MapSize * MapSize, &FBuiltMap->cells[0][0]);
-    FLevel.Player->SetState(player);
-    FLevel.Player->SetDropHandled(bDropHandled);
-    FLevel.GameRandom = random;
-    FObserver = observer;
-    FbBuiltMapValid = true;
-    return *FBuiltMap;
+const TCharMap& TGameSession::BuiltMap() {
+    TLevelState& built = BuiltLevel();
+    if (!FbBuiltMapValid) {
+        // The same seeds build the same level; only the player changes the
+        // map once it is built, so what differs from it is what was played.
+        SeedGameFromText(built.GameRandom, FSeedBytes);
+        SeedThingLooks(built.ThingLooks, FLooksSeed);
+        BuildLevel(built);
+        FbBuiltMapValid = true;
+    }
+    return built.CharMap;
 }
 
 TSessionSnapshot TGameSession::Snapshot() {
@@ -125,11 +102,11 @@ TSessionSnapshot TGameSession::Snapshot() {
     s.bHasPlayer = true;
     s.player = Player->State();
     s.playerDropHandled = Player->DropHandled();
-    const TMapCopy& built = BuiltMap();
+    const TCharMap& built = BuiltMap();
     for (int x = 0; x < MapSize; ++x) {
-        if (std::memcmp(CharMap[x], built.cells[x], sizeof(CharMap[x])) == 0) continue;
+        if (std::memcmp(CharMap[x], built[x], sizeof(CharMap[x])) == 0) continue;
         for (int y = 0; y < MapSize; ++y)
-            if (CharMap[x][y] != built.cells[x][y])
+            if (CharMap[x][y] != built[x][y])
                 s.mapChanges.push_back(
                     {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), CharMap[x][y]});
     }
@@ -146,14 +123,14 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     } else if (FLevel.Player && FbBuiltMapValid && s.seedBytes == FSeedBytes &&
                s.bRooms == FbRooms && s.looksSeed == FLooksSeed) {
         // The same game: its things stand as built; only the map goes back.
-        std::memcpy(CharMap, FBuiltMap->cells, sizeof(TCharMap));
+        std::memcpy(CharMap, FBuiltLevel->CharMap, sizeof(TCharMap));
     } else {
         FSeedBytes = s.seedBytes;
         FbRooms = s.bRooms;
         FLooksSeed = s.looksSeed;
         BuildGame();
-        if (!FBuiltMap) FBuiltMap = NewMapCopy();
-        std::memcpy(FBuiltMap->cells, CharMap, sizeof(TCharMap));
+        // The level as built is this one, before the snapshot's changes.
+        std::memcpy(BuiltLevel().CharMap, CharMap, sizeof(TCharMap));
         FbBuiltMapValid = true;
     }
     FSeedBytes = s.seedBytes;

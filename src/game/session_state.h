@@ -12,15 +12,6 @@
 
 namespace trels {
 
-// A whole map, to hold beside the live one.
-struct TMapCopy {
-    TCharMap cells;
-    bool bPageMemory = false;
-};
-// Made in page memory where there is some; DeleteMapCopy gives it back.
-TMapCopy* NewMapCopy();
-void DeleteMapCopy(TMapCopy* copy);
-
 // One position whose code differs from the level as it was built.
 struct TMapChange {
     std::uint16_t x;
