@@ -14,8 +14,6 @@
 #include <QWidget>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
