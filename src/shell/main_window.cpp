@@ -2,13 +2,11 @@
 // Debug pages.
 #include "shell/main_window.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLayout>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -17,6 +15,7 @@
 #include "random/game_random.h"
 #include "random/general_random.h"
 #include "random/random_test.h"
+#include "shell/config_page.h"
 #include "shell/game_recording.h"
 #include "shell/key_observer.h"
 #include "shell/memo.h"
@@ -24,6 +23,7 @@
 #include "shell/overview.h"
 #include "shell/playback.h"
 #include "shell/settings_io.h"
+#include "shell/status_strip.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
 #include "storage/ini_store.h"
@@ -68,7 +68,7 @@ TMain::TMain(QWidget* parent)
     : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this, FSession)) {
     Main = this;
     BuildLayout();
-    FPlayback = new TPlayback(this, FRecorder.get());
+    FPlayback = new TPlayback(this, FRecorder.get(), *tsConfig);
     FormCreate();
 }
 
@@ -87,11 +87,12 @@ void TMain::FormCreate() {
     FSession.SetGhostMode(cbGhostMode->isChecked());
     connect(cbGhostMode, &QCheckBox::toggled, this,
             [this](bool bOn) { FSession.SetGhostMode(bOn); });
-    LoadCharacterSet(eCharacterSet_FN->text());
+    LoadCharacterSet(tsConfig->CharacterSetName());
     LoadSeedsFile();
 
     bMazeBitmapCreated = true;
     PaintBox = new TWindowedPaintBox(tsMaze);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
     tsMaze->layout()->addWidget(PaintBox);
     // The view takes the keyboard focus on the maze page, so that arrow keys
     // and the space bar play the game instead of working the tabs and buttons.
@@ -101,7 +102,9 @@ void TMain::FormCreate() {
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
     FSession.AttachObserver(this);
-    Overview = new TOverview(this, PaintBox);
+    Overview = new TOverview(this, tsMaze, PaintBox);
+    connect(gbStatus, &TStatusStrip::MapClicked, Overview, [this] { Overview->Toggle(); });
+    connect(Overview, &TOverview::OpenChanged, gbStatus, &TStatusStrip::ShowMapOpen);
 
     {
         // Choosing the page here is not the player entering it; the next step
@@ -136,7 +139,7 @@ void TMain::StartGame(const QString& sSeed) {
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
-    FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32(),
+    FRecorder->StartGame(sSeed, bytes, tsConfig->MazeRooms(), GeneralRandom32(),
                          FControls.ControlFlags);
     // A continued game's view held where it was left; the new one slides to
     // its own hero.
@@ -292,7 +295,7 @@ void TMain::LoadSeedsFile() {
     }
     FSeedsText = file->text;
     FSeedsEncoding = file->encoding;
-    mGameSeeds->setPlainText(FSeedsText);
+    tsConfig->ShowSeeds(FSeedsText);
 }
 
 bool TMain::SaveSeedsFile(bool bReport) {
@@ -306,7 +309,7 @@ bool TMain::SaveSeedsFile(bool bReport) {
 }
 
 void TMain::ShowMagic(int value) {
-    pbMagic->setValue(value);
+    gbStatus->ShowMagic(value);
 }
 
 // Keys
@@ -318,7 +321,7 @@ bool TMain::HookInstalled() const {
 void TMain::BindControlKeys() {
     std::array<std::string, BoundControlCount> lists;
     for (int i = 0; i < BoundControlCount; ++i)
-        lists[i] = KeyBoxes[static_cast<int>(BoundControlBoxes[i])]->text().toStdString();
+        lists[i] = tsConfig->KeyList(BoundControlBoxes[i]).toStdString();
     trels::BindControlKeys(FControls, lists);
 }
 
@@ -341,22 +344,41 @@ void TMain::OnPageChanged(int index) {
     }
     if (index == pgConfig || index == pgAbout) tsMazeExit();
     FPreviousPage = index;
+    // Another page takes the window: the map goes, and with it the pause.
+    if (Overview && Overview->IsOpen() && index != pgMaze) Overview->Close();
 }
 
-void TMain::btnSetZXNMClick() {
-    for (int i = 0; i < KeyBoxCount; ++i)
-        KeyBoxes[i]->setText(QString::fromLatin1(PresetZXNM[i]));
+bool TMain::MazePageShown() const {
+    return pcMain->currentWidget() == tsMaze;
 }
 
-void TMain::btnSetADWSClick() {
-    for (int i = 0; i < KeyBoxCount; ++i)
-        KeyBoxes[i]->setText(QString::fromLatin1(PresetADWS[i]));
+void TMain::ShowMazePage() {
+    pcMain->setCurrentWidget(tsMaze);
+}
+
+bool TMain::TicksRunning() const {
+    return Timer1->isActive();
+}
+
+bool TMain::MapWholeLevel() const {
+    return tsConfig->MapWholeLevel();
+}
+
+void TMain::SetGhostMode(bool bOn) {
+    cbGhostMode->setChecked(bOn);
+}
+
+void TMain::AddMazeStrip(QWidget* strip) {
+    // The maze view, the page's first part, takes what height is left.
+    auto* page = static_cast<QBoxLayout*>(tsMaze->layout());
+    page->addWidget(strip);
+    page->setStretch(0, 1);
 }
 
 // Seeds list
 
 void TMain::mGameSeedsClick() {
-    eGameSeed->setText(SeedLineAt(FSeedsText, mGameSeeds->textCursor().position()));
+    tsConfig->SetGameSeed(SeedLineAt(FSeedsText, tsConfig->SeedsCursor()));
 }
 
 void TMain::mGameSeedsDblClick() {
@@ -365,11 +387,11 @@ void TMain::mGameSeedsDblClick() {
 }
 
 void TMain::btnStartSetGameClick() {
-    const QString seed = eGameSeed->text();
+    const QString seed = tsConfig->GameSeed();
     const QString recorded = RecordSeed(FSeedsText, seed);
     if (recorded != FSeedsText) {
         FSeedsText = recorded;
-        mGameSeeds->setPlainText(FSeedsText);
+        tsConfig->ShowSeeds(FSeedsText);
     }
     StartGame(seed);
     // Kept at once, so that a crash or a lost display costs at most what
@@ -386,7 +408,7 @@ void TMain::btnNewRandomGameClick() {
     // A generator of its own: the game's is seeded anew by the start.
     TGameRandom clockRandom;
     const std::uint32_t n = GameRandomFromClock(clockRandom);
-    eGameSeed->setText(QString::fromStdString(MakeGameName(n)));
+    tsConfig->SetGameSeed(QString::fromStdString(MakeGameName(n)));
     btnStartSetGameClick();
 }
 
@@ -430,11 +452,11 @@ void TMain::LoadCharacterSet(const QString& fileName) {
 }
 
 void TMain::Button1Click() {
-    LoadCharacterSet(eCharacterSet_FN->text());
+    LoadCharacterSet(tsConfig->CharacterSetName());
 }
 
 void TMain::btnExportCSClick() {
-    const QString fileName = eExportCS_FN->text();
+    const QString fileName = tsConfig->ExportName();
     // An older export is replaced without a word; anything else is asked about.
     if (ExportReplacesOtherFile(fileName) &&
         ShowMessage(this, QMessageBox::Question,

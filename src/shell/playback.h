@@ -19,15 +19,16 @@ class QWidget;
 
 namespace trels {
 
+class TConfigPage;
 class TMain;
 class TWindowRecorder;
 
 class TPlayback : public QObject {
   public:
-    // Adds the recording buttons and box to the Config page (call before the
-    // settings are loaded); the strip under the maze view comes with the
+    // Puts the recording buttons and box in the places that the Config page
+    // offers (call before the settings are loaded); the strip under the maze view comes with the
     // first recording played.
-    TPlayback(TMain* window, TWindowRecorder* recorder);
+    TPlayback(TMain* window, TWindowRecorder* recorder, TConfigPage& config);
     ~TPlayback() override;
 
     // Plays the recording at path from its start: at x1 at once, or paused
@@ -89,7 +90,7 @@ class TPlayback : public QObject {
 
   private:
     void BuildStrip();
-    void BuildConfigControls();
+    void BuildConfigControls(TConfigPage& config);
     // The slider's range and steps and the tick's room, for the recording.
     void ShowLength();
     // Steps with the window's drawing held back, then shows the result.

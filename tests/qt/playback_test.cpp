@@ -191,7 +191,7 @@ class PlaybackTest : public QObject {
         {
             auto w = Open();
             QVERIFY(w);
-            w->eGameSeed->setText(seed);
+            Parts(*w).eGameSeed()->setText(seed);
             w->btnStartSetGameClick();
             Walk(*w, 500);
         }
@@ -205,15 +205,16 @@ class PlaybackTest : public QObject {
         TPlayback& p = *w->Playback();
         QVERIFY(p.Open(played, TPlayback::TOpenAs::Playing));
         w->RunTicks(40);
-        QVERIFY2(w->Overview->CountsText().startsWith(QStringLiteral("Seed: ") + seed + u'\n'),
-                 qPrintable(w->Overview->CountsText()));
+        QVERIFY2(
+            Parts(*w).Overview()->CountsText().startsWith(QStringLiteral("Seed: ") + seed + u'\n'),
+            qPrintable(Parts(*w).Overview()->CountsText()));
         w->findChild<QPushButton*>(QStringLiteral("btnStopPlayback"))->click();
         QVERIFY(!p.Active());
         QCOMPARE(Main->Session().Digest(), live.digest);
         QVERIFY(w->MazeBitmap() == live.frame);
         QCOMPARE(w->windowTitle(), caption);
-        QVERIFY(
-            w->Overview->CountsText().startsWith(QStringLiteral("Seed: Case Nightmare Green\n")));
+        QVERIFY(Parts(*w).Overview()->CountsText().startsWith(
+            QStringLiteral("Seed: Case Nightmare Green\n")));
         // It plays on, recorded, and is the game a later Stop brings back.
         for (int i = 0; i < 100; ++i) {
             Main->Controls().ControlFlags[TControl::Left] = true; // back the way it came
@@ -236,7 +237,7 @@ class PlaybackTest : public QObject {
             QVERIFY(starting.Playback()->Open(played, TPlayback::TOpenAs::Playing));
             starting.show();
             QVERIFY(QTest::qWaitForWindowExposed(&starting));
-            starting.Timer1->stop();
+            Parts(starting).Timer1()->stop();
             QVERIFY(starting.Playback()->Active());
             starting.Playback()->StopPlayback();
             QCOMPARE(Main->Session().Digest().x, walkedOn.digest.x);
@@ -360,7 +361,7 @@ class PlaybackTest : public QObject {
             QCoreApplication::processEvents();
             QCOMPARE(w->size(), size);
             const QRect inside = strip->rect();
-            QVERIFY(strip->geometry().bottom() < w->tsMaze->height());
+            QVERIFY(strip->geometry().bottom() < Parts(*w).tsMaze()->height());
             QVERIFY(strip->y() >= ViewMinGlyphs * w->GlyphSide());
             for (QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 const QString what = QStringLiteral("%1 at %2 wide: %3 in %4 x %5")
@@ -527,21 +528,21 @@ class PlaybackTest : public QObject {
         {
             auto w = Open();
             QVERIFY(w);
-            w->seViewZoom->setValue(2);
+            Parts(*w).seViewZoom()->setValue(2);
             Walk(*w, 300);
             w->btnNewRandomGameClick();
             Walk(*w, 10);
-            w->seViewZoom->setValue(1);
+            Parts(*w).seViewZoom()->setValue(1);
             ContinueLastGame(*w);
             QVERIFY(!w->Playback()->Active());
             QVERIFY(FitsWindow(*w));
             // The zoom keys and a resize keep it fitting, before any move.
-            w->seViewZoom->stepUp();
+            Parts(*w).seViewZoom()->stepUp();
             QVERIFY(FitsWindow(*w));
             w->resize(560, 400);
             QCoreApplication::processEvents();
             QVERIFY(FitsWindow(*w));
-            w->seViewZoom->setValue(1);
+            Parts(*w).seViewZoom()->setValue(1);
             w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
             w->close(); // saves zoom 1 and the option
         }
@@ -550,14 +551,14 @@ class PlaybackTest : public QObject {
             QVERIFY(w);
             QVERIFY(FitsWindow(*w));
             Walk(*w, 100);
-            w->seViewZoom->stepUp();
+            Parts(*w).seViewZoom()->stepUp();
             Walk(*w, 100);
             // Gone without closing: the zoom stays 1 in the settings.
         }
         // Once the window is placed and the game ticks.
         auto w = OpenTestWindow(TTestTick::Running, QSize(640, 480));
         QVERIFY(w);
-        QCOMPARE(w->seViewZoom->value(), 1);
+        QCOMPARE(Parts(*w).seViewZoom()->value(), 1);
         QTRY_VERIFY(FitsWindow(*w));
     }
 
