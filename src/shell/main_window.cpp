@@ -16,6 +16,7 @@
 #include "random/general_random.h"
 #include "random/random_test.h"
 #include "shell/config_page.h"
+#include "shell/game_clock.h"
 #include "shell/game_recording.h"
 #include "shell/key_observer.h"
 #include "shell/memo.h"
@@ -69,6 +70,7 @@ TMain::TMain(QWidget* parent)
     Main = this;
     BuildLayout();
     FPlayback = new TPlayback(this, FRecorder.get(), *tsConfig);
+    FClock->SetPlayback(FPlayback);
     FormCreate();
 }
 
@@ -171,8 +173,7 @@ void TMain::ShowMazePageInPlace() {
 // once after them.
 void TMain::Timer1Timer() {
     if (!ReadyToTick()) return;
-    if (!FPaceClock.isValid()) FPaceClock.start();
-    RunTicks(FTickPace.TicksDue(FPaceClock.nsecsElapsed() / 1000));
+    RunTicks(FClock->TicksDue());
 }
 
 // A new window plays from its first frame on the screen once it has the keys,
@@ -196,17 +197,20 @@ bool TMain::ReadyToTick() {
 
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
-        if (!FPlayback->Tick()) FRecorder->Tick(FControls.ControlFlags);
+        FClock->Tick();
     PaintDirty();
 }
 
 void TMain::PauseTicks() {
-    Timer1->stop();
+    FClock->Stop();
 }
 
 void TMain::ResumeTicks() {
-    FTickPace.Restart();
-    Timer1->start();
+    FClock->Resume();
+}
+
+TTickKind TMain::TickSource() const {
+    return FClock->Source();
 }
 
 // The player closing the window, a termination signal (which closes every
@@ -225,7 +229,7 @@ void TMain::FormDestroy() {
     // The recording was ended when the window closed; nothing is written,
     // and nothing reported, while the window is destroyed.
     FSession.AttachObserver(nullptr);
-    Timer1->stop();
+    FClock->Stop();
     FMazeBitmap = QImage();
     FCharBitmap = QImage();
 }
@@ -357,7 +361,7 @@ void TMain::ShowMazePage() {
 }
 
 bool TMain::TicksRunning() const {
-    return Timer1->isActive();
+    return FClock->Running();
 }
 
 bool TMain::MapWholeLevel() const {
@@ -439,7 +443,7 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     ForgetDrawnGlyphs();
     FScaledGlyphs.clear();
     if (result.status == TCharSetLoad::Missing) {
-        Timer1->stop();
+        FClock->Stop();
         ShowMessage(this, QMessageBox::Critical, CharSetMissingMessage(fileName) + reason,
                     QMessageBox::Ok | QMessageBox::Cancel);
         return;
@@ -448,7 +452,7 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     // stood still for want of glyphs plays again.
     RedrawView();
     PaintDirty();
-    if (!Timer1->isActive()) ResumeTicks(); // afresh: the stopped time is not made up
+    if (!FClock->Running()) ResumeTicks(); // afresh: the stopped time is not made up
 }
 
 void TMain::Button1Click() {

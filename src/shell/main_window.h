@@ -12,7 +12,6 @@
 
 #include "controls/key_bindings.h"
 #include "game/session.h"
-#include "game/tick_pace.h"
 #include "storage/seeds_file.h"
 #include "world/host.h"
 
@@ -26,6 +25,8 @@ class QTimer;
 namespace trels {
 
 class TConfigPage;
+class TGameClock;
+enum class TTickKind;
 class TKeyObserver;
 class TPlayback;
 class TWindowRecorder;
@@ -80,10 +81,13 @@ class TMain : public QWidget, public TGameObserver {
     // Runs count ticks, then paints what changed: what the timer does, with a
     // count that a test or benchmark decides.
     void RunTicks(int count);
-    // Stops the tick, or sets it going again on a fresh schedule, so that
-    // the time it stood still is not made up afterwards.
+    // Stops the game's clock, or sets it going again on a fresh schedule, so
+    // that the time it stood still is not made up afterwards.
     void PauseTicks();
     void ResumeTicks();
+    // Where the next tick comes from: the playback, the recorder or the
+    // controls alone.
+    TTickKind TickSource() const;
     void FormResize();
     // The size steps, base and limits that the window manager is given.
     void UpdateSizeRules();
@@ -199,7 +203,6 @@ class TMain : public QWidget, public TGameObserver {
     TMemo* mReport = nullptr;
     QPushButton* btnTestRandom = nullptr;
     QCheckBox* cbGhostMode = nullptr;
-    QTimer* Timer1 = nullptr;
     TOverview* Overview = nullptr;
     TWindowedPaintBox* PaintBox = nullptr;
     QImage FCharBitmap;
@@ -234,8 +237,6 @@ class TMain : public QWidget, public TGameObserver {
 
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
-    TTickPace FTickPace;
-    QElapsedTimer FPaceClock;
     int FWheelRest = 0; // wheel turns short of a whole notch
     bool bFollowingScreen = false;
     QString FSeedsText;
@@ -246,6 +247,9 @@ class TMain : public QWidget, public TGameObserver {
     // resizes its view.
     std::unique_ptr<TWindowRecorder> FRecorder;
     TPlayback* FPlayback = nullptr;
+    // The timer, the pace and where each tick comes from (made after the
+    // recorder, which it ticks).
+    TGameClock* FClock = nullptr;
 };
 
 // The one game window, set before its creation handler runs.

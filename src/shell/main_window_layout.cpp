@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/config_page.h"
+#include "shell/game_clock.h"
 #include "shell/main_window.h"
 #include "shell/memo.h"
 #include "shell/status_strip.h"
@@ -72,10 +73,7 @@ void TMain::BuildLayout() {
     gbStatus = new TStatusStrip;
     outer->addWidget(gbStatus);
 
-    Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(TickMilliseconds);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->start();
+    FClock = new TGameClock(this, FControls, *FRecorder);
     FSaveAfterStart = new QTimer(this);
     FSaveAfterStart->setSingleShot(true);
     connect(FSaveAfterStart, &QTimer::timeout, this, [this] {
@@ -118,7 +116,7 @@ QWidget* TMain::BuildDebugPage() {
 }
 
 void TMain::ConnectHandlers() {
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(FClock, &TGameClock::Fired, this, [this] { Timer1Timer(); });
     connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) { OnPageChanged(index); });
     connect(tsConfig, &TConfigPage::SeedClicked, this, [this] { mGameSeedsClick(); });
     connect(tsConfig, &TConfigPage::SeedDblClicked, this, [this] { mGameSeedsDblClick(); });

@@ -77,7 +77,8 @@ class TPlayback : public QObject {
     std::uint64_t CurrentTick() const;
     bool Paused() const { return bPaused; }
 
-    // The controls, by the names tests find them by.
+  private:
+    // The controls; the tests and the settings store find them by name.
     QWidget* wPlayback = nullptr;
     QToolButton* btnPlayPause = nullptr;
     QComboBox* cbPlaybackSpeed = nullptr;
@@ -88,7 +89,6 @@ class TPlayback : public QObject {
     QPushButton* btnOpenRecording = nullptr;
     QCheckBox* cbContinueAtStart = nullptr;
 
-  private:
     void BuildStrip();
     void BuildConfigControls(TConfigPage& config);
     // The slider's range and steps and the tick's room, for the recording.

@@ -18,6 +18,7 @@
 #include "actors/player.h"
 #include "game/session.h"
 #include "record/recording.h"
+#include "shell/game_clock.h"
 #include "shell/game_recording.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -203,13 +204,16 @@ class PlaybackTest : public QObject {
         const TSeen live = Seen(*w);
         const QString caption = w->windowTitle();
         TPlayback& p = *w->Playback();
+        QCOMPARE(w->TickSource(), TTickKind::Recorded);
         QVERIFY(p.Open(played, TPlayback::TOpenAs::Playing));
+        QCOMPARE(w->TickSource(), TTickKind::Replayed);
         w->RunTicks(40);
         QVERIFY2(
             Parts(*w).Overview()->CountsText().startsWith(QStringLiteral("Seed: ") + seed + u'\n'),
             qPrintable(Parts(*w).Overview()->CountsText()));
         w->findChild<QPushButton*>(QStringLiteral("btnStopPlayback"))->click();
         QVERIFY(!p.Active());
+        QCOMPARE(w->TickSource(), TTickKind::Recorded);
         QCOMPARE(Main->Session().Digest(), live.digest);
         QVERIFY(w->MazeBitmap() == live.frame);
         QCOMPARE(w->windowTitle(), caption);
@@ -352,7 +356,7 @@ class PlaybackTest : public QObject {
         const QSize smallest = w->minimumSize();
         w->resize(smallest);
         QVERIFY(w->Playback()->Open(path, TPlayback::TOpenAs::Paused));
-        QWidget* strip = w->Playback()->wPlayback;
+        QWidget* strip = Parts(*w).Find<QWidget>("wPlayback");
         // Playing, the smallest window keeps the smallest view above the strip.
         const QSize narrowest = w->minimumSize();
         QCOMPARE(narrowest.width(), smallest.width());
@@ -372,7 +376,7 @@ class PlaybackTest : public QObject {
                                          .arg(control->height());
                 QVERIFY2(control->isVisible(), qPrintable(what));
                 QVERIFY2(inside.contains(control->geometry()), qPrintable(what));
-                if (control == w->Playback()->sbPlaybackPosition) {
+                if (control == Parts(*w).Find<QSlider>("sbPlaybackPosition")) {
                     const int row = strip->layout()->contentsRect().width();
                     QVERIFY2(control->width() >= std::min(row, 160), qPrintable(what));
                     continue;
@@ -389,7 +393,7 @@ class PlaybackTest : public QObject {
                                QStringLiteral(".png"));
         }
         // The tick's room does not change as the ticks count up.
-        auto* tick = w->Playback()->lPlaybackTick;
+        auto* tick = Parts(*w).Find<QLabel>("lPlaybackTick");
         const int width = tick->width();
         w->Playback()->SeekTo(~0ull);
         QCoreApplication::processEvents();
@@ -635,6 +639,8 @@ class PlaybackTest : public QObject {
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("without being recorded")),
                  qPrintable(messages[0]));
+        // The game plays live, written nowhere.
+        QCOMPARE(w->TickSource(), TTickKind::Live);
         const int x = Main->Session().Player()->FposX;
         Walk(*w, 50);
         QVERIFY(Main->Session().Player()->FposX != x);
