@@ -75,17 +75,18 @@ int main(int argc, char* argv[]) {
     window.Session().Level().BuildProbe = &buildTimer;
     window.show();
     Settle(500);
-    QWidget* view = window.tsMaze->findChild<QWidget*>();
+    QWidget* view = window.findChild<QWidget*>(QStringLiteral("PaintBox"));
     PaintCounter counter;
     view->installEventFilter(&counter);
     for (int i = 0; i < starts; ++i) {
-        window.pcMain->setCurrentWidget(window.pcMain->widget(1)); // the Config page
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
+        pages->setCurrentWidget(pages->widget(1)); // the Config page
         Settle(60);
         counter.paints = 0;
         QElapsedTimer clock;
         clock.start();
         const std::int64_t cpu = ThreadCpuNs();
-        window.btnStartSetGame->click();
+        window.findChild<QPushButton*>(QStringLiteral("btnStartSetGame"))->click();
         const std::int64_t clickNs = clock.nsecsElapsed();
         const std::int64_t clickCpuNs = ThreadCpuNs() - cpu;
         // The call that delivers the paint returns once the view has painted

@@ -68,8 +68,8 @@ int main(int argc, char* argv[]) {
     trels::TMain window;
     // Walls do not stop a ghost: from the start in the north-west corner the
     // hero can walk east for over 1000 steps.
-    window.cbGhostMode->setChecked(true);
-    window.seViewZoom->setValue(zoom);
+    window.findChild<QCheckBox*>(QStringLiteral("cbGhostMode"))->setChecked(true);
+    window.findChild<QSpinBox*>(QStringLiteral("seViewZoom"))->setValue(zoom);
     if (width > 0 && height > 0) {
         if (QSize(width, height) == window.screen()->size()) {
             window.setWindowFlag(Qt::FramelessWindowHint);
@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
     window.show();
     window.activateWindow();
     PaintMeter meter;
-    window.tsMaze->findChild<QWidget*>()->installEventFilter(&meter);
+    window.findChild<QWidget*>(QStringLiteral("PaintBox"))->installEventFilter(&meter);
 
     QElapsedTimer clock;
     double cpuAtStart = 0;

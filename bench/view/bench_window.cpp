@@ -35,7 +35,7 @@ int RunWithWindow(int argc, char** argv, const std::function<void()>& setUp) {
 
     TMain window;
     Window = &window;
-    window.Timer1->stop();
+    window.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     window.show();
     QApplication::processEvents();
     if (setUp) setUp();

@@ -21,6 +21,10 @@ namespace {
 using namespace trels;
 using namespace trels::bench;
 
+TOverview* Overview() {
+    return Window->findChild<TOverview*>(QStringLiteral("Overview"));
+}
+
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -30,18 +34,19 @@ double ThreadCpuMs() {
 // Opens the map and paints it (the map and the counts beside it), as Tab
 // does; closing is left out of the time.
 void OpenAndPaint(benchmark::State& state) {
-    Window->Overview->Open();
-    Window->Overview->repaint();
+    Overview()->Open();
+    Overview()->repaint();
     state.PauseTiming();
-    Window->Overview->Close();
-    Window->Timer1->stop();
+    Overview()->Close();
+    Window->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     QApplication::processEvents();
     state.ResumeTiming();
 }
 
 // Opening with the whole level shown (0) or with what a new game has seen (1).
 void BM_OverviewOpen(benchmark::State& state) {
-    Window->cbMapWholeLevel->setChecked(state.range(0) == 0);
+    Window->findChild<QCheckBox*>(QStringLiteral("cbMapWholeLevel"))
+        ->setChecked(state.range(0) == 0);
     for (auto _ : state)
         OpenAndPaint(state);
 }
@@ -50,11 +55,11 @@ BENCHMARK(BM_OverviewOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The first opening in each game: a new game is started (not timed), then
 // the map opens with the whole level.
 void BM_OverviewOpenFirstInGame(benchmark::State& state) {
-    Window->cbMapWholeLevel->setChecked(true);
+    Window->findChild<QCheckBox*>(QStringLiteral("cbMapWholeLevel"))->setChecked(true);
     for (auto _ : state) {
         state.PauseTiming();
         Window->btnStartSetGameClick();
-        Window->Timer1->stop();
+        Window->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
         QApplication::processEvents();
         state.ResumeTiming();
         OpenAndPaint(state);
@@ -74,7 +79,7 @@ void BM_ViewFullRedraw(benchmark::State& state) {
                 Window->DrawChar(vx, vy, glyph::RawWall + 1);
         state.ResumeTiming();
         Window->ViewMoved();
-        Window->Overview->MazeView()->repaint();
+        Overview()->MazeView()->repaint();
     }
     state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
 }
@@ -83,22 +88,22 @@ BENCHMARK(BM_ViewFullRedraw)->Unit(benchmark::kMicrosecond);
 // The very first opening in the run, whole level shown: nothing of the map's
 // has been made yet. Measured once, before the benchmarks.
 void FirstOpening() {
-    Window->cbMapWholeLevel->setChecked(true);
+    Window->findChild<QCheckBox*>(QStringLiteral("cbMapWholeLevel"))->setChecked(true);
     QElapsedTimer clock;
     const double cpuStart = ThreadCpuMs();
     clock.start();
-    Window->Overview->Open();
+    Overview()->Open();
     const double openMs = clock.nsecsElapsed() / 1e6;
-    Window->Overview->repaint();
+    Overview()->repaint();
     const double firstMs = clock.nsecsElapsed() / 1e6;
     const double firstCpuMs = ThreadCpuMs() - cpuStart;
     std::printf("first opening: open %.2f ms, with paint %.2f ms wall, %.2f ms CPU\n", openMs,
                 firstMs, firstCpuMs);
-    Window->Overview->Close();
-    Window->Timer1->stop();
+    Overview()->Close();
+    Window->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     QApplication::processEvents();
     std::printf("first opening in the run: %.2f ms (map canvas %d x %d, view %d x %d glyphs)\n",
-                firstMs, Window->Overview->Canvas()->width(), Window->Overview->Canvas()->height(),
+                firstMs, Overview()->Canvas()->width(), Overview()->Canvas()->height(),
                 Window->FViewWidth, Window->FViewHeight);
 }
 

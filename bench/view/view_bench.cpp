@@ -17,7 +17,7 @@ using namespace trels;
 using namespace trels::bench;
 
 void Zoom(int zoom) {
-    Window->seViewZoom->setValue(zoom);
+    Window->findChild<QSpinBox*>(QStringLiteral("seViewZoom"))->setValue(zoom);
     FitWindowToPage();
 }
 

@@ -1,14 +1,12 @@
-// Start-up, game start, the tick and shutdown; the handlers of the Config and
-// Debug pages.
+// Start-up, game start, the tick and shutdown; the keys, the pages and the
+// seeds list's handlers.
 #include "shell/main_window.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLayout>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -17,6 +15,8 @@
 #include "random/game_random.h"
 #include "random/general_random.h"
 #include "random/random_test.h"
+#include "shell/config_page.h"
+#include "shell/game_clock.h"
 #include "shell/game_recording.h"
 #include "shell/key_observer.h"
 #include "shell/memo.h"
@@ -24,6 +24,7 @@
 #include "shell/overview.h"
 #include "shell/playback.h"
 #include "shell/settings_io.h"
+#include "shell/status_strip.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
 #include "storage/ini_store.h"
@@ -45,30 +46,14 @@ constexpr int kSaveUnpaintedAfterMs = 500;
 // be given the keys.
 constexpr qint64 kFirstTickWaitMs = 500;
 
-const QString SeedsFileName = QStringLiteral("trelseeds.txt");
-const QString CharSetMissingText =
-    QStringLiteral("I cannot load the character set file! I foresee dark times ahead...");
-const QString NoCharSetNameText =
-    QStringLiteral("No character set file is named: type the name of a PNG file first.");
-
-// The start-up message for a sheet that is not there, and where the game
-// looked for it.
-QString CharSetMissingMessage(const QString& fileName) {
-    if (fileName.isEmpty())
-        return CharSetMissingText + QStringLiteral("\n\nNo character set file is named.");
-    const QFileInfo file(fileName);
-    return CharSetMissingText +
-           QStringLiteral("\n\nThe game looked for \"%1\" in the folder \"%2\".")
-               .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
-}
-
 } // namespace
 
 TMain::TMain(QWidget* parent)
     : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this, FSession)) {
     Main = this;
     BuildLayout();
-    FPlayback = new TPlayback(this, FRecorder.get());
+    FPlayback = new TPlayback(this, FRecorder.get(), *tsConfig);
+    FClock->SetPlayback(FPlayback);
     FormCreate();
 }
 
@@ -87,11 +72,12 @@ void TMain::FormCreate() {
     FSession.SetGhostMode(cbGhostMode->isChecked());
     connect(cbGhostMode, &QCheckBox::toggled, this,
             [this](bool bOn) { FSession.SetGhostMode(bOn); });
-    LoadCharacterSet(eCharacterSet_FN->text());
+    LoadCharacterSet(tsConfig->CharacterSetName());
     LoadSeedsFile();
 
     bMazeBitmapCreated = true;
     PaintBox = new TWindowedPaintBox(tsMaze);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
     tsMaze->layout()->addWidget(PaintBox);
     // The view takes the keyboard focus on the maze page, so that arrow keys
     // and the space bar play the game instead of working the tabs and buttons.
@@ -101,7 +87,9 @@ void TMain::FormCreate() {
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
     FSession.AttachObserver(this);
-    Overview = new TOverview(this, PaintBox);
+    Overview = new TOverview(this, tsMaze, PaintBox);
+    connect(gbStatus, &TStatusStrip::MapClicked, Overview, [this] { Overview->Toggle(); });
+    connect(Overview, &TOverview::OpenChanged, gbStatus, &TStatusStrip::ShowMapOpen);
 
     {
         // Choosing the page here is not the player entering it; the next step
@@ -136,7 +124,7 @@ void TMain::StartGame(const QString& sSeed) {
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
-    FRecorder->StartGame(sSeed, bytes, cbMazeRooms->isChecked(), GeneralRandom32(),
+    FRecorder->StartGame(sSeed, bytes, tsConfig->MazeRooms(), GeneralRandom32(),
                          FControls.ControlFlags);
     // A continued game's view held where it was left; the new one slides to
     // its own hero.
@@ -168,8 +156,7 @@ void TMain::ShowMazePageInPlace() {
 // once after them.
 void TMain::Timer1Timer() {
     if (!ReadyToTick()) return;
-    if (!FPaceClock.isValid()) FPaceClock.start();
-    RunTicks(FTickPace.TicksDue(FPaceClock.nsecsElapsed() / 1000));
+    RunTicks(FClock->TicksDue());
 }
 
 // A new window plays from its first frame on the screen once it has the keys,
@@ -193,17 +180,20 @@ bool TMain::ReadyToTick() {
 
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
-        if (!FPlayback->Tick()) FRecorder->Tick(FControls.ControlFlags);
+        FClock->Tick();
     PaintDirty();
 }
 
 void TMain::PauseTicks() {
-    Timer1->stop();
+    FClock->Stop();
 }
 
 void TMain::ResumeTicks() {
-    FTickPace.Restart();
-    Timer1->start();
+    FClock->Resume();
+}
+
+TTickKind TMain::TickSource() const {
+    return FClock->Source();
 }
 
 // The player closing the window, a termination signal (which closes every
@@ -222,7 +212,7 @@ void TMain::FormDestroy() {
     // The recording was ended when the window closed; nothing is written,
     // and nothing reported, while the window is destroyed.
     FSession.AttachObserver(nullptr);
-    Timer1->stop();
+    FClock->Stop();
     FMazeBitmap = QImage();
     FCharBitmap = QImage();
 }
@@ -266,47 +256,8 @@ void TMain::ReportFailedSave(bool bReport, const QString& message) {
     ShowMessage(this, QMessageBox::Critical, message);
 }
 
-void TMain::LoadSeedsFile() {
-    QString error;
-    bool bTooLarge = false;
-    const auto file = ReadSeedsFile(SeedsFileName, &error, &bTooLarge);
-    if (bTooLarge) {
-        // Far more than a list of seeds: the file goes aside untouched, under
-        // a name of its own, and the game keeps a new list in its place.
-        const auto aside = SetSeedsFileAside(SeedsFileName);
-        if (aside) {
-            ShowMessage(this, QMessageBox::Warning,
-                        QStringLiteral("%1. It is too large for a list of seeds, so it was renamed "
-                                       "to \"%2\", and the list starts empty.")
-                            .arg(error, QFileInfo(*aside).absoluteFilePath()));
-            return;
-        }
-        error += QStringLiteral(". It stays as it is, and the list of this game is not saved.");
-    }
-    if (!file) {
-        if (error.isEmpty()) return; // no file yet
-        // Writing the list back at exit would replace seeds we could not read.
-        bSeedsFileUnreadable = true;
-        ShowMessage(this, QMessageBox::Warning, error);
-        return;
-    }
-    FSeedsText = file->text;
-    FSeedsEncoding = file->encoding;
-    mGameSeeds->setPlainText(FSeedsText);
-}
-
-bool TMain::SaveSeedsFile(bool bReport) {
-    if (bSeedsFileUnreadable) return true;
-    // Once a seed needs UTF-8, the file stays UTF-8.
-    FSeedsEncoding = EncodingToWrite(FSeedsText, FSeedsEncoding);
-    QString error;
-    if (WriteSeedsFile(SeedsFileName, FSeedsText, FSeedsEncoding, &error)) return true;
-    ReportFailedSave(bReport, error);
-    return false;
-}
-
 void TMain::ShowMagic(int value) {
-    pbMagic->setValue(value);
+    gbStatus->ShowMagic(value);
 }
 
 // Keys
@@ -318,7 +269,7 @@ bool TMain::HookInstalled() const {
 void TMain::BindControlKeys() {
     std::array<std::string, BoundControlCount> lists;
     for (int i = 0; i < BoundControlCount; ++i)
-        lists[i] = KeyBoxes[static_cast<int>(BoundControlBoxes[i])]->text().toStdString();
+        lists[i] = tsConfig->KeyList(BoundControlBoxes[i]).toStdString();
     trels::BindControlKeys(FControls, lists);
 }
 
@@ -341,22 +292,41 @@ void TMain::OnPageChanged(int index) {
     }
     if (index == pgConfig || index == pgAbout) tsMazeExit();
     FPreviousPage = index;
+    // Another page takes the window: the map goes, and with it the pause.
+    if (Overview && Overview->IsOpen() && index != pgMaze) Overview->Close();
 }
 
-void TMain::btnSetZXNMClick() {
-    for (int i = 0; i < KeyBoxCount; ++i)
-        KeyBoxes[i]->setText(QString::fromLatin1(PresetZXNM[i]));
+bool TMain::MazePageShown() const {
+    return pcMain->currentWidget() == tsMaze;
 }
 
-void TMain::btnSetADWSClick() {
-    for (int i = 0; i < KeyBoxCount; ++i)
-        KeyBoxes[i]->setText(QString::fromLatin1(PresetADWS[i]));
+void TMain::ShowMazePage() {
+    pcMain->setCurrentWidget(tsMaze);
+}
+
+bool TMain::TicksRunning() const {
+    return FClock->Running();
+}
+
+bool TMain::MapWholeLevel() const {
+    return tsConfig->MapWholeLevel();
+}
+
+void TMain::SetGhostMode(bool bOn) {
+    cbGhostMode->setChecked(bOn);
+}
+
+void TMain::AddMazeStrip(QWidget* strip) {
+    // The maze view, the page's first part, takes what height is left.
+    auto* page = static_cast<QBoxLayout*>(tsMaze->layout());
+    page->addWidget(strip);
+    page->setStretch(0, 1);
 }
 
 // Seeds list
 
 void TMain::mGameSeedsClick() {
-    eGameSeed->setText(SeedLineAt(FSeedsText, mGameSeeds->textCursor().position()));
+    tsConfig->SetGameSeed(SeedLineAt(FSeedsText, tsConfig->SeedsCursor()));
 }
 
 void TMain::mGameSeedsDblClick() {
@@ -365,11 +335,11 @@ void TMain::mGameSeedsDblClick() {
 }
 
 void TMain::btnStartSetGameClick() {
-    const QString seed = eGameSeed->text();
+    const QString seed = tsConfig->GameSeed();
     const QString recorded = RecordSeed(FSeedsText, seed);
     if (recorded != FSeedsText) {
         FSeedsText = recorded;
-        mGameSeeds->setPlainText(FSeedsText);
+        tsConfig->ShowSeeds(FSeedsText);
     }
     StartGame(seed);
     // Kept at once, so that a crash or a lost display costs at most what
@@ -386,87 +356,8 @@ void TMain::btnNewRandomGameClick() {
     // A generator of its own: the game's is seeded anew by the start.
     TGameRandom clockRandom;
     const std::uint32_t n = GameRandomFromClock(clockRandom);
-    eGameSeed->setText(QString::fromStdString(MakeGameName(n)));
+    tsConfig->SetGameSeed(QString::fromStdString(MakeGameName(n)));
     btnStartSetGameClick();
-}
-
-// Character set
-
-void TMain::LoadCharacterSet(const QString& fileName) {
-    QImage strip = FCharBitmap;
-    TCharSetLoadResult result = LoadGlyphStrip(fileName, strip);
-    if (result.status != TCharSetLoad::Loaded && !bCreating) {
-        // From the button, a name mistyped or left empty, or a file that is
-        // gone or broken, leaves the glyphs and the game as they were: the
-        // player only has to put the name right.
-        ShowMessage(this, QMessageBox::Critical,
-                    fileName.isEmpty() ? NoCharSetNameText : result.message);
-        return;
-    }
-    QString reason;
-    if (result.status == TCharSetLoad::Unreadable) {
-        // At start-up a broken file is as good as none; the message says
-        // what is wrong with it, as the Load button's does.
-        strip = NewGlyphStrip();
-        result.status = TCharSetLoad::Missing;
-        reason = QStringLiteral("\n\n") + result.message;
-    }
-    FCharBitmap = strip.format() == QImage::Format_RGB32
-                      ? strip
-                      : strip.convertToFormat(QImage::Format_RGB32);
-    ForgetDrawnGlyphs();
-    FScaledGlyphs.clear();
-    if (result.status == TCharSetLoad::Missing) {
-        Timer1->stop();
-        ShowMessage(this, QMessageBox::Critical, CharSetMissingMessage(fileName) + reason,
-                    QMessageBox::Ok | QMessageBox::Cancel);
-        return;
-    }
-    // The player sees the new glyphs everywhere at once, and a game that
-    // stood still for want of glyphs plays again.
-    RedrawView();
-    PaintDirty();
-    if (!Timer1->isActive()) ResumeTicks(); // afresh: the stopped time is not made up
-}
-
-void TMain::Button1Click() {
-    LoadCharacterSet(eCharacterSet_FN->text());
-}
-
-void TMain::btnExportCSClick() {
-    const QString fileName = eExportCS_FN->text();
-    // An older export is replaced without a word; anything else is asked about.
-    if (ExportReplacesOtherFile(fileName) &&
-        ShowMessage(this, QMessageBox::Question,
-                    QStringLiteral("The file \"%1\" exists and is not a PNG image. Replace it "
-                                   "with the character set?")
-                        .arg(QFileInfo(fileName).absoluteFilePath()),
-                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    QString error;
-    if (!ExportGlyphSheet(FCharBitmap, fileName, &error))
-        ShowMessage(this, QMessageBox::Critical, error);
-}
-
-// Debug page
-
-void TMain::btnTestRandomClick() {
-    std::uint32_t counts[RangeTestBuckets] = {};
-    RunRangeTest(FSession.Level().GameRandom, counts, RangeTestDraws);
-    std::uint64_t total = 0;
-    for (std::uint32_t r = 0; r < RangeTestBuckets; ++r) {
-        AddReportLine(QString::number(r) + QLatin1Char(':') + QString::number(counts[r]));
-        total += counts[r];
-    }
-    AddReportLine(QStringLiteral("Total:") + QString::number(total));
-}
-
-void TMain::mReportDblClick() {
-    mReport->clear();
-}
-
-void TMain::AddReportLine(const QString& text) {
-    mReport->appendPlainText(text);
 }
 
 } // namespace trels

@@ -12,27 +12,27 @@
 
 #include "controls/key_bindings.h"
 #include "game/session.h"
-#include "game/tick_pace.h"
 #include "storage/seeds_file.h"
 #include "world/host.h"
 
 class QCheckBox;
 class QGroupBox;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QWheelEvent;
 class QTabWidget;
 class QTimer;
 
 namespace trels {
 
+class TConfigPage;
+class TGameClock;
+enum class TTickKind;
 class TKeyObserver;
 class TPlayback;
 class TWindowRecorder;
 class TMemo;
 class TOverview;
+class TStatusStrip;
 class TWindowedPaintBox;
 
 constexpr int ViewMinGlyphs = 7;
@@ -81,10 +81,13 @@ class TMain : public QWidget, public TGameObserver {
     // Runs count ticks, then paints what changed: what the timer does, with a
     // count that a test or benchmark decides.
     void RunTicks(int count);
-    // Stops the tick, or sets it going again on a fresh schedule, so that
-    // the time it stood still is not made up afterwards.
+    // Stops the game's clock, or sets it going again on a fresh schedule, so
+    // that the time it stood still is not made up afterwards.
     void PauseTicks();
     void ResumeTicks();
+    // Where the next tick comes from: the playback, the recorder or the
+    // controls alone.
+    TTickKind TickSource() const;
     void FormResize();
     // The size steps, base and limits that the window manager is given.
     void UpdateSizeRules();
@@ -98,8 +101,6 @@ class TMain : public QWidget, public TGameObserver {
     QSize FormCanResize(QSize proposed) const;
     void tsMazeEnter();
     void tsMazeExit();
-    void btnSetZXNMClick();
-    void btnSetADWSClick();
     void mGameSeedsClick();
     void mGameSeedsDblClick();
     void btnStartSetGameClick();
@@ -129,44 +130,16 @@ class TMain : public QWidget, public TGameObserver {
     QSize Chrome() const { return FChrome; }
     // Playing recordings back, and continuing them.
     TPlayback* Playback() const { return FPlayback; }
-
-    // The controls, by the names the settings store and the tests know them by.
-    QTabWidget* pcMain = nullptr;
-    QWidget* tsMaze = nullptr;
-    QWidget* tsConfig = nullptr;
-    QWidget* tsAbout = nullptr;
-    QWidget* tsDebug = nullptr;
-    QGroupBox* gbStatus = nullptr;
-    QProgressBar* pbWounds = nullptr;
-    QProgressBar* pbMagic = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
-    QGroupBox* gbKeys = nullptr;
-    TMemo* mGameSeeds = nullptr;
-    QPushButton* btnNewRandomGame = nullptr;
-    QPushButton* btnStartSetGame = nullptr;
-    QLineEdit* eGameSeed = nullptr;
-    QCheckBox* cbMazeRooms = nullptr;
-    QCheckBox* cbBlitzMode = nullptr;
-    QSpinBox* seViewZoom = nullptr;
-    QPushButton* btnExportCS = nullptr;
-    QLineEdit* eExportCS_FN = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLineEdit* eCharacterSet_FN = nullptr;
-    std::array<QLineEdit*, KeyBoxCount> KeyBoxes{}; // by TKeyBox: eControlLeft ...
-    QPushButton* btnSetZXNM = nullptr;
-    QPushButton* btnSetADWS = nullptr;
-    TMemo* mReport = nullptr;
-    QPushButton* btnTestRandom = nullptr;
-    QCheckBox* cbGhostMode = nullptr;
-    QTimer* Timer1 = nullptr;
-    // The overview map over the maze page, its button and its option.
-    TOverview* Overview = nullptr;
-    QPushButton* btnMap = nullptr;
-    QCheckBox* cbMapWholeLevel = nullptr;
+    // What other parts of the window ask of it and tell it: the maze page
+    // shown (as the player's click on its tab shows it), whether the game's
+    // tick is running, the map's option, the ghost mode's box, and a strip
+    // under the maze view (it takes what height the view leaves).
+    bool MazePageShown() const;
+    void ShowMazePage();
+    bool TicksRunning() const;
+    bool MapWholeLevel() const;
+    void SetGhostMode(bool bOn);
+    void AddMazeStrip(QWidget* strip);
 
     // The view's place and size, kept by the session so that a replay without
     // a window knows them too.
@@ -185,10 +158,8 @@ class TMain : public QWidget, public TGameObserver {
 
   private:
     void BuildLayout();
-    QWidget* BuildConfigPage();
     QWidget* BuildAboutPage();
     QWidget* BuildDebugPage();
-    QGroupBox* BuildStatusStrip();
     void ConnectHandlers();
 
     void FormCreate();
@@ -219,6 +190,20 @@ class TMain : public QWidget, public TGameObserver {
     void MarkDirty(const QRect& bufferRect);
     void PaintDirty();
 
+    // The window's own controls and its parts; other classes and the tests
+    // find the controls by their object names.
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsMaze = nullptr;
+    TConfigPage* tsConfig = nullptr;
+    QWidget* tsAbout = nullptr;
+    QWidget* tsDebug = nullptr;
+    TStatusStrip* gbStatus = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    TMemo* mReport = nullptr;
+    QPushButton* btnTestRandom = nullptr;
+    QCheckBox* cbGhostMode = nullptr;
+    TOverview* Overview = nullptr;
     TWindowedPaintBox* PaintBox = nullptr;
     QImage FCharBitmap;
     QImage FMazeBitmap;
@@ -252,8 +237,6 @@ class TMain : public QWidget, public TGameObserver {
 
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
-    TTickPace FTickPace;
-    QElapsedTimer FPaceClock;
     int FWheelRest = 0; // wheel turns short of a whole notch
     bool bFollowingScreen = false;
     QString FSeedsText;
@@ -264,6 +247,9 @@ class TMain : public QWidget, public TGameObserver {
     // resizes its view.
     std::unique_ptr<TWindowRecorder> FRecorder;
     TPlayback* FPlayback = nullptr;
+    // The timer, the pace and where each tick comes from (made after the
+    // recorder, which it ticks).
+    TGameClock* FClock = nullptr;
 };
 
 // The one game window, set before its creation handler runs.

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "shell/main_window.h"
 
+#include "shell/config_page.h"
 #include "shell/game_recording.h"
 #include "shell/message_box.h"
 #include "shell/page_image.h"
@@ -32,7 +32,7 @@ constexpr int MaxDirtyRects = 48;
 } // namespace
 
 int TMain::GlyphScale() const {
-    return EffectiveGlyphScale(devicePixelRatioF(), seViewZoom ? seViewZoom->value() : ViewZoomMin);
+    return EffectiveGlyphScale(devicePixelRatioF(), tsConfig ? tsConfig->Zoom() : ViewZoomMin);
 }
 
 double TMain::GlyphSide() const {

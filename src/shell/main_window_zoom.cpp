@@ -1,7 +1,7 @@
 // Zooming the maze view and playing full screen: the keys, the wheel over the
 // maze and the zoom box of the Config page.
+#include "shell/config_page.h"
 #include <QKeyEvent>
-#include <QSpinBox>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -62,13 +62,13 @@ void TMain::seViewZoomChange() {
 void TMain::keyPressEvent(QKeyEvent* event) {
     switch (ViewKeyOf(*event)) {
     case TViewKey::ZoomIn:
-        seViewZoom->stepUp();
+        tsConfig->StepZoom(1);
         break;
     case TViewKey::ZoomOut:
-        seViewZoom->stepDown();
+        tsConfig->StepZoom(-1);
         break;
     case TViewKey::ZoomReset:
-        seViewZoom->setValue(ViewZoomMin);
+        tsConfig->SetZoom(ViewZoomMin);
         break;
     case TViewKey::FullScreen:
         if (!event->isAutoRepeat()) ToggleFullScreen();
@@ -97,7 +97,7 @@ void TMain::PaintBoxWheel(QWheelEvent& event) {
     FWheelRest += event.angleDelta().y();
     const int steps = FWheelRest / QWheelEvent::DefaultDeltasPerStep;
     FWheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
-    if (steps != 0) seViewZoom->setValue(seViewZoom->value() + steps);
+    if (steps != 0) tsConfig->SetZoom(tsConfig->Zoom() + steps);
     event.accept();
 }
 

@@ -1,13 +1,10 @@
 #include "shell/overview.h"
 
 #include <QBuffer>
-#include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "game/level.h"
@@ -34,8 +31,8 @@ QPushButton* PanelButton(const QString& text, const char* name) {
 
 } // namespace
 
-TOverview::TOverview(TMain* window, QWidget* mazeView)
-    : QWidget(window->tsMaze), FWindow(window), FMazeView(mazeView), FMazePage(window->tsMaze) {
+TOverview::TOverview(TMain* window, QWidget* mazePage, QWidget* mazeView)
+    : QWidget(mazePage), FWindow(window), FMazeView(mazeView), FMazePage(mazePage) {
     setObjectName(QStringLiteral("Overview"));
     setAutoFillBackground(true);
     FCanvas = new TOverviewCanvas(FMap);
@@ -76,11 +73,6 @@ TOverview::TOverview(TMain* window, QWidget* mazeView)
     hide();
     FMazeView->installEventFilter(this);
     FMazePage->installEventFilter(this);
-    connect(window->btnMap, &QPushButton::clicked, this, [this] { Toggle(); });
-    // Another page takes the window: the map goes, and with it the pause.
-    connect(window->pcMain, &QTabWidget::currentChanged, this, [this](int index) {
-        if (IsOpen() && FWindow->pcMain->widget(index) != FWindow->tsMaze) Close();
-    });
 }
 
 bool TOverview::eventFilter(QObject* watched, QEvent* event) {
@@ -98,36 +90,35 @@ bool TOverview::eventFilter(QObject* watched, QEvent* event) {
 void TOverview::Open() {
     const TPlayer* const Player = FWindow->Session().Player();
     if (IsOpen() || !Player) return;
-    if (FWindow->pcMain->currentWidget() != FWindow->tsMaze)
-        FWindow->pcMain->setCurrentWidget(FWindow->tsMaze);
+    if (!FWindow->MazePageShown()) FWindow->ShowMazePage();
     // The game stands still: no tick, and no key held on into the pause.
-    bTimerWasRunning = FWindow->Timer1->isActive();
+    bTimerWasRunning = FWindow->TicksRunning();
     FWindow->PauseTicks();
     FWindow->tsMazeExit();
 
     FMap.Build(FWindow->Session().Level().CharMap, FWindow->Session().Explored(),
-               FWindow->cbMapWholeLevel->isChecked());
+               FWindow->MapWholeLevel());
     const TViewModel& view = FWindow->Session().View;
     FCanvas->SetMarks(Player->FposX, Player->FposY, Player->Tall(),
                       QRect(view.FViewXStart, view.FViewYStart, view.FViewWidth, view.FViewHeight));
     FSaved->clear();
     ShowCounts();
-    setGeometry(FWindow->tsMaze->rect());
+    setGeometry(FMazePage->rect());
     bOpen = true;
     show();
     raise();
     FCanvas->Fit();
     FCanvas->setFocus();
-    FWindow->btnMap->setText(QStringLiteral("Close Map"));
+    emit OpenChanged(true);
 }
 
 void TOverview::Close() {
     if (!IsOpen()) return;
     bOpen = false;
     hide();
-    FWindow->btnMap->setText(QStringLiteral("Map"));
+    emit OpenChanged(false);
     if (bTimerWasRunning) FWindow->ResumeTicks();
-    if (FWindow->pcMain->currentWidget() == FWindow->tsMaze) {
+    if (FWindow->MazePageShown()) {
         FWindow->tsMazeEnter();
         FMazeView->setFocus();
     }

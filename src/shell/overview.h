@@ -17,9 +17,10 @@ class TMain;
 class TOverviewCanvas;
 
 class TOverview : public QWidget {
+    Q_OBJECT
   public:
     // Lies over the window's maze page; Tab on mazeView opens it.
-    TOverview(TMain* window, QWidget* mazeView);
+    TOverview(TMain* window, QWidget* mazePage, QWidget* mazeView);
 
     bool IsOpen() const { return bOpen; }
     void Open();
@@ -35,6 +36,9 @@ class TOverview : public QWidget {
     QWidget* MazeView() const { return FMazeView; }
     const TOverviewMap& Map() const { return FMap; }
     QString CountsText() const;
+
+  signals:
+    void OpenChanged(bool bOpen);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -171,9 +171,9 @@ class TWrapLayout : public QLayout {
 
 } // namespace
 
-TPlayback::TPlayback(TMain* window, TWindowRecorder* recorder)
+TPlayback::TPlayback(TMain* window, TWindowRecorder* recorder, TConfigPage& config)
     : QObject(window), FWindow(window), FRecorder(recorder) {
-    BuildConfigControls();
+    BuildConfigControls(config);
 }
 
 TPlayback::~TPlayback() = default;
@@ -229,11 +229,8 @@ void TPlayback::BuildStrip() {
     row->addWidget(btnContinueHere);
     row->addWidget(stop);
     wPlayback->hide();
-    // As many rows as the page's width needs; the maze view (the page's first
-    // part) takes what height is left.
-    auto* page = static_cast<QBoxLayout*>(FWindow->tsMaze->layout());
-    page->addWidget(wPlayback);
-    page->setStretch(0, 1);
+    // As many rows as the page's width needs, under the maze view.
+    FWindow->AddMazeStrip(wPlayback);
     // Keys of the strip while it shows: the player's keys move no hero then.
     const struct {
         QKeySequence key;

@@ -19,15 +19,16 @@ class QWidget;
 
 namespace trels {
 
+class TConfigPage;
 class TMain;
 class TWindowRecorder;
 
 class TPlayback : public QObject {
   public:
-    // Adds the recording buttons and box to the Config page (call before the
-    // settings are loaded); the strip under the maze view comes with the
+    // Puts the recording buttons and box in the places that the Config page
+    // offers (call before the settings are loaded); the strip under the maze view comes with the
     // first recording played.
-    TPlayback(TMain* window, TWindowRecorder* recorder);
+    TPlayback(TMain* window, TWindowRecorder* recorder, TConfigPage& config);
     ~TPlayback() override;
 
     // Plays the recording at path from its start: at x1 at once, or paused
@@ -76,7 +77,8 @@ class TPlayback : public QObject {
     std::uint64_t CurrentTick() const;
     bool Paused() const { return bPaused; }
 
-    // The controls, by the names tests find them by.
+  private:
+    // The controls; the tests and the settings store find them by name.
     QWidget* wPlayback = nullptr;
     QToolButton* btnPlayPause = nullptr;
     QComboBox* cbPlaybackSpeed = nullptr;
@@ -87,9 +89,8 @@ class TPlayback : public QObject {
     QPushButton* btnOpenRecording = nullptr;
     QCheckBox* cbContinueAtStart = nullptr;
 
-  private:
     void BuildStrip();
-    void BuildConfigControls();
+    void BuildConfigControls(TConfigPage& config);
     // The slider's range and steps and the tick's room, for the recording.
     void ShowLength();
     // Steps with the window's drawing held back, then shows the result.

@@ -7,17 +7,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLayout>
 #include <QPushButton>
 #include <QSlider>
-#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
 #include "files/regular_file.h"
 #include "game/session.h"
+#include "shell/config_page.h"
 #include "shell/game_recording.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -104,20 +101,15 @@ constexpr qint64 kNoTickFileIdleSeconds = 60;
 
 } // namespace
 
-void TPlayback::BuildConfigControls() {
-    btnContinueLastGame = new QPushButton(QStringLiteral("Continue Last Game"), FWindow->GroupBox3);
+void TPlayback::BuildConfigControls(TConfigPage& config) {
+    btnContinueLastGame = new QPushButton(QStringLiteral("Continue Last Game"));
     btnContinueLastGame->setObjectName(QStringLiteral("btnContinueLastGame"));
-    btnOpenRecording = new QPushButton(QStringLiteral("Play a Recording..."), FWindow->GroupBox3);
+    btnOpenRecording = new QPushButton(QStringLiteral("Play a Recording..."));
     btnOpenRecording->setObjectName(QStringLiteral("btnOpenRecording"));
-    if (auto* grid = qobject_cast<QGridLayout*>(FWindow->GroupBox3->layout())) {
-        grid->addWidget(btnContinueLastGame, 2, 0);
-        grid->addWidget(btnOpenRecording, 2, 1, Qt::AlignLeft);
-    }
-    cbContinueAtStart =
-        new QCheckBox(QStringLiteral("Continue the last game at start"), FWindow->GroupBox2);
+    config.AddGameButtons(btnContinueLastGame, btnOpenRecording);
+    cbContinueAtStart = new QCheckBox(QStringLiteral("Continue the last game at start"));
     cbContinueAtStart->setObjectName(QStringLiteral("cbContinueAtStart"));
-    if (auto* options = qobject_cast<QBoxLayout*>(FWindow->GroupBox2->layout()))
-        options->insertWidget(options->count() - 1, cbContinueAtStart);
+    config.AddOption(cbContinueAtStart);
 
     connect(btnContinueLastGame, &QPushButton::clicked, this, [this] { ContinueLastGame(); });
     connect(btnOpenRecording, &QPushButton::clicked, this, [this] {
@@ -148,7 +140,7 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
     bPaused = true;
     bFailureTold = false;
     FSubTick = 0;
-    FWindow->pcMain->setCurrentIndex(0);
+    FWindow->ShowMazePage();
     // The strip under the maze view, made when first needed.
     BuildStrip();
     FWindow->ShowGameSeed(QString::fromStdString(FReplay->Recording().start.seedUtf8),
@@ -204,7 +196,7 @@ void TPlayback::ContinueHere() {
     Close();
     // Keys count again from the next tick; ghost mode as it was played.
     FWindow->Controls().ControlFlags = {};
-    FWindow->cbGhostMode->setChecked(bGhost);
+    FWindow->SetGhostMode(bGhost);
     FWindow->Session().SetGhostMode(bGhost);
     FWindow->ShowGameSeed(QString::fromStdString(prefix.start.seedUtf8));
     FRecorder->Continue(prefix);

@@ -33,7 +33,7 @@ void WriteWhiteSheet(const QString& path) {
 }
 
 QWidget* View(const TMain& w) {
-    return w.tsMaze->findChild<QWidget*>();
+    return Parts(w).PaintBox();
 }
 
 } // namespace
@@ -59,17 +59,17 @@ class MainWindowPlayTest : public QObject {
     void enterInTheSeedBoxStartsTheTypedSeed() {
         auto w = Open();
         QVERIFY(w);
-        w->pcMain->setCurrentIndex(1);
-        w->eGameSeed->setFocus();
-        w->eGameSeed->setText(QStringLiteral("Typed Seed"));
-        QTest::keyClick(w->eGameSeed, Qt::Key_Return);
+        Parts(*w).pcMain()->setCurrentIndex(1);
+        Parts(*w).eGameSeed()->setFocus();
+        Parts(*w).eGameSeed()->setText(QStringLiteral("Typed Seed"));
+        QTest::keyClick(Parts(*w).eGameSeed(), Qt::Key_Return);
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [Typed Seed]"));
-        QCOMPARE(w->pcMain->currentIndex(), 0);
-        QVERIFY(w->mGameSeeds->toPlainText().contains(QStringLiteral("Typed Seed")));
+        QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
+        QVERIFY(Parts(*w).mGameSeeds()->toPlainText().contains(QStringLiteral("Typed Seed")));
         // The keypad's Enter does the same.
-        w->pcMain->setCurrentIndex(1);
-        w->eGameSeed->setText(QStringLiteral("Pad Seed"));
-        QTest::keyClick(w->eGameSeed, Qt::Key_Enter, Qt::KeypadModifier);
+        Parts(*w).pcMain()->setCurrentIndex(1);
+        Parts(*w).eGameSeed()->setText(QStringLiteral("Pad Seed"));
+        QTest::keyClick(Parts(*w).eGameSeed(), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [Pad Seed]"));
     }
 
@@ -81,7 +81,7 @@ class MainWindowPlayTest : public QObject {
         QTRY_COMPARE(QApplication::focusWidget(), View(*w));
         // Tab opens and closes the overview map, which keeps the keyboard
         // while it shows; neither ever hands it to the tab bar.
-        QWidget* map = w->Overview->Canvas();
+        QWidget* map = Parts(*w).Overview()->Canvas();
         const struct {
             int key;
             Qt::KeyboardModifiers modifiers;
@@ -96,12 +96,12 @@ class MainWindowPlayTest : public QObject {
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(press.key),
                             press.modifiers);
             QCOMPARE(QApplication::focusWidget(), press.focus);
-            QCOMPARE(w->pcMain->currentIndex(), 0);
+            QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
         }
         // The tab bar still answers the mouse.
-        QTabBar* tabs = w->pcMain->tabBar();
+        QTabBar* tabs = Parts(*w).pcMain()->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        QCOMPARE(w->pcMain->currentIndex(), 1);
+        QCOMPARE(Parts(*w).pcMain()->currentIndex(), 1);
     }
 
     // A zoom that leaves a strip of the view without whole glyphs shows black
@@ -115,7 +115,7 @@ class MainWindowPlayTest : public QObject {
         QTest::qWait(50);
         for (int step = 0; step < 2; ++step) {
             if (step == 0)
-                w->seViewZoom->stepUp();
+                Parts(*w).seViewZoom()->stepUp();
             else
                 w->ToggleFullScreen(); // and a resize at 2 x
             QTest::qWait(100);

@@ -68,7 +68,7 @@ QByteArray ReadBytes(const QString& path) {
 }
 
 QStringList ReportLines(const TMain& w) {
-    return w.mReport->toPlainText().split(QLatin1Char('\n'));
+    return Parts(w).mReport()->toPlainText().split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -127,16 +127,16 @@ class MainWindowTest : public QObject {
         WriteBytes(QStringLiteral("trelseeds.txt"), "Alpha\r\nBeta\r\n");
         auto w = Open();
         QVERIFY(w);
-        QCOMPARE(w->mGameSeeds->toPlainText(),
+        QCOMPARE(Parts(*w).mGameSeeds()->toPlainText(),
                  QStringLiteral("Alpha\nBeta\n") + DefaultSeed + QStringLiteral("\n"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
-        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
         QVERIFY(w->HookInstalled());
-        QVERIFY(w->Timer1->isActive());
+        QVERIFY(Parts(*w).Timer1()->isActive());
         QVERIFY(Main->Session().Player());
         QCOMPARE(Main->Session().Player()->FposX, PlayerStartX);
-        QCOMPARE(w->pbMagic->value(), Main->Session().Player()->Magic());
-        QCOMPARE(w->pbWounds->value(), 0);
+        QCOMPARE(Parts(*w).pbMagic()->value(), Main->Session().Player()->Magic());
+        QCOMPARE(Parts(*w).pbWounds()->value(), 0);
         QVERIFY(TakeRecordedMessages().isEmpty());
         QVERIFY(BufferShowsMap(*w));
 
@@ -181,8 +181,8 @@ class MainWindowTest : public QObject {
         for (const QString& seed :
              {QStringLiteral("a[*]b"), QStringLiteral("[*]"), QStringLiteral("[*][*] x [*"),
               QStringLiteral("*]"), QString()}) {
-            w->eGameSeed->setText(seed);
-            w->btnStartSetGame->click();
+            Parts(*w).eGameSeed()->setText(seed);
+            Parts(*w).btnStartSetGame()->click();
             QCOMPARE(w->windowHandle()->title(), QStringLiteral("Trels - [") + seed + "]");
         }
     }
@@ -233,7 +233,7 @@ class MainWindowTest : public QObject {
     // destroyed: a failed save then would put up a box on a window going away.
     void savesOnCloseAndNeverWhileDestroyed() {
         auto hidden = std::make_unique<TMain>();
-        hidden->eGameSeed->setText(QStringLiteral("Closed"));
+        Parts(*hidden).eGameSeed()->setText(QStringLiteral("Closed"));
         hidden->close();
         hidden.reset();
         IniRegistryStore store;
@@ -242,7 +242,7 @@ class MainWindowTest : public QObject {
         WriteBytes(QStringLiteral("trelseeds.txt"), "old\r\n");
         auto w = Open();
         QVERIFY(w);
-        w->eGameSeed->setText(QStringLiteral("Destroyed"));
+        Parts(*w).eGameSeed()->setText(QStringLiteral("Destroyed"));
         {
             WriteLimit limit(8); // a save now would fail and say so
             QVERIFY(limit.active());
@@ -296,8 +296,8 @@ class MainWindowTest : public QObject {
         WriteSheet(QStringLiteral("trelscs.png"));
         auto w = Open();
         QVERIFY(w);
-        w->eGameSeed->setText(QStringLiteral("New Seed"));
-        w->cbBlitzMode->setChecked(true);
+        Parts(*w).eGameSeed()->setText(QStringLiteral("New Seed"));
+        Parts(*w).cbBlitzMode()->setChecked(true);
         QVERIFY(QFile::remove(QStringLiteral("trelscs.png")));
         QVERIFY(QDir(QStringLiteral("recordings")).removeRecursively());
         QVERIFY(QDir(FGameFolder.Path()).rmdir(QStringLiteral("play")));
@@ -314,7 +314,7 @@ class MainWindowTest : public QObject {
     void heldKeysMoveThePlayerAndReleasesStopIt() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         Tick(*w, 5);
         const int x0 = Main->Session().Player()->FposX;
         QTest::keyPress(w.get(), Qt::Key_X); // Right in the layout's keys
@@ -332,8 +332,8 @@ class MainWindowTest : public QObject {
     void keyFlagsFollowPhysicalKeys() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
-        w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(QStringLiteral("["));
+        Parts(*w).Timer1()->stop();
+        Parts(*w).KeyBox(TKeyBox::Right)->setText(QStringLiteral("["));
         w->tsMazeEnter();
 
         // Shift pressed in between: the release names another key, the same
@@ -354,9 +354,9 @@ class MainWindowTest : public QObject {
         QVERIFY(!Main->Controls().ControlFlags[TControl::Left]);
 
         // The keys are seen whatever widget has the focus.
-        SendKey(w->eGameSeed, QEvent::KeyPress, Qt::Key_N, 57);
+        SendKey(Parts(*w).eGameSeed(), QEvent::KeyPress, Qt::Key_N, 57);
         QVERIFY(Main->Controls().ControlFlags[TControl::Up]);
-        SendKey(w->eGameSeed, QEvent::KeyRelease, Qt::Key_N, 57);
+        SendKey(Parts(*w).eGameSeed(), QEvent::KeyRelease, Qt::Key_N, 57);
         QVERIFY(!Main->Controls().ControlFlags[TControl::Up]);
 
         // Another window takes the keyboard while a key is held: the release
@@ -412,8 +412,8 @@ class MainWindowTest : public QObject {
         const auto unset = qScopeGuard([] { qunsetenv("XKB_DEFAULT_LAYOUT"); });
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
-        w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(bound);
+        Parts(*w).Timer1()->stop();
+        Parts(*w).KeyBox(TKeyBox::Right)->setText(bound);
         w->tsMazeEnter();
         const auto mods = Qt::KeyboardModifiers(modifiers);
         SendKey(w.get(), QEvent::KeyPress, qtKey, scanCode, mods);
@@ -427,14 +427,14 @@ class MainWindowTest : public QObject {
     void heldKeysAreLetGoWhenNobodyLooks() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
-        QWidget* view = w->tsMaze->findChild<QWidget*>();
+        Parts(*w).Timer1()->stop();
+        QWidget* view = Parts(*w).PaintBox();
         SendKey(view, QEvent::KeyPress, Qt::Key_X, 53);
         QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
-        w->pcMain->setCurrentIndex(1); // Config; the key comes up there
+        Parts(*w).pcMain()->setCurrentIndex(1); // Config; the key comes up there
         QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
-        SendKey(w->eGameSeed, QEvent::KeyRelease, Qt::Key_X, 53);
-        w->pcMain->setCurrentIndex(0);
+        SendKey(Parts(*w).eGameSeed(), QEvent::KeyRelease, Qt::Key_X, 53);
+        Parts(*w).pcMain()->setCurrentIndex(0);
         QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
         const int x = Main->Session().Player()->FposX;
         Tick(*w, 30);
@@ -455,29 +455,29 @@ class MainWindowTest : public QObject {
     void pagesSwitchKeyObservationOnAndOff() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         // A preset only fills the boxes; entering the maze page rebinds.
-        w->btnSetADWS->click();
-        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Left)]->text(), QStringLiteral("A"));
-        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Close)]->text(), QStringLiteral("M"));
+        Parts(*w).btnSetADWS()->click();
+        QCOMPARE(Parts(*w).KeyBox(TKeyBox::Left)->text(), QStringLiteral("A"));
+        QCOMPARE(Parts(*w).KeyBox(TKeyBox::Close)->text(), QStringLiteral("M"));
         // The other preset puts the layout's keys back, and fills the boxes
         // of the controls that bind nothing too.
-        w->btnSetZXNM->click();
-        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Left)]->text(), QStringLiteral("Z"));
-        QCOMPARE(w->KeyBoxes[static_cast<int>(TKeyBox::Open)]->text(), QStringLiteral("O,K"));
-        w->btnSetADWS->click();
+        Parts(*w).btnSetZXNM()->click();
+        QCOMPARE(Parts(*w).KeyBox(TKeyBox::Left)->text(), QStringLiteral("Z"));
+        QCOMPARE(Parts(*w).KeyBox(TKeyBox::Open)->text(), QStringLiteral("O,K"));
+        Parts(*w).btnSetADWS()->click();
         QTest::keyClick(w.get(), Qt::Key_D);
         QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
 
-        w->pcMain->setCurrentIndex(1); // Config
+        Parts(*w).pcMain()->setCurrentIndex(1); // Config
         QVERIFY(!w->HookInstalled());
-        w->pcMain->setCurrentIndex(3); // Debug: nothing changes
+        Parts(*w).pcMain()->setCurrentIndex(3); // Debug: nothing changes
         QVERIFY(!w->HookInstalled());
         QTest::keyPress(w.get(), Qt::Key_D);
         QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
         QTest::keyRelease(w.get(), Qt::Key_D);
 
-        w->pcMain->setCurrentIndex(0); // Maze: rebinds to the preset and observes
+        Parts(*w).pcMain()->setCurrentIndex(0); // Maze: rebinds to the preset and observes
         QVERIFY(w->HookInstalled());
         QTest::keyPress(w.get(), Qt::Key_D);
         QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
@@ -487,17 +487,17 @@ class MainWindowTest : public QObject {
         // game rather than switch the pages.
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->pcMain->setCurrentIndex(1);
-        w->pcMain->setCurrentIndex(0);
-        QWidget* view = w->tsMaze->findChild<QWidget*>();
+        Parts(*w).pcMain()->setCurrentIndex(1);
+        Parts(*w).pcMain()->setCurrentIndex(0);
+        QWidget* view = Parts(*w).PaintBox();
         QTRY_COMPARE(QApplication::focusWidget(), view);
         QTest::keyClick(view, Qt::Key_Right);
         QTest::keyClick(view, Qt::Key_Left);
-        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
 
-        w->pcMain->setCurrentIndex(3); // leaving the maze page lets go
+        Parts(*w).pcMain()->setCurrentIndex(3); // leaving the maze page lets go
         QVERIFY(!w->HookInstalled());
-        w->pcMain->setCurrentIndex(2); // About
+        Parts(*w).pcMain()->setCurrentIndex(2); // About
         QVERIFY(!w->HookInstalled());
     }
 
@@ -508,7 +508,7 @@ class MainWindowTest : public QObject {
     void everyKeyNameBindsTheKeyItNames() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         struct TNamedKey {
             QString name;
             int key;
@@ -540,7 +540,7 @@ class MainWindowTest : public QObject {
         for (int n = 1; n <= 12; ++n)
             keys.append({QStringLiteral("F%1").arg(n), Qt::Key_F1 + n - 1, false});
 
-        for (QLineEdit* box : w->KeyBoxes)
+        for (QLineEdit* box : Parts(*w).KeyBoxes())
             box->clear();
         auto press = [&](const TNamedKey& k, bool bDown) {
             const Qt::KeyboardModifiers mods = k.bKeypad ? Qt::KeypadModifier : Qt::NoModifier;
@@ -553,7 +553,7 @@ class MainWindowTest : public QObject {
             return a.key == b.key && a.bKeypad == b.bKeypad;
         };
         for (const TNamedKey& k : keys) {
-            w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(k.name);
+            Parts(*w).KeyBox(TKeyBox::Right)->setText(k.name);
             w->tsMazeEnter();
             press(k, true);
             QVERIFY2(Main->Controls().ControlFlags[TControl::Right], qPrintable(k.name));
@@ -578,7 +578,7 @@ class MainWindowTest : public QObject {
     void viewEasesHalfwayAndClampsItsTarget() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         const int half = w->FViewWidth / 2;
         QVERIFY(w->FViewWidth >= 20);
 
@@ -629,7 +629,7 @@ class MainWindowTest : public QObject {
     void windowSnapsToWholeGlyphs() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         const QSize chrome = w->Chrome();
         const int side = qRound(w->GlyphSide());
         QCOMPARE(w->sizeIncrement(), QSize(side, side));
@@ -664,36 +664,36 @@ class MainWindowTest : public QObject {
     void gameStartFromTheConfigPageFillsThePage() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         const QSize chrome = w->Chrome();
         // The window changes size while the Config page shows; the game
         // started from there shows the maze on the whole page at its new size.
-        w->pcMain->setCurrentIndex(1);
+        Parts(*w).pcMain()->setCurrentIndex(1);
         w->resize(chrome + QSize(16 * 45, 16 * 33));
-        QTest::mouseClick(w->btnStartSetGame, Qt::LeftButton);
-        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QTest::mouseClick(Parts(*w).btnStartSetGame(), Qt::LeftButton);
+        QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
         QTRY_COMPARE(w->FViewWidth, 45);
         QCOMPARE(w->FViewHeight, 33);
-        QWidget* page = w->pcMain->currentWidget();
+        QWidget* page = Parts(*w).pcMain()->currentWidget();
         QCOMPARE(page->size(), w->size() - chrome);
-        QCOMPARE(page->findChild<QWidget*>()->geometry(), page->rect());
+        QCOMPARE(Parts(*w).PaintBox()->geometry(), page->rect());
         QVERIFY(BufferShowsMap(*w));
         // The pages still follow the window afterwards.
         w->resize(chrome + QSize(16 * 52, 16 * 36));
         QTRY_COMPARE(w->FViewWidth, 52);
         QCOMPARE(w->FViewHeight, 36);
-        QCOMPARE(page->findChild<QWidget*>()->geometry(), page->rect());
+        QCOMPARE(Parts(*w).PaintBox()->geometry(), page->rect());
     }
 
     void characterSetLoadsAndExports() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         QCOMPARE(w->CharBitmap().size(), QSize(16384, 16));
         QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
 
-        w->eExportCS_FN->setText(QStringLiteral("sheet.png"));
-        w->btnExportCS->click();
+        Parts(*w).eExportCS_FN()->setText(QStringLiteral("sheet.png"));
+        Parts(*w).btnExportCS()->click();
         const QImage sheet(QStringLiteral("sheet.png"));
         QCOMPARE(sheet.size(), QSize(273, 1089));
         QVERIFY(!sheet.hasAlphaChannel());
@@ -701,8 +701,8 @@ class MainWindowTest : public QObject {
 
         // A second sheet replaces the glyphs of positions drawn afterwards.
         WriteSheet(QStringLiteral("other.png"), 1);
-        w->eCharacterSet_FN->setText(QStringLiteral("other.png"));
-        w->Button1->click();
+        Parts(*w).eCharacterSet_FN()->setText(QStringLiteral("other.png"));
+        Parts(*w).Button1()->click();
         QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
         // The whole view shows them at once, not only where something moves.
         QVERIFY(BufferShowsMap(*w, 1));
@@ -710,8 +710,8 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(BufferShowsMap(*w, 1));
 
         // And the exported sheet brings the first glyphs back.
-        w->eCharacterSet_FN->setText(QStringLiteral("sheet.png"));
-        w->Button1->click();
+        Parts(*w).eCharacterSet_FN()->setText(QStringLiteral("sheet.png"));
+        Parts(*w).Button1()->click();
         QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
@@ -736,10 +736,10 @@ class MainWindowTest : public QObject {
                      {"", "No character set file is named"}};
         QStringList messages;
         for (const auto& load : loads) {
-            w->eCharacterSet_FN->setText(QString::fromLatin1(load.name));
-            w->Button1->click();
+            Parts(*w).eCharacterSet_FN()->setText(QString::fromLatin1(load.name));
+            Parts(*w).Button1()->click();
             QCOMPARE(w->CharBitmap(), glyphs);
-            QVERIFY2(w->Timer1->isActive(), load.name);
+            QVERIFY2(Parts(*w).Timer1()->isActive(), load.name);
             messages = TakeRecordedMessages();
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QString::fromLatin1(load.named)),
@@ -751,14 +751,14 @@ class MainWindowTest : public QObject {
         }
         // A good load afterwards still takes.
         WriteSheet(QStringLiteral("other.png"), 1);
-        w->eCharacterSet_FN->setText(QStringLiteral("other.png"));
-        w->Button1->click();
+        Parts(*w).eCharacterSet_FN()->setText(QStringLiteral("other.png"));
+        Parts(*w).Button1()->click();
         QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
-        QVERIFY(w->Timer1->isActive());
+        QVERIFY(Parts(*w).Timer1()->isActive());
 
         // An export that cannot be written names its file.
-        w->eExportCS_FN->setText(QStringLiteral("no/such/folder/out.png"));
-        w->btnExportCS->click();
+        Parts(*w).eExportCS_FN()->setText(QStringLiteral("no/such/folder/out.png"));
+        Parts(*w).btnExportCS()->click();
         messages = TakeRecordedMessages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("out.png")), qPrintable(messages[0]));
@@ -790,8 +790,8 @@ class MainWindowTest : public QObject {
         else
             QVERIFY2(messages[0].contains(QStringLiteral("could not be read as a PNG image")),
                      qPrintable(messages[0]));
-        QVERIFY(!w->Timer1->isActive());
-        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QVERIFY(!Parts(*w).Timer1()->isActive());
+        QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
         QVERIFY(Main->Session().Player());
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
         QCOMPARE(w->MazeBitmap().pixel(40, 40), qRgb(0, 0, 0));
@@ -799,12 +799,12 @@ class MainWindowTest : public QObject {
         // Putting the sheet there and loading it lets the game go on: the
         // glyphs show at once and the tick runs again, in this game and the next.
         WriteSheet(QStringLiteral("trelscs.png"));
-        w->Button1->click();
+        Parts(*w).Button1()->click();
         QVERIFY(TakeRecordedMessages().isEmpty());
         QVERIFY(BufferShowsMap(*w));
-        QVERIFY(w->Timer1->isActive());
-        w->btnStartSetGame->click();
-        QVERIFY(w->Timer1->isActive());
+        QVERIFY(Parts(*w).Timer1()->isActive());
+        Parts(*w).btnStartSetGame()->click();
+        QVERIFY(Parts(*w).Timer1()->isActive());
     }
 
     void startUpNamesWhereItLookedForANamedSheet() {
@@ -863,9 +863,9 @@ class MainWindowTest : public QObject {
                    (listed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         auto w = Open();
         QVERIFY(w);
-        w->eGameSeed->setText(seed);
-        QTest::mouseClick(w->btnStartSetGame, Qt::LeftButton);
-        QCOMPARE(w->mGameSeeds->toPlainText(),
+        Parts(*w).eGameSeed()->setText(seed);
+        QTest::mouseClick(Parts(*w).btnStartSetGame(), Qt::LeftButton);
+        QCOMPARE(Parts(*w).mGameSeeds()->toPlainText(),
                  expected.join(QLatin1Char('\n')) + QStringLiteral("\n"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + seed + QStringLiteral("]"));
     }
@@ -874,53 +874,53 @@ class MainWindowTest : public QObject {
         WriteBytes(QStringLiteral("trelseeds.txt"), "one\r\ntwo\r\n");
         auto w = Open();
         QVERIFY(w);
-        w->pcMain->setCurrentIndex(1);
-        QTRY_VERIFY(w->mGameSeeds->isVisible());
+        Parts(*w).pcMain()->setCurrentIndex(1);
+        QTRY_VERIFY(Parts(*w).mGameSeeds()->isVisible());
         const auto lineCentre = [&](int line) {
-            QTextCursor cursor(w->mGameSeeds->document()->findBlockByNumber(line));
-            return w->mGameSeeds->cursorRect(cursor).center() + QPoint(2, 0);
+            QTextCursor cursor(Parts(*w).mGameSeeds()->document()->findBlockByNumber(line));
+            return Parts(*w).mGameSeeds()->cursorRect(cursor).center() + QPoint(2, 0);
         };
-        QTest::mouseClick(w->mGameSeeds->viewport(), Qt::LeftButton, {}, lineCentre(1));
-        QCOMPARE(w->eGameSeed->text(), QStringLiteral("two"));
+        QTest::mouseClick(Parts(*w).mGameSeeds()->viewport(), Qt::LeftButton, {}, lineCentre(1));
+        QCOMPARE(Parts(*w).eGameSeed()->text(), QStringLiteral("two"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
 
-        QTest::mouseDClick(w->mGameSeeds->viewport(), Qt::LeftButton, {}, lineCentre(0));
-        QCOMPARE(w->eGameSeed->text(), QStringLiteral("one"));
+        QTest::mouseDClick(Parts(*w).mGameSeeds()->viewport(), Qt::LeftButton, {}, lineCentre(0));
+        QCOMPARE(Parts(*w).eGameSeed()->text(), QStringLiteral("one"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [one]"));
-        QCOMPARE(w->pcMain->currentIndex(), 0);
+        QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
 
         // Below the last seed the line is empty: a double-click there starts
         // the empty seed and lists it.
-        w->pcMain->setCurrentIndex(1);
-        QTRY_VERIFY(w->mGameSeeds->isVisible());
-        QTest::mouseDClick(w->mGameSeeds->viewport(), Qt::LeftButton, {}, lineCentre(3));
-        QCOMPARE(w->eGameSeed->text(), QString());
+        Parts(*w).pcMain()->setCurrentIndex(1);
+        QTRY_VERIFY(Parts(*w).mGameSeeds()->isVisible());
+        QTest::mouseDClick(Parts(*w).mGameSeeds()->viewport(), Qt::LeftButton, {}, lineCentre(3));
+        QCOMPARE(Parts(*w).eGameSeed()->text(), QString());
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - []"));
-        QCOMPARE(w->mGameSeeds->toPlainText(),
+        QCOMPARE(Parts(*w).mGameSeeds()->toPlainText(),
                  QStringLiteral("one\ntwo\n") + DefaultSeed + QStringLiteral("\n\n"));
     }
 
     void randomGameNamesItsSeed() {
         auto w = Open();
         QVERIFY(w);
-        w->btnNewRandomGame->click();
-        const QString name = w->eGameSeed->text();
+        Parts(*w).btnNewRandomGame()->click();
+        const QString name = Parts(*w).eGameSeed()->text();
         QVERIFY(!name.isEmpty());
         QVERIFY(name != DefaultSeed);
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + name + QStringLiteral("]"));
-        QVERIFY(w->mGameSeeds->toPlainText().endsWith(name + QStringLiteral("\n")));
+        QVERIFY(Parts(*w).mGameSeeds()->toPlainText().endsWith(name + QStringLiteral("\n")));
     }
 
     void debugReportCountsTheDraws() {
         auto w = Open();
         QVERIFY(w);
-        w->Timer1->stop();
+        Parts(*w).Timer1()->stop();
         // The report counts the draws that follow the level's, one at a time
         // the plain way: the generator as the game left it, then as the
         // report leaves it.
         TGameRandom& GameRandom = w->Session().Level().GameRandom;
         const TGameRandom before = GameRandom;
-        w->btnTestRandom->click();
+        Parts(*w).btnTestRandom()->click();
         const TGameRandom after = GameRandom;
         GameRandom = before;
         std::uint32_t counts[13] = {};
@@ -937,18 +937,18 @@ class MainWindowTest : public QObject {
         QCOMPARE(first, expected);
 
         // A double-click clears; the same seed restarted gives the same counts.
-        w->pcMain->setCurrentIndex(3);
-        QTRY_VERIFY(w->mReport->isVisible());
-        QTest::mouseDClick(w->mReport->viewport(), Qt::LeftButton);
-        QCOMPARE(w->mReport->toPlainText(), QString());
-        w->btnStartSetGame->click();
-        w->btnTestRandom->click();
+        Parts(*w).pcMain()->setCurrentIndex(3);
+        QTRY_VERIFY(Parts(*w).mReport()->isVisible());
+        QTest::mouseDClick(Parts(*w).mReport()->viewport(), Qt::LeftButton);
+        QCOMPARE(Parts(*w).mReport()->toPlainText(), QString());
+        Parts(*w).btnStartSetGame()->click();
+        Parts(*w).btnTestRandom()->click();
         QCOMPARE(ReportLines(*w), first.mid(1));
 
         // Ghost mode is read where it is used, at once.
-        w->cbGhostMode->setChecked(true);
+        Parts(*w).cbGhostMode()->setChecked(true);
         QVERIFY(OptionGhostMode(w->Session().Level()));
-        w->cbGhostMode->setChecked(false);
+        Parts(*w).cbGhostMode()->setChecked(false);
         QVERIFY(!OptionGhostMode(w->Session().Level()));
     }
 };

@@ -75,7 +75,7 @@ void WriteCheckerSheet(const QString& path) {
 }
 
 QWidget* View(const TMain& w) {
-    return w.tsMaze->findChild<QWidget*>();
+    return Parts(w).PaintBox();
 }
 
 void SettleView(TMain& w) {
@@ -202,7 +202,7 @@ class MainWindowZoomTest : public QObject {
         const QSize before = w->size();
         QTRY_COMPARE(View(*w)->size(), Page);
 
-        w->seViewZoom->setValue(zoom);
+        Parts(*w).seViewZoom()->setValue(zoom);
         const int scale = FScales->scales[zoom - 1];
         QCOMPARE(w->GlyphScale(), scale);
         // The window keeps its size; the view shows what fits of the larger
@@ -240,7 +240,7 @@ class MainWindowZoomTest : public QObject {
         w->resize(w->FormCanResize(QSize(0, 0)));
         QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
         const QSize smallest = w->size();
-        w->seViewZoom->setValue(ViewZoomMax);
+        Parts(*w).seViewZoom()->setValue(ViewZoomMax);
         QTest::qWait(20);
         QCOMPARE(w->size(), smallest);
         const int deviceGlyph = 16 * FScales->scales[ViewZoomMax - 1];
@@ -256,7 +256,7 @@ class MainWindowZoomTest : public QObject {
     void fullScreenAndBack() {
         auto w = Open();
         QVERIFY(w);
-        w->seViewZoom->setValue(2);
+        Parts(*w).seViewZoom()->setValue(2);
         // Whole glyphs of the new size, as the next start would snap it, and
         // no larger than the screen, which a stored placement never is.
         w->resize(w->FormCanResize(w->size().boundedTo(w->screen()->geometry().size() / 2)));
@@ -267,7 +267,7 @@ class MainWindowZoomTest : public QObject {
         SendKey(view, Qt::Key_F11, Qt::NoModifier);
         QTRY_VERIFY(w->isFullScreen());
         QTRY_COMPARE(w->geometry(), w->screen()->geometry());
-        QVERIFY(w->gbStatus->isVisible());
+        QVERIFY(Parts(*w).gbStatus()->isVisible());
         const int scale = FScales->scales[1];
         QTRY_COMPARE(w->FViewWidth, static_cast<int>(view->width() * FScales->dpr) / (16 * scale));
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "full screen");
@@ -275,7 +275,7 @@ class MainWindowZoomTest : public QObject {
         SendKey(view, Qt::Key_F11, Qt::NoModifier);
         QTRY_VERIFY(!w->isFullScreen());
         QTRY_COMPARE(w->geometry(), windowed);
-        QCOMPARE(w->seViewZoom->value(), 2);
+        QCOMPARE(Parts(*w).seViewZoom()->value(), 2);
 
         // Closed while full screen, the game stores the window's placement
         // and starts in it next time.
@@ -325,7 +325,8 @@ class MainWindowZoomTest : public QObject {
             {"the other half", [&] { SendWheel(view, 60, ctrl); }, 3},
             {"a notch without Ctrl", [&] { SendWheel(view, 120, Qt::NoModifier); }, 3},
             {"two notches back", [&] { SendWheel(view, -240, ctrl); }, 1},
-            {"Ctrl+= in the seed box", [&] { SendKey(w->eGameSeed, Qt::Key_Equal, ctrl); }, 2},
+            {"Ctrl+= in the seed box", [&] { SendKey(Parts(*w).eGameSeed(), Qt::Key_Equal, ctrl); },
+             2},
             {"Ctrl and a key known by its symbol and text only",
              [&] { SendNativeKey(view, Qt::Key_unknown, ctrl, 0x3d, QStringLiteral("=")); }, 3},
             {"Ctrl+= on a second keyboard layout",
@@ -338,7 +339,7 @@ class MainWindowZoomTest : public QObject {
         };
         for (const auto& step : steps) {
             step.act();
-            QVERIFY2(w->seViewZoom->value() == step.zoom, step.what);
+            QVERIFY2(Parts(*w).seViewZoom()->value() == step.zoom, step.what);
             QVERIFY2(w->GlyphScale() == FScales->scales[step.zoom - 1], step.what);
         }
 
@@ -355,12 +356,12 @@ class MainWindowZoomTest : public QObject {
         }
 
         // A key bound to a control still works the control, and zooms too.
-        w->KeyBoxes[static_cast<int>(TKeyBox::Right)]->setText(QStringLiteral("-"));
+        Parts(*w).KeyBox(TKeyBox::Right)->setText(QStringLiteral("-"));
         w->tsMazeEnter();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Minus, ctrl);
         QApplication::sendEvent(view, &press);
         QVERIFY(Main->Controls().ControlFlags[TControl::Right]);
-        QCOMPARE(w->seViewZoom->value(), 1);
+        QCOMPARE(Parts(*w).seViewZoom()->value(), 1);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Minus, ctrl);
         QApplication::sendEvent(view, &release);
         QVERIFY(!Main->Controls().ControlFlags[TControl::Right]);
@@ -387,13 +388,13 @@ class MainWindowZoomTest : public QObject {
         }
         auto w = Open();
         QVERIFY(w);
-        QCOMPARE(w->eGameSeed->text(), QStringLiteral("Zoomed"));
-        QCOMPARE(w->seViewZoom->value(), zoom);
+        QCOMPARE(Parts(*w).eGameSeed()->text(), QStringLiteral("Zoomed"));
+        QCOMPARE(Parts(*w).seViewZoom()->value(), zoom);
         QCOMPARE(w->GlyphScale(), FScales->scales[zoom - 1]);
         QCOMPARE(w->MazeBitmap().width(), 16 * w->GlyphScale() * w->FViewWidth);
 
         // Saved beside the other values, under the same key path.
-        w->seViewZoom->setValue(zoom % ViewZoomMax + 1);
+        Parts(*w).seViewZoom()->setValue(zoom % ViewZoomMax + 1);
         w->close(); // saves
         w.reset();
         QSettings raw(IniPath(), QSettings::IniFormat);
@@ -402,7 +403,7 @@ class MainWindowZoomTest : public QObject {
                  QString::fromStdString(Int64ToSettingText(zoom % ViewZoomMax + 1)));
         w = Open();
         QVERIFY(w);
-        QCOMPARE(w->seViewZoom->value(), zoom % ViewZoomMax + 1);
+        QCOMPARE(Parts(*w).seViewZoom()->value(), zoom % ViewZoomMax + 1);
     }
 };
 

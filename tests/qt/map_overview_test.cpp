@@ -86,7 +86,7 @@ class MapOverviewTest : public QObject {
         for (int i = 0; i < 50; ++i)
             w->Timer1Timer();
         QApplication::processEvents();
-        QWidget* view = w->Overview->MazeView();
+        QWidget* view = Parts(*w).Overview()->MazeView();
         QVERIFY(view);
         const TSessionDigest before = Main->Session().Digest();
         const std::uint64_t ticks = Main->Session().TickCount();
@@ -95,19 +95,19 @@ class MapOverviewTest : public QObject {
         Main->Controls().ControlFlags[TControl::Right] = true; // held when the map opens
 
         SendKey(view, Qt::Key_Tab);
-        QVERIFY(w->Overview->IsOpen());
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(Parts(*w).Overview()->IsOpen());
+        QVERIFY(!Parts(*w).Timer1()->isActive());
         QVERIFY(!w->HookInstalled());
         QVERIFY(Main->Controls().ControlFlags.flag == TControlFlags{}.flag);
-        QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
+        QCOMPARE(Parts(*w).pcMain()->currentWidget(), Parts(*w).tsMaze());
         QTest::qWait(5 * TickMilliseconds);
         QCOMPARE(Main->Session().TickCount(), ticks);
         QCOMPARE(Main->Session().Digest(), before);
 
-        SendKey(w->Overview->Canvas(), Qt::Key_Tab);
-        QVERIFY(!w->Overview->IsOpen());
-        QVERIFY(w->Timer1->isActive());
-        w->Timer1->stop(); // from here on only what closing did counts
+        SendKey(Parts(*w).Overview()->Canvas(), Qt::Key_Tab);
+        QVERIFY(!Parts(*w).Overview()->IsOpen());
+        QVERIFY(Parts(*w).Timer1()->isActive());
+        Parts(*w).Timer1()->stop(); // from here on only what closing did counts
         QVERIFY(w->HookInstalled());
         QCOMPARE(Main->Session().TickCount(), ticks);
         QCOMPARE(Main->Session().Digest(), before);
@@ -116,11 +116,11 @@ class MapOverviewTest : public QObject {
         QCOMPARE(view->grab().toImage(), frame);
 
         // Tab while the map is open never reaches the tab bar.
-        w->Timer1->start();
+        Parts(*w).Timer1()->start();
         SendKey(view, Qt::Key_Tab);
         QTest::qWait(30 * TickMilliseconds); // far more than the tick would make up
-        SendKey(w->Overview->Canvas(), Qt::Key_Tab);
-        QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
+        SendKey(Parts(*w).Overview()->Canvas(), Qt::Key_Tab);
+        QCOMPARE(Parts(*w).pcMain()->currentWidget(), Parts(*w).tsMaze());
         // The time the map was open is not made up: the first firing after
         // it runs one tick.
         const std::uint64_t closedAt = Main->Session().TickCount();
@@ -136,25 +136,25 @@ class MapOverviewTest : public QObject {
     void theButtonEscapeAndOtherPagesOpenAndClose() {
         auto w = Open();
         QVERIFY(w);
-        w->pcMain->setCurrentIndex(1);
+        Parts(*w).pcMain()->setCurrentIndex(1);
         QVERIFY(!w->HookInstalled());
-        w->btnMap->click();
-        QVERIFY(w->Overview->IsOpen());
-        QCOMPARE(w->pcMain->currentWidget(), w->tsMaze);
-        SendKey(w->Overview->Canvas(), Qt::Key_Escape);
-        QVERIFY(!w->Overview->IsOpen());
+        Parts(*w).btnMap()->click();
+        QVERIFY(Parts(*w).Overview()->IsOpen());
+        QCOMPARE(Parts(*w).pcMain()->currentWidget(), Parts(*w).tsMaze());
+        SendKey(Parts(*w).Overview()->Canvas(), Qt::Key_Escape);
+        QVERIFY(!Parts(*w).Overview()->IsOpen());
         QVERIFY(w->HookInstalled());
 
-        w->btnMap->click();
-        QVERIFY(w->Overview->IsOpen());
-        w->btnMap->click();
-        QVERIFY(!w->Overview->IsOpen());
+        Parts(*w).btnMap()->click();
+        QVERIFY(Parts(*w).Overview()->IsOpen());
+        Parts(*w).btnMap()->click();
+        QVERIFY(!Parts(*w).Overview()->IsOpen());
 
-        w->btnMap->click();
-        w->pcMain->setCurrentIndex(1);
-        QVERIFY(!w->Overview->IsOpen());
+        Parts(*w).btnMap()->click();
+        Parts(*w).pcMain()->setCurrentIndex(1);
+        QVERIFY(!Parts(*w).Overview()->IsOpen());
         QVERIFY(!w->HookInstalled());
-        QVERIFY(w->Timer1->isActive());
+        QVERIFY(Parts(*w).Timer1()->isActive());
     }
 
     // Fitted to the canvas at first; zooming in goes through the whole steps
@@ -163,8 +163,8 @@ class MapOverviewTest : public QObject {
     void fittedSizeZoomStepsAndPanning() {
         auto w = Open();
         QVERIFY(w);
-        w->btnMap->click();
-        TOverviewCanvas* canvas = w->Overview->Canvas();
+        Parts(*w).btnMap()->click();
+        TOverviewCanvas* canvas = Parts(*w).Overview()->Canvas();
         const double dpr = canvas->devicePixelRatioF();
         const QSize device(static_cast<int>(canvas->width() * dpr),
                            static_cast<int>(canvas->height() * dpr));
@@ -231,12 +231,12 @@ class MapOverviewTest : public QObject {
         {
             auto w = Open();
             QVERIFY(w);
-            QVERIFY(!w->cbMapWholeLevel->isChecked());
+            QVERIFY(!Parts(*w).cbMapWholeLevel()->isChecked());
             for (int i = 0; i < 30; ++i)
                 w->Timer1Timer();
-            w->btnMap->click();
-            QCOMPARE(w->Overview->Map().At(MapSize - 1, MapSize - 1), TMapClass::Fog);
-            const QString counts = w->Overview->CountsText();
+            Parts(*w).btnMap()->click();
+            QCOMPARE(Parts(*w).Overview()->Map().At(MapSize - 1, MapSize - 1), TMapClass::Fog);
+            const QString counts = Parts(*w).Overview()->CountsText();
             QVERIFY2(counts.contains(QStringLiteral("Seed: Case Nightmare Green")),
                      qPrintable(counts));
             const QString ticks =
@@ -244,35 +244,35 @@ class MapOverviewTest : public QObject {
             QVERIFY2(counts.contains(ticks), qPrintable(counts));
             QVERIFY2(counts.contains(QStringLiteral("Treasures taken: 0\n")), qPrintable(counts));
             QVERIFY2(counts.contains(QStringLiteral("Items in the bag: 0\n")), qPrintable(counts));
-            w->btnMap->click();
-            w->cbMapWholeLevel->setChecked(true);
-            w->btnMap->click();
-            QVERIFY(w->Overview->Map().At(MapSize - 1, MapSize - 1) != TMapClass::Fog);
-            QCOMPARE(w->Overview->CountsText(), counts); // shown is not seen
-            w->btnMap->click();
+            Parts(*w).btnMap()->click();
+            Parts(*w).cbMapWholeLevel()->setChecked(true);
+            Parts(*w).btnMap()->click();
+            QVERIFY(Parts(*w).Overview()->Map().At(MapSize - 1, MapSize - 1) != TMapClass::Fog);
+            QCOMPARE(Parts(*w).Overview()->CountsText(), counts); // shown is not seen
+            Parts(*w).btnMap()->click();
 
             // A seed is shown as typed, place markers and all.
-            w->eGameSeed->setText(QStringLiteral("50%2 off %1"));
+            Parts(*w).eGameSeed()->setText(QStringLiteral("50%2 off %1"));
             w->btnStartSetGameClick();
-            w->btnMap->click();
-            QVERIFY(w->Overview->CountsText().startsWith(
+            Parts(*w).btnMap()->click();
+            QVERIFY(Parts(*w).Overview()->CountsText().startsWith(
                 QStringLiteral("Seed: 50%2 off %1\nTicks played: 0\n")));
-            w->btnMap->click();
+            Parts(*w).btnMap()->click();
             // Characters beyond Windows-1252 too, which the level counts as '?';
             // the export's name keeps to plain ones.
-            w->eGameSeed->setText(QStringLiteral("My Test Seed \u6771\u4eac"));
+            Parts(*w).eGameSeed()->setText(QStringLiteral("My Test Seed \u6771\u4eac"));
             w->btnStartSetGameClick();
-            w->btnMap->click();
-            QVERIFY2(w->Overview->CountsText().startsWith(
+            Parts(*w).btnMap()->click();
+            QVERIFY2(Parts(*w).Overview()->CountsText().startsWith(
                          QStringLiteral("Seed: My Test Seed \u6771\u4eac\nTicks played: 0\n")),
-                     qPrintable(w->Overview->CountsText()));
-            QCOMPARE(w->Overview->Export(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5))),
+                     qPrintable(Parts(*w).Overview()->CountsText()));
+            QCOMPARE(Parts(*w).Overview()->Export(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5))),
                      QStringLiteral("trels-map-My_Test_Seed___-20261216-103005.png"));
             w->close(); // saves
         }
         auto again = Open();
         QVERIFY(again);
-        QVERIFY(again->cbMapWholeLevel->isChecked());
+        QVERIFY(Parts(*again).cbMapWholeLevel()->isChecked());
     }
 
     // One pixel per position, in the game folder, under a name made of the
@@ -280,9 +280,9 @@ class MapOverviewTest : public QObject {
     void exportWritesTheMapOnePixelPerPosition() {
         auto w = Open();
         QVERIFY(w);
-        w->btnMap->click();
+        Parts(*w).btnMap()->click();
         const QDateTime when(QDate(2026, 12, 16), QTime(10, 30, 5));
-        const QString name = w->Overview->Export(when);
+        const QString name = Parts(*w).Overview()->Export(when);
         QCOMPARE(name, QStringLiteral("trels-map-Case_Nightmare_Green-20261216-103005.png"));
         const QImage image(QDir::current().filePath(name));
         QCOMPARE(image.size(), QSize(MapSize, MapSize));
@@ -295,7 +295,7 @@ class MapOverviewTest : public QObject {
         const QDateTime later = when.addSecs(1);
         QVERIFY(QDir::current().mkdir(
             TOverview::ExportName(QStringLiteral("Case Nightmare Green"), later)));
-        QCOMPARE(w->Overview->Export(later), QString());
+        QCOMPARE(Parts(*w).Overview()->Export(later), QString());
         const QStringList messages = TakeRecordedMessages();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QStringLiteral("The map could not be saved")));

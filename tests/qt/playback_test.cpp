@@ -18,6 +18,7 @@
 #include "actors/player.h"
 #include "game/session.h"
 #include "record/recording.h"
+#include "shell/game_clock.h"
 #include "shell/game_recording.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -191,7 +192,7 @@ class PlaybackTest : public QObject {
         {
             auto w = Open();
             QVERIFY(w);
-            w->eGameSeed->setText(seed);
+            Parts(*w).eGameSeed()->setText(seed);
             w->btnStartSetGameClick();
             Walk(*w, 500);
         }
@@ -203,17 +204,21 @@ class PlaybackTest : public QObject {
         const TSeen live = Seen(*w);
         const QString caption = w->windowTitle();
         TPlayback& p = *w->Playback();
+        QCOMPARE(w->TickSource(), TTickKind::Recorded);
         QVERIFY(p.Open(played, TPlayback::TOpenAs::Playing));
+        QCOMPARE(w->TickSource(), TTickKind::Replayed);
         w->RunTicks(40);
-        QVERIFY2(w->Overview->CountsText().startsWith(QStringLiteral("Seed: ") + seed + u'\n'),
-                 qPrintable(w->Overview->CountsText()));
+        QVERIFY2(
+            Parts(*w).Overview()->CountsText().startsWith(QStringLiteral("Seed: ") + seed + u'\n'),
+            qPrintable(Parts(*w).Overview()->CountsText()));
         w->findChild<QPushButton*>(QStringLiteral("btnStopPlayback"))->click();
         QVERIFY(!p.Active());
+        QCOMPARE(w->TickSource(), TTickKind::Recorded);
         QCOMPARE(Main->Session().Digest(), live.digest);
         QVERIFY(w->MazeBitmap() == live.frame);
         QCOMPARE(w->windowTitle(), caption);
-        QVERIFY(
-            w->Overview->CountsText().startsWith(QStringLiteral("Seed: Case Nightmare Green\n")));
+        QVERIFY(Parts(*w).Overview()->CountsText().startsWith(
+            QStringLiteral("Seed: Case Nightmare Green\n")));
         // It plays on, recorded, and is the game a later Stop brings back.
         for (int i = 0; i < 100; ++i) {
             Main->Controls().ControlFlags[TControl::Left] = true; // back the way it came
@@ -236,7 +241,7 @@ class PlaybackTest : public QObject {
             QVERIFY(starting.Playback()->Open(played, TPlayback::TOpenAs::Playing));
             starting.show();
             QVERIFY(QTest::qWaitForWindowExposed(&starting));
-            starting.Timer1->stop();
+            Parts(starting).Timer1()->stop();
             QVERIFY(starting.Playback()->Active());
             starting.Playback()->StopPlayback();
             QCOMPARE(Main->Session().Digest().x, walkedOn.digest.x);
@@ -351,7 +356,7 @@ class PlaybackTest : public QObject {
         const QSize smallest = w->minimumSize();
         w->resize(smallest);
         QVERIFY(w->Playback()->Open(path, TPlayback::TOpenAs::Paused));
-        QWidget* strip = w->Playback()->wPlayback;
+        QWidget* strip = Parts(*w).Find<QWidget>("wPlayback");
         // Playing, the smallest window keeps the smallest view above the strip.
         const QSize narrowest = w->minimumSize();
         QCOMPARE(narrowest.width(), smallest.width());
@@ -360,7 +365,7 @@ class PlaybackTest : public QObject {
             QCoreApplication::processEvents();
             QCOMPARE(w->size(), size);
             const QRect inside = strip->rect();
-            QVERIFY(strip->geometry().bottom() < w->tsMaze->height());
+            QVERIFY(strip->geometry().bottom() < Parts(*w).tsMaze()->height());
             QVERIFY(strip->y() >= ViewMinGlyphs * w->GlyphSide());
             for (QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 const QString what = QStringLiteral("%1 at %2 wide: %3 in %4 x %5")
@@ -371,7 +376,7 @@ class PlaybackTest : public QObject {
                                          .arg(control->height());
                 QVERIFY2(control->isVisible(), qPrintable(what));
                 QVERIFY2(inside.contains(control->geometry()), qPrintable(what));
-                if (control == w->Playback()->sbPlaybackPosition) {
+                if (control == Parts(*w).Find<QSlider>("sbPlaybackPosition")) {
                     const int row = strip->layout()->contentsRect().width();
                     QVERIFY2(control->width() >= std::min(row, 160), qPrintable(what));
                     continue;
@@ -388,7 +393,7 @@ class PlaybackTest : public QObject {
                                QStringLiteral(".png"));
         }
         // The tick's room does not change as the ticks count up.
-        auto* tick = w->Playback()->lPlaybackTick;
+        auto* tick = Parts(*w).Find<QLabel>("lPlaybackTick");
         const int width = tick->width();
         w->Playback()->SeekTo(~0ull);
         QCoreApplication::processEvents();
@@ -527,21 +532,21 @@ class PlaybackTest : public QObject {
         {
             auto w = Open();
             QVERIFY(w);
-            w->seViewZoom->setValue(2);
+            Parts(*w).seViewZoom()->setValue(2);
             Walk(*w, 300);
             w->btnNewRandomGameClick();
             Walk(*w, 10);
-            w->seViewZoom->setValue(1);
+            Parts(*w).seViewZoom()->setValue(1);
             ContinueLastGame(*w);
             QVERIFY(!w->Playback()->Active());
             QVERIFY(FitsWindow(*w));
             // The zoom keys and a resize keep it fitting, before any move.
-            w->seViewZoom->stepUp();
+            Parts(*w).seViewZoom()->stepUp();
             QVERIFY(FitsWindow(*w));
             w->resize(560, 400);
             QCoreApplication::processEvents();
             QVERIFY(FitsWindow(*w));
-            w->seViewZoom->setValue(1);
+            Parts(*w).seViewZoom()->setValue(1);
             w->findChild<QCheckBox*>(QStringLiteral("cbContinueAtStart"))->setChecked(true);
             w->close(); // saves zoom 1 and the option
         }
@@ -550,14 +555,14 @@ class PlaybackTest : public QObject {
             QVERIFY(w);
             QVERIFY(FitsWindow(*w));
             Walk(*w, 100);
-            w->seViewZoom->stepUp();
+            Parts(*w).seViewZoom()->stepUp();
             Walk(*w, 100);
             // Gone without closing: the zoom stays 1 in the settings.
         }
         // Once the window is placed and the game ticks.
         auto w = OpenTestWindow(TTestTick::Running, QSize(640, 480));
         QVERIFY(w);
-        QCOMPARE(w->seViewZoom->value(), 1);
+        QCOMPARE(Parts(*w).seViewZoom()->value(), 1);
         QTRY_VERIFY(FitsWindow(*w));
     }
 
@@ -634,6 +639,8 @@ class PlaybackTest : public QObject {
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("without being recorded")),
                  qPrintable(messages[0]));
+        // The game plays live, written nowhere.
+        QCOMPARE(w->TickSource(), TTickKind::Live);
         const int x = Main->Session().Player()->FposX;
         Walk(*w, 50);
         QVERIFY(Main->Session().Player()->FposX != x);

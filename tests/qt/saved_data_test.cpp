@@ -132,7 +132,7 @@ class SavedDataTest : public QObject {
         for (int cycle = 1; cycle <= 2; ++cycle) {
             auto w = Open();
             QVERIFY(w);
-            QCOMPARE(w->eGameSeed->text(), seed);
+            QCOMPARE(Parts(*w).eGameSeed()->text(), seed);
             w->close(); // saves
             w.reset();
             QCOMPARE(ReadAll(QStringLiteral("trelseeds.txt")), list + seed.toLatin1() + "\r\n");
@@ -148,14 +148,13 @@ class SavedDataTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         w->findChild<QLineEdit*>(QStringLiteral("eControlDrop"))->setText(QStringLiteral("DEL"));
-        w->cbBlitzMode->setChecked(true);
-        w->eGameSeed->setText(QStringLiteral("Second Game"));
+        Parts(*w).cbBlitzMode()->setChecked(true);
+        Parts(*w).eGameSeed()->setText(QStringLiteral("Second Game"));
         const auto saved = [] {
             return ReadAll(QStringLiteral("trelseeds.txt")).endsWith("Second Game\r\n");
         };
-        TEventSpy paints(w->tsMaze->findChild<TWindowedPaintBox*>(), QEvent::Paint,
-                         [&] { return saved(); });
-        w->btnStartSetGame->click();
+        TEventSpy paints(Parts(*w).PaintBox(), QEvent::Paint, [&] { return saved(); });
+        Parts(*w).btnStartSetGame()->click();
         QTRY_VERIFY(saved());
         QVERIFY(paints.count > 0);
         QVERIFY2(!paints.firstSaw, "the start saved before the new level was painted");
@@ -176,8 +175,8 @@ class SavedDataTest : public QObject {
         QVERIFY(w);
         QStringList told;
         for (const char* seed : {"One", "Two"}) {
-            w->eGameSeed->setText(QString::fromLatin1(seed));
-            w->btnStartSetGame->click();
+            Parts(*w).eGameSeed()->setText(QString::fromLatin1(seed));
+            Parts(*w).btnStartSetGame()->click();
             QTRY_VERIFY(
                 ReadAll(QStringLiteral("trelseeds.txt")).endsWith(seed + QByteArray("\r\n")));
             told += TakeRecordedMessages();
@@ -220,13 +219,13 @@ class SavedDataTest : public QObject {
         if (link) QVERIFY(QFile::link(target, name));
         auto w = Open();
         QVERIFY(w);
-        w->eExportCS_FN->setText(absolute ? QDir::current().absoluteFilePath(name) : name);
+        Parts(*w).eExportCS_FN()->setText(absolute ? QDir::current().absoluteFilePath(name) : name);
 
         const auto reset = qScopeGuard([] { AnswerRecordedMessagesWith(QMessageBox::NoButton); });
         for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
             const QByteArray before = ReadAll(target);
             AnswerRecordedMessagesWith(answer);
-            w->btnExportCS->click();
+            Parts(*w).btnExportCS()->click();
             const QStringList messages = TakeRecordedMessages();
             QCOMPARE(messages.size(), asked ? 1 : 0);
             if (asked)

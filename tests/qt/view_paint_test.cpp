@@ -72,13 +72,13 @@ class ViewPaintTest : public QObject {
         QVERIFY(CopyShippedSheet());
         if (Main) Main->Controls().ControlFlags = {};
         FWindow = std::make_unique<TMain>();
-        FWindow->Timer1->stop();
+        Parts(*FWindow).Timer1()->stop();
         FWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
-        FView = FWindow->tsMaze->findChild<QWidget*>();
+        FView = Parts(*FWindow).PaintBox();
         QVERIFY(FView);
         // Ghost mode: nothing stops the walk east.
-        FWindow->cbGhostMode->setChecked(true);
+        Parts(*FWindow).cbGhostMode()->setChecked(true);
         for (int i = 0; i < 40; ++i)
             Tick();
         FPaints.regions.clear();
