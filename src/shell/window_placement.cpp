@@ -18,6 +18,8 @@ namespace {
 // Without a window manager no frame ever shows, and the window is where it
 // was put from the start.
 constexpr int SettleMilliseconds = 5000;
+// How often a shown window looks for a frame that came without an event.
+constexpr int FrameWatchMilliseconds = 100;
 
 // How far [a, a + aLength) and [b, b + bLength) overlap.
 std::int64_t Overlap(std::int64_t a, std::int64_t aLength, std::int64_t b, std::int64_t bLength) {
@@ -132,6 +134,19 @@ TWindowPlacement::TWindowPlacement(QWidget* window)
       FKeptPosition(window->frameGeometry().topLeft()) {
     setObjectName(QStringLiteral("TWindowPlacement"));
     window->installEventFilter(this);
+    FFrameWatch.setInterval(FrameWatchMilliseconds);
+    connect(&FFrameWatch, &QTimer::timeout, this, [this] {
+        if (!FWindow->isVisible()) return;
+        if (!bPositionKnown) return FFrameWatch.stop(); // the events tell the size there
+        const QSize margins = FWindow->frameGeometry().size() - FWindow->size();
+        if (margins.isNull()) return; // not framed yet
+        if (bFramePending || bRestoring)
+            Settle();
+        else if (margins != FFittedMargins)
+            FitFrame();
+        else
+            FFrameWatch.stop(); // framed, settled and fitted
+    });
 }
 
 TWindowPlacement* TWindowPlacement::Of(QWidget* window) {
@@ -258,14 +273,22 @@ bool TWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
             FHandle = FWindow->windowHandle();
             FHandle->installEventFilter(this);
         }
-        if (bFramePending)
+        if (bFramePending) {
             QTimer::singleShot(SettleMilliseconds, this, [this] {
+                FFrameWatch.stop();
                 bFramePending = false;
                 EndRestore();
                 // A frame that came without moving or sizing the window
                 // is known by now.
                 FitFrameIfReframed();
             });
+            // A window manager may tell its frame only after the window has
+            // shown (on a busy machine openbox does), and a frame put around
+            // the window where it stands moves and sizes nothing: no event
+            // says so, and until the settling ends the title bar could stay
+            // under a panel or off the screen. Looked for until then.
+            FFrameWatch.start();
+        }
         break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <cstdint>
 
 class QWidget;
@@ -84,6 +85,7 @@ class TWindowPlacement : public QObject {
     bool bPositionKnown;        // false where the platform hides window positions
     QPoint FKeptPosition;       // saved in place of an unknown position
     QSize FFittedMargins;       // the frame's size over the inside when last fitted
+    QTimer FFrameWatch;         // looks for a late frame while the window settles
 };
 
 } // namespace trels
