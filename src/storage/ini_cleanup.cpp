@@ -67,7 +67,11 @@ template <class Visit> void ForEachIniEntry(const QByteArray& content, Visit vis
 // them apart.
 std::size_t LooseKeyName(const TIniEntry& entry) {
     QByteArrayView group = entry.section;
-    if (group.startsWith('[')) group = group.sliced(1, group.indexOf(']') - 1);
+    if (group.startsWith('[')) {
+        // A section line left without its bracket reads to the line's end.
+        const qsizetype close = group.indexOf(']');
+        group = close > 0 ? group.sliced(1, close - 1) : group.sliced(1);
+    }
     if (group.trimmed().compare("General", Qt::CaseInsensitive) == 0) group = {};
     std::size_t hash = 14695981039346656037u; // FNV-1a
     const auto add = [&hash](QByteArrayView text) {

@@ -170,6 +170,14 @@ class SettingsFileTest : public QObject {
         QCOMPARE(ReadAll(IniPath()).count("seViewZoom"), 1);
     }
 
+    // A section line without its bracket, where the line before it ends in a
+    // backslash, with a key repeated under it: read without fault.
+    void openSectionBeforeARepeatedKeyIsRead() {
+        WriteAll(IniPath(), "[a]\\\n[b\nk=1\nk=2\n");
+        IniRegistryStore store(IniPath());
+        QCOMPARE(ReadSettingInt64(store, "seViewZoom", 1), qint64(1));
+    }
+
     // A lock whose owner is gone is stale at once; a live one, or one that
     // is not a lock file, holds a save up for about a second at most, and the
     // save then says why it failed.
