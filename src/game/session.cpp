@@ -1,7 +1,6 @@
 #include "game/session.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "random/game_random.h"
 #include "random/general_random.h"

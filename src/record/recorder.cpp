@@ -131,10 +131,10 @@ void TGameRecorder::ViewResized(int width, int height) {
 // recorded as starting with the view as the first tick finds it, and none of
 // them is kept. Only the start is in the file yet.
 void TGameRecorder::StartWithViewAsItStands() {
+    if (::ftruncate(FFile, 0) != 0) return; // then the records stay, as good
     FStart.view = FSession.View;
     // As a replay of the file sees it.
     FSession.ExploreFromViewOnly();
-    if (::ftruncate(FFile, 0) != 0) return; // then the records stay, as good
     if (::lseek(FFile, 0, SEEK_SET) != 0) {
         Fail("The game stopped being recorded into \"" + FPath + "\": " + std::strerror(errno) +
                  ".",

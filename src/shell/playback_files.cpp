@@ -190,9 +190,6 @@ void TPlayback::ContinueHere() {
     if (!FReplay) return;
     const TRecording prefix = RecordingUpTo(FReplay->Recording(), FReplay->Tick());
     const bool bGhost = (FReplay->Held() & HeldGhostBit) != 0;
-    // The frame as played stays: the buffer is made for the played view; the
-    // window's own size comes with the first tick (TPlayback::Tick).
-    FWindow->FormResize();
     Close();
     // Keys count again from the next tick; ghost mode as it was played.
     FWindow->Controls().ControlFlags = {};
@@ -201,9 +198,10 @@ void TPlayback::ContinueHere() {
     FWindow->ShowGameSeed(QString::fromStdString(prefix.start.seedUtf8));
     FRecorder->Continue(prefix);
     bJustContinued = true;
-    // The game goes on in this window at its zoom: a view left at another
-    // size takes the window's size, recorded into the new file (once the
-    // window is placed, at start-up).
+    // The frame as played stays, its view held; the game goes on in this
+    // window at its zoom: a view left at another size takes the window's
+    // size, recorded into the new file (once the window is placed, at
+    // start-up).
     FWindow->FormResize();
 }
 

@@ -155,11 +155,12 @@ TSingleInstance::~TSingleInstance() {
     FNotifier = nullptr;
     // The open connections, while what they tell on is whole.
     qDeleteAll(QObjectList(children()));
+    if (FListening >= 0) {
+        close(FListening);
+        // Only while the lock is held: after it, the path may be a later game's.
+        unlink(QFile::encodeName(FListeningPath).constData());
+    }
     if (FFolderLock >= 0) close(FFolderLock);
-    if (FListening < 0) return;
-    close(FListening);
-    // Only while the lock is held: after it, the path may be a later game's.
-    unlink(QFile::encodeName(FListeningPath).constData());
 }
 
 QString TSingleInstance::ServerName(const QString& folder) {

@@ -138,13 +138,9 @@ TWindowPlacement::TWindowPlacement(QWidget* window)
     connect(&FFrameWatch, &QTimer::timeout, this, [this] {
         if (!FWindow->isVisible()) return;
         if (!bPositionKnown) return FFrameWatch.stop(); // the events tell the size there
-        const QSize margins = FWindow->frameGeometry().size() - FWindow->size();
-        if (margins.isNull()) return; // not framed yet
         if (bFramePending || bRestoring)
-            Settle();
-        else if (margins != FFittedMargins)
-            FitFrame();
-        else
+            Settle(); // nothing until framed
+        else if (FitFrameIfReframed())
             FFrameWatch.stop(); // framed, settled and fitted
     });
 }
@@ -219,10 +215,14 @@ void TWindowPlacement::FitFrame() {
 }
 
 // A frame that is new or changed since it was last fitted: the window manager
-// has framed the window (again).
-void TWindowPlacement::FitFrameIfReframed() {
+// has framed the window (again). True when the frame is there and was fitted
+// before.
+bool TWindowPlacement::FitFrameIfReframed() {
     const QSize margins = FWindow->frameGeometry().size() - FWindow->size();
-    if (!margins.isNull() && margins != FFittedMargins) FitFrame();
+    if (margins.isNull()) return false;
+    if (margins == FFittedMargins) return true;
+    FitFrame();
+    return false;
 }
 
 // Once the window manager has framed the window, its frame is known: the

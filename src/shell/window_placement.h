@@ -73,7 +73,7 @@ class TWindowPlacement : public QObject {
     void Settle();
     void EndRestore();
     void FitFrame();
-    void FitFrameIfReframed();
+    bool FitFrameIfReframed();
 
     QWidget* FWindow;
     QPointer<QWindow> FHandle;

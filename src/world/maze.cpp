@@ -5,7 +5,6 @@
 
 #include "random/mt19937.h"
 #include "world/maze_carver.h"
-#include "world/page_memory.h"
 #include "world/rooms.h"
 #include "world/world_state.h"
 

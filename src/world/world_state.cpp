@@ -1,7 +1,5 @@
 #include "world/world_state.h"
 
-#include <new>
-
 #include "world/page_memory.h"
 
 namespace trels {
