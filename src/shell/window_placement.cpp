@@ -18,8 +18,6 @@ namespace {
 // Without a window manager no frame ever shows, and the window is where it
 // was put from the start.
 constexpr int SettleMilliseconds = 5000;
-// How often a shown window looks for a frame that came without an event.
-constexpr int FrameWatchMilliseconds = 100;
 
 // How far [a, a + aLength) and [b, b + bLength) overlap.
 std::int64_t Overlap(std::int64_t a, std::int64_t aLength, std::int64_t b, std::int64_t bLength) {
@@ -134,15 +132,6 @@ TWindowPlacement::TWindowPlacement(QWidget* window)
       FKeptPosition(window->frameGeometry().topLeft()) {
     setObjectName(QStringLiteral("TWindowPlacement"));
     window->installEventFilter(this);
-    FFrameWatch.setInterval(FrameWatchMilliseconds);
-    connect(&FFrameWatch, &QTimer::timeout, this, [this] {
-        if (!FWindow->isVisible()) return;
-        if (!bPositionKnown) return FFrameWatch.stop(); // the events tell the size there
-        if (bFramePending || bRestoring)
-            Settle(); // nothing until framed
-        else if (FitFrameIfReframed())
-            FFrameWatch.stop(); // framed, settled and fitted
-    });
 }
 
 TWindowPlacement* TWindowPlacement::Of(QWidget* window) {
@@ -215,14 +204,10 @@ void TWindowPlacement::FitFrame() {
 }
 
 // A frame that is new or changed since it was last fitted: the window manager
-// has framed the window (again). True when the frame is there and was fitted
-// before.
-bool TWindowPlacement::FitFrameIfReframed() {
+// has framed the window (again).
+void TWindowPlacement::FitFrameIfReframed() {
     const QSize margins = FWindow->frameGeometry().size() - FWindow->size();
-    if (margins.isNull()) return false;
-    if (margins == FFittedMargins) return true;
-    FitFrame();
-    return false;
+    if (!margins.isNull() && margins != FFittedMargins) FitFrame();
 }
 
 // Once the window manager has framed the window, its frame is known: the
@@ -273,22 +258,14 @@ bool TWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
             FHandle = FWindow->windowHandle();
             FHandle->installEventFilter(this);
         }
-        if (bFramePending) {
+        if (bFramePending)
             QTimer::singleShot(SettleMilliseconds, this, [this] {
-                FFrameWatch.stop();
                 bFramePending = false;
                 EndRestore();
                 // A frame that came without moving or sizing the window
                 // is known by now.
                 FitFrameIfReframed();
             });
-            // A window manager may tell its frame only after the window has
-            // shown (on a busy machine openbox does), and a frame put around
-            // the window where it stands moves and sizes nothing: no event
-            // says so, and until the settling ends the title bar could stay
-            // under a panel or off the screen. Looked for until then.
-            FFrameWatch.start();
-        }
         break;
     case QEvent::Move:
     case QEvent::Resize:

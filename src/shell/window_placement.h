@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-#include <QTimer>
 #include <cstdint>
 
 class QWidget;
@@ -73,7 +72,7 @@ class TWindowPlacement : public QObject {
     void Settle();
     void EndRestore();
     void FitFrame();
-    bool FitFrameIfReframed();
+    void FitFrameIfReframed();
 
     QWidget* FWindow;
     QPointer<QWindow> FHandle;
@@ -85,7 +84,6 @@ class TWindowPlacement : public QObject {
     bool bPositionKnown;        // false where the platform hides window positions
     QPoint FKeptPosition;       // saved in place of an unknown position
     QSize FFittedMargins;       // the frame's size over the inside when last fitted
-    QTimer FFrameWatch;         // looks for a late frame while the window settles
 };
 
 } // namespace trels
