@@ -17,10 +17,10 @@ TGameSession::TGameSession() {
 
 TGameSession::~TGameSession() = default;
 
-void TGameSession::BuildGame() {
-    SeedGameFromText(FLevel.GameRandom, FSeedBytes);
-    SeedThingLooks(FLevel.ThingLooks, FLooksSeed);
-    BuildLevel(FLevel);
+void TGameSession::BuildGame(TLevelState& level) const {
+    SeedGameFromText(level.GameRandom, FSeedBytes);
+    SeedThingLooks(level.ThingLooks, FLooksSeed);
+    BuildLevel(level);
 }
 
 void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed) {
@@ -29,10 +29,9 @@ void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t 
     FLooksSeed = looksSeed;
     FTick = 0;
     FbBuiltMapValid = false;
-    BuildGame();
+    BuildGame(FLevel);
     // The view shows the new level where it stands before it eases away.
-    FExplored.Clear();
-    MarkExplored();
+    ExploreFromViewOnly();
 }
 
 void TGameSession::SetViewSize(int width, int height) {

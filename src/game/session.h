@@ -132,7 +132,8 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     TViewModel View;
 
   private:
-    void BuildGame();
+    // This game's level, from its seeds, into level.
+    void BuildGame(TLevelState& level) const;
     void MarkExplored() {
         FExplored.MarkRect(View.FViewXStart, View.FViewYStart, View.FViewWidth, View.FViewHeight);
     }

@@ -78,9 +78,7 @@ const TCharMap& TGameSession::BuiltMap() {
     if (!FbBuiltMapValid) {
         // The same seeds build the same level; only the player changes the
         // map once it is built, so what differs from it is what was played.
-        SeedGameFromText(built.GameRandom, FSeedBytes);
-        SeedThingLooks(built.ThingLooks, FLooksSeed);
-        BuildLevel(built);
+        BuildGame(built);
         FbBuiltMapValid = true;
     }
     return built.CharMap;
@@ -128,7 +126,7 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
         FSeedBytes = s.seedBytes;
         FbRooms = s.bRooms;
         FLooksSeed = s.looksSeed;
-        BuildGame();
+        BuildGame(FLevel);
         // The level as built is this one, before the snapshot's changes.
         std::memcpy(BuiltLevel().CharMap, CharMap, sizeof(TCharMap));
         FbBuiltMapValid = true;
