@@ -14,7 +14,8 @@ namespace trels::tools {
 
 void BuildSeedLevel(TGameSession& session, const char* utf8Seed, const ToolOptions& options) {
     session.SetGhostMode(options.ghost);
-    session.Start(Utf8ToAnsi(utf8Seed), options.rooms, GeneralRandom32());
+    TGeneralRandom clock;
+    session.Start(Utf8ToAnsi(utf8Seed), options.rooms, clock.Next32());
 }
 
 bool WriteMapRows(const TCharMap& map, FILE* out) {

@@ -4,25 +4,14 @@
 #include <random>
 
 namespace trels {
-namespace {
-std::mt19937& Engine() {
-    static std::mt19937 engine(
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return engine;
-}
-} // namespace
-
-void SeedGeneralRandom(std::uint32_t seed) {
-    Engine().seed(seed);
+TGeneralRandom::TGeneralRandom()
+    : FEngine(
+          static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
 }
 
-std::uint32_t GeneralRandomRange(std::uint32_t n) {
+std::uint32_t TGeneralRandom::Range(std::uint32_t n) {
     std::uniform_int_distribution<std::uint32_t> dist(0, n - 1);
-    return dist(Engine());
-}
-
-std::uint32_t GeneralRandom32() {
-    return static_cast<std::uint32_t>(Engine()());
+    return dist(FEngine);
 }
 
 void SeedThingLooks(TThingLooks& looks, std::uint32_t looksSeed) {

@@ -1,17 +1,28 @@
 #pragma once
-// The general-purpose generator, seeded from the clock at start and never from
-// a game seed, and the generator of one game's looks that each game start
-// seeds from it. Only the things' looks come from these.
+// The general-purpose generator, seeded from the clock when it is made and
+// never from a game seed, and the generator of one game's looks that each
+// game start seeds from it. Only the things' looks come from these. The
+// window and each tool own a general generator of their own.
 #include <cstdint>
 #include <random>
 
 namespace trels {
 
-void SeedGeneralRandom(std::uint32_t seed);
-// A whole number in 0..n-1 (n >= 1), uniform.
-std::uint32_t GeneralRandomRange(std::uint32_t n);
-// A whole 32-bit draw: what a game start takes as its looks seed.
-std::uint32_t GeneralRandom32();
+class TGeneralRandom {
+  public:
+    // Seeded from the clock.
+    TGeneralRandom();
+    explicit TGeneralRandom(std::uint32_t seed) : FEngine(seed) {}
+
+    void Seed(std::uint32_t seed) { FEngine.seed(seed); }
+    // A whole number in 0..n-1 (n >= 1), uniform.
+    std::uint32_t Range(std::uint32_t n);
+    // A whole 32-bit draw: what a game start takes as its looks seed.
+    std::uint32_t Next32() { return static_cast<std::uint32_t>(FEngine()); }
+
+  private:
+    std::mt19937 FEngine;
+};
 
 // The things' looks of one game come from a generator of their own, seeded
 // with the game's looks seed, so that the same seed shows the same monsters

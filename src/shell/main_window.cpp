@@ -124,7 +124,7 @@ void TMain::StartGame(const QString& sSeed) {
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
-    FRecorder->StartGame(sSeed, bytes, tsConfig->MazeRooms(), GeneralRandom32(),
+    FRecorder->StartGame(sSeed, bytes, tsConfig->MazeRooms(), FGeneralRandom.Next32(),
                          FControls.ControlFlags);
     // A continued game's view held where it was left; the new one slides to
     // its own hero.

@@ -12,6 +12,7 @@
 
 #include "controls/key_bindings.h"
 #include "game/session.h"
+#include "random/general_random.h"
 #include "storage/seeds_file.h"
 #include "world/host.h"
 
@@ -250,6 +251,8 @@ class TMain : public QWidget, public TGameObserver {
     // The timer, the pace and where each tick comes from (made after the
     // recorder, which it ticks).
     TGameClock* FClock = nullptr;
+    // Where each game's looks seed comes from.
+    TGeneralRandom FGeneralRandom;
 };
 
 // The one game window, set before its creation handler runs.

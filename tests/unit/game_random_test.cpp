@@ -119,15 +119,15 @@ TEST_F(GameRandomTest, MixStartWordsWrapNearTheTop) {
 }
 
 TEST_F(GameRandomTest, ClockDrawLeavesTheGeneralGeneratorAlone) {
-    SeedGeneralRandom(99);
+    TGeneralRandom general(99);
     std::vector<std::uint32_t> plain;
     for (int i = 0; i < 8; ++i)
-        plain.push_back(GeneralRandomRange(1000));
-    SeedGeneralRandom(99);
+        plain.push_back(general.Range(1000));
+    general.Seed(99);
     std::vector<std::uint32_t> withClock;
     for (int i = 0; i < 8; ++i) {
         if (i == 3) GameRandomFromClock(GameRandom);
-        withClock.push_back(GeneralRandomRange(1000));
+        withClock.push_back(general.Range(1000));
     }
     EXPECT_EQ(withClock, plain);
     // The clock draw reseeds without the mixing pass and hands out one value.
