@@ -14,6 +14,7 @@
 #include "controls/key_bindings.h"
 #include "files/replace_file.h"
 #include "game/session.h"
+#include "record/recording.h"
 
 #include "play_recording.h"
 #include "tool_support.h"
@@ -49,9 +50,6 @@ const char* const kHelp = TRELS_PLAY_USAGE
 constexpr int kViewWidth = 50;
 constexpr int kViewHeight = 40;
 
-// The controls held in one tick, one bit each.
-using HeldControls = std::uint16_t;
-
 // The letters a script may hold, as the message about any other names them.
 std::string ScriptLetterList() {
     std::string list;
@@ -71,7 +69,7 @@ class ScriptReader {
 
     // The next tick's controls, the end of the script, or a bad line or a
     // failed read (reported on standard error).
-    Next NextTick(HeldControls& held) {
+    Next NextTick(THeld& held) {
         for (;;) {
             int ch = std::fgetc(file_);
             if (ch == EOF) return ReadFailed() ? Next::Bad : Next::End;
@@ -102,7 +100,7 @@ class ScriptReader {
                                  path_, lineNo_, byte, ScriptLetterList().c_str());
                     return Next::Bad;
                 }
-                held = static_cast<HeldControls>(held | 1u << static_cast<unsigned>(*control));
+                held = static_cast<THeld>(held | 1u << static_cast<unsigned>(*control));
             }
             if (ch == EOF && ReadFailed()) return Next::Bad;
             return Next::Tick;
@@ -183,7 +181,7 @@ int main(int argc, char** argv) {
     // A script in a file is read through once before anything runs, so that
     // a bad line stops the replay before it prints a tick; a pipe can be read
     // only once, so it is replayed as it comes.
-    HeldControls held = 0;
+    THeld held = 0;
     if (bRegularScript) {
         ScriptReader check(script, scriptPath);
         ScriptReader::Next next;
@@ -204,10 +202,7 @@ int main(int argc, char** argv) {
     ScriptReader::Next next;
     unsigned long long tick = 0;
     while ((next = reader.NextTick(held)) == ScriptReader::Next::Tick) {
-        TControlFlags flags;
-        for (int c = 0; c < BoundControlCount; ++c)
-            flags.flag[static_cast<std::size_t>(c)] = (held >> c & 1u) != 0;
-        session.Tick(flags);
+        session.Tick(FlagsOf(held));
         std::printf("%llu %d %d %d %d %d\n", ++tick, Player->FposX, Player->FposY,
                     static_cast<int>(Player->Facing()), Player->Magic(), Player->SwagCount());
     }
