@@ -109,7 +109,8 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // The level being played, with its population.
     TLevelState& Level() { return FLevel; }
     const TLevelState& Level() const { return FLevel; }
-    TPlayer* Player() const { return FLevel.Player.get(); }
+    TPlayer* Player() { return FLevel.Player.get(); }
+    const TPlayer* Player() const { return FLevel.Player.get(); }
 
     // The whole state, to seek in a recording: Restore puts it back exactly
     // (rebuilding the level when the snapshot is of another game) and has
