@@ -25,7 +25,13 @@ for f in bin/trels bin/trels-map bin/trels-play libexec/trels/trels share/trels/
 done
 
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+# The game has no web site of its own, so no homepage rather than a domain
+# that is not ours; AppStream 1.0 warns of that one gap by name (0.16 neither
+# warns nor knows the name), and every other warning still fails.
+validate=(appstreamcli validate --no-net)
+probe="$(appstreamcli validate --no-net --override=url-homepage-missing=info /dev/null 2>&1 || true)"
+grep -q "not recognized" <<<"$probe" || validate+=(--override=url-homepage-missing=info)
+"${validate[@]}" "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 grep -qx "Exec=trels %f" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
 grep -qx "MimeType=application/x-trels-recording;" "$usr/share/applications/$id.desktop" ||
   fail "the menu entry does not open recordings"
