@@ -13,6 +13,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 for tool in desktop-file-validate appstreamcli update-mime-database man xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
 done
+# shellcheck source=appstream.bash
+source "$(dirname "$0")/appstream.bash"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -25,13 +27,8 @@ for f in bin/trels bin/trels-map bin/trels-play libexec/trels/trels share/trels/
 done
 
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
-# The game has no web site of its own, so no homepage rather than a domain
-# that is not ours; AppStream 1.0 warns of that one gap by name (0.16 neither
-# warns nor knows the name), and every other warning still fails.
-validate=(appstreamcli validate --no-net)
-probe="$(appstreamcli validate --no-net --override=url-homepage-missing=info /dev/null 2>&1 || true)"
-grep -q "not recognized" <<<"$probe" || validate+=(--override=url-homepage-missing=info)
-"${validate[@]}" "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate "${appstream_args[@]}" "$usr/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli validate"
 grep -qx "Exec=trels %f" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
 grep -qx "MimeType=application/x-trels-recording;" "$usr/share/applications/$id.desktop" ||
   fail "the menu entry does not open recordings"
