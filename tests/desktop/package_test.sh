@@ -46,7 +46,7 @@ done
 # the validator needs the one warning let through by name (appstream.bash),
 # it runs here in lintian's place.
 appstreamcli validate-tree "${appstream_args[@]}" "$work/root" || fail "appstreamcli validate-tree"
-lintian_args=(--fail-on error,warning --display-info)
+lintian_args=(--fail-on "error,warning" --display-info)
 [ "$appstream_lenient" = no ] || lintian_args+=(--suppress-tags appstream-metadata-validation-failed)
 status=0
 lintian "${lintian_args[@]}" "$deb" >"$work/lintian.log" 2>&1 || status=$?
