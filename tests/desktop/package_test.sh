@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, built by CPack from this build: its fields, its
 # dependencies found by dpkg-shlibdeps, its layout (programs in /usr/games,
-# the launcher's relative paths still right there), and lintian with no
-# errors or warnings.
+# the launcher's relative paths still right there), its AppStream metadata
+# valid, and lintian with no errors or warnings.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build="$(realpath "$1")"
