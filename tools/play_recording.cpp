@@ -65,8 +65,8 @@ bool WriteScript(FILE* out, const TRecording& r, const char* path) {
 
 // True when out names the file at path, under any name.
 bool SameFile(const char* path, const char* out) {
-    struct stat a {
-    }, b{};
+    struct stat a = {};
+    struct stat b = {};
     return out && ::stat(path, &a) == 0 && ::stat(out, &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }

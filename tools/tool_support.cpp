@@ -30,9 +30,8 @@ bool WriteMapRows(const TCharMap& map, FILE* out) {
 
 bool WriteMapFile(const TCharMap& map, const char* tool, const char* path) {
     TReplaceError error;
-    if (ReplaceFile(
-            path, [&map](FILE* out) { return WriteMapRows(map, out); }, error, true))
-        return true;
+    const auto write = [&map](FILE* out) { return WriteMapRows(map, out); };
+    if (ReplaceFile(path, write, error, true)) return true;
     std::fprintf(stderr, "%s: %s\n", tool, error.message.c_str());
     return false;
 }

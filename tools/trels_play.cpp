@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    struct stat operandInfo {};
+    struct stat operandInfo = {};
     if (operands.size() == 1 && options.rooms && !options.ghost &&
         ::stat(operands[0], &operandInfo) == 0)
         return PlayRecording(operands[0], mapPath, scriptOut);
@@ -166,11 +166,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "trels-play: %s: cannot read: %s\n", scriptPath, std::strerror(errno));
         return 2;
     }
-    struct stat scriptInfo {};
+    struct stat scriptInfo = {};
     const bool bKnownScript = ::fstat(fileno(script), &scriptInfo) == 0;
     const bool bRegularScript = bKnownScript && S_ISREG(scriptInfo.st_mode);
     // The same file under any name: a link, a second hard link, "./" in front.
-    struct stat mapInfo {};
+    struct stat mapInfo = {};
     if (mapPath && bKnownScript && ::stat(mapPath, &mapInfo) == 0 &&
         mapInfo.st_dev == scriptInfo.st_dev && mapInfo.st_ino == scriptInfo.st_ino) {
         std::fprintf(stderr, "trels-play: --map %s is the script itself; it is not overwritten\n",

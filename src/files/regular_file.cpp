@@ -29,7 +29,7 @@ TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::st
                           std::string& reason) {
     bytes.clear();
     reason.clear();
-    struct stat info {};
+    struct stat info = {};
     // A look before opening: opening some devices does something by itself.
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return TFileRead::Missing;
@@ -89,7 +89,7 @@ std::string WriteTargetOf(const std::string& path) {
     std::string target = path;
     // As many links as the system itself follows before it gives up.
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
+        struct stat info = {};
         if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
         std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
@@ -106,14 +106,14 @@ std::string WriteTargetOf(const std::string& path) {
 }
 
 bool NonRegularAt(const std::string& path, std::string* reason) {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return false;
     if (reason) *reason = NotRegularReason(info.st_mode);
     return true;
 }
 
 int RegularFileMode(const std::string& path) {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<int>(info.st_mode & 07777);
 }

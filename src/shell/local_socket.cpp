@@ -26,7 +26,7 @@ bool AddressOf(const QString& path, sockaddr_un& address) {
 
 // Whether path is a folder of this user's that nobody else may enter.
 static bool IsPrivateFolder(const QByteArray& path) {
-    struct stat info {};
+    struct stat info = {};
     return stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
            (info.st_mode & 07777) == S_IRWXU;
 }
@@ -50,7 +50,7 @@ QByteArray PrivateFolder() {
     QDir().mkpath(QFile::decodeName(cache));
     const QByteArray folder = cache + "/Trels";
     mkdir(folder.constData(), S_IRWXU);
-    struct stat info {};
+    struct stat info = {};
     if (lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
         (info.st_mode & 07777) != S_IRWXU)
         chmod(folder.constData(), S_IRWXU);

@@ -220,7 +220,7 @@ void TSingleInstance::Listen() {
     const QByteArray name = QFile::encodeName(path);
     // What a killed game left behind; the lock says no game listens there.
     // Only a socket is removed, and only one of ours.
-    struct stat left {};
+    struct stat left = {};
     if (lstat(name.constData(), &left) == 0 && S_ISSOCK(left.st_mode) && left.st_uid == getuid())
         unlink(name.constData());
     const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

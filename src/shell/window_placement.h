@@ -46,6 +46,8 @@ TScreenArea PrimaryScreenArea();
 // FitPlacement fits stored numbers: the frame itself, title bar and borders
 // included, shrinks by whole glyphs and moves onto the screen's area.
 class TWindowPlacement : public QObject {
+    Q_OBJECT
+
   public:
     // The placement keeper of this window, attached on first use.
     static TWindowPlacement* Of(QWidget* window);

@@ -219,7 +219,7 @@ bool ExportReplacesOtherFile(const QString& path) {
     // refuses it anyway).
     const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
-    struct stat info {};
+    struct stat info = {};
     char start[sizeof PngSignature] = {};
     bool bOther = false;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))

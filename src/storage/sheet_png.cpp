@@ -59,7 +59,9 @@ bool Decode(png_structp png, png_infop info, DecodeState* state) {
     // Fuzzed bytes almost never carry a right checksum; without this nearly
     // every input would stop at the first chunk.
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32 // only in libpng builds that can skip the check
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
 #endif
     png_read_info(png, info);
 

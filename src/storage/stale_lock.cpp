@@ -54,7 +54,7 @@ QString Errno() {
 bool ClearStaleLock(const QString& lockPath, int waitMilliseconds, QString* reason) {
     const QByteArray path = QFile::encodeName(lockPath);
     for (int waited = 0;; waited += PollMilliseconds) {
-        struct stat info {};
+        struct stat info = {};
         if (::lstat(path.constData(), &info) != 0) {
             if (errno == ENOENT) return true;
             if (reason)

@@ -34,10 +34,11 @@ void MarkVisited(TWorldState& w, int x, int y) {
 }
 
 // The side of a cell that faces direction d, and the neighbour's side facing back.
-constexpr TSideKind TMazeCell::*kSideTowards[5] = {
-    &TMazeCell::SideE, &TMazeCell::SideN, &TMazeCell::SideS, &TMazeCell::SideW, &TMazeCell::SideE};
-constexpr TSideKind TMazeCell::*kSideBack[5] = {
-    &TMazeCell::SideW, &TMazeCell::SideS, &TMazeCell::SideN, &TMazeCell::SideE, &TMazeCell::SideW};
+using TSideMember = TSideKind TMazeCell::*;
+constexpr TSideMember kSideTowards[5] = {&TMazeCell::SideE, &TMazeCell::SideN, &TMazeCell::SideS,
+                                         &TMazeCell::SideW, &TMazeCell::SideE};
+constexpr TSideMember kSideBack[5] = {&TMazeCell::SideW, &TMazeCell::SideS, &TMazeCell::SideN,
+                                      &TMazeCell::SideE, &TMazeCell::SideW};
 
 // The neighbours that are not blocked and are (visited) or are not (!visited)
 // visited.

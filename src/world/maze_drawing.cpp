@@ -230,10 +230,10 @@ void WriteCrossedColumns(TMapCode* const* columns, int count, const TSidePattern
         __m128i pieces[kPieces];
         for (__m128i& piece : pieces)
             piece = _mm_setzero_si128();
-        [&]<int... K>(std::integer_sequence<int, K...>) {
+        const auto insertAll = [&]<int... K>(std::integer_sequence<int, K...>) {
             (InsertByte<CellPitch * K>(pieces, codes(kBlockCells * block + K)), ...);
-        }
-        (std::make_integer_sequence<int, kBlockCells>{});
+        };
+        insertAll(std::make_integer_sequence<int, kBlockCells>{});
         if (block == kBlocks - 1) InsertByte<kBlockRows - 1>(pieces, lastRow);
         for (int c = 0; c < count; ++c) {
             auto* out = reinterpret_cast<__m128i*>(columns[c] + kBlockRows * block);

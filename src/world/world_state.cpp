@@ -1,5 +1,7 @@
 #include "world/world_state.h"
 
+#include <iterator>
+
 #include "world/page_memory.h"
 
 namespace trels {
@@ -27,7 +29,7 @@ TWorldState::~TWorldState() {
     if (bPageMemory_)
         FreePageMemory(&CharMap, sizeof(TCharMap));
     else
-        delete[] & CharMap[0];
+        delete[] std::data(CharMap); // the rows that new TCharMap{} gave
 }
 
 } // namespace trels

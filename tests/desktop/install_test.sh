@@ -13,6 +13,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 for tool in desktop-file-validate appstreamcli update-mime-database man xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
 done
+# shellcheck source=appstream.bash
+source "$(dirname "$0")/appstream.bash"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -25,7 +27,8 @@ for f in bin/trels bin/trels-map bin/trels-play libexec/trels/trels share/trels/
 done
 
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate "${appstream_args[@]}" "$usr/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli validate"
 grep -qx "Exec=trels %f" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
 grep -qx "MimeType=application/x-trels-recording;" "$usr/share/applications/$id.desktop" ||
   fail "the menu entry does not open recordings"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The Debian package, built by CPack from this build: its fields, its
 # dependencies found by dpkg-shlibdeps, its layout (programs in /usr/games,
-# the launcher's relative paths still right there), and lintian with no
-# errors or warnings.
+# the launcher's relative paths still right there), its AppStream metadata
+# valid, and lintian with no errors or warnings.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build="$(realpath "$1")"
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian file; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian file appstreamcli; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
 done
+# shellcheck source=appstream.bash
+source "$(dirname "$0")/appstream.bash"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -40,8 +42,14 @@ for rel in $(grep -o '"\$here/[^"]*"' "$work/root/usr/games/trels" | sed 's/"\$h
   [ -f "$work/root/usr/games/$rel" ] || fail "the launcher's $rel is missing in the package"
 done
 
+# lintian's AppStream check is this validation of the package's tree; where
+# the validator needs the one warning let through by name (appstream.bash),
+# it runs here in lintian's place.
+appstreamcli validate-tree "${appstream_args[@]}" "$work/root" || fail "appstreamcli validate-tree"
+lintian_args=(--fail-on "error,warning" --display-info)
+[ "$appstream_lenient" = no ] || lintian_args+=(--suppress-tags appstream-metadata-validation-failed)
 status=0
-lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian "${lintian_args[@]}" "$deb" >"$work/lintian.log" 2>&1 || status=$?
 grep -v "running with root privileges" "$work/lintian.log" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 echo "package test passed"

@@ -5,9 +5,9 @@
 #   colours with nothing of the maze view left under it; Escape brings the
 #   window back exactly as it was.
 # - A second start ends with status 0 and the game runs on; one given a
-#   recording and the desktop's activation token, while the game's window is
-#   on another workspace, has the compositor focus that window, which plays
-#   the recording.
+#   recording, started as a launcher starts it (with the desktop's activation
+#   token) while the game's window is on another workspace, has the
+#   compositor focus that window, which plays the recording.
 # - The first game is recorded from the view its first frame shows, which
 #   the compositor sized: no view size before its first tick.
 # - trels FILE at start plays the same recording to the same last frame.
@@ -67,11 +67,29 @@ kill -0 "$game_pid" 2>/dev/null || fail "the running game ended at a second star
 # the desktop's token and a recording.
 "${client[@]}" swaymsg "[app_id=\"$id\"] move container to workspace 2" >/dev/null
 "${client[@]}" swaymsg workspace 1 >/dev/null
-token="$("${client[@]}" python3 "$work/activation_token.py")" || fail "no activation token"
+# Started as a launcher starts a program: sway's exec hands it a token of its
+# own in XDG_ACTIVATION_TOKEN (sway 1.8 and later), and sway 1.10 focuses a
+# window only for a token like that, with its seat, and merely marks it
+# urgent for one that a client asked for bare. sway 1.7 hands none but
+# honours a bare one: there the start asks for its own, as before.
+cat >"$work/launch.sh" <<LAUNCH
+cd "$work/game" || exit 1
+if [ -z "\${XDG_ACTIVATION_TOKEN:-}" ]; then
+  XDG_ACTIVATION_TOKEN="\$(python3 "$work/activation_token.py")" || exit 1
+fi
 status=0
-(cd "$work/game" && timeout 20 "${client[@]}" env XDG_ACTIVATION_TOKEN="$token" \
-  QT_QPA_PLATFORM=wayland XDG_CONFIG_HOME="$work/config" "$work/trels" "$name") || status=$?
-[ "$status" -eq 0 ] || fail "the second start with a recording ended with status $status"
+XDG_ACTIVATION_TOKEN="\$XDG_ACTIVATION_TOKEN" QT_QPA_PLATFORM=wayland XDG_CONFIG_HOME="$work/config" \\
+  timeout 20 "$work/trels" "$name" >"$work/launched.log" 2>&1 || status=\$?
+echo "\$status" >"$work/launched.status.new" && mv "$work/launched.status.new" "$work/launched.status"
+LAUNCH
+"${client[@]}" swaymsg exec "sh $work/launch.sh" >/dev/null || fail "swaymsg exec failed"
+for _ in $(seq 1 250); do
+  [ -f "$work/launched.status" ] && break
+  sleep 0.1
+done
+[ -f "$work/launched.status" ] || fail "the second start with a recording did not end"
+status="$(cat "$work/launched.status")"
+[ "$status" -eq 0 ] || { cat "$work/launched.log"; fail "the second start with a recording ended with status $status"; }
 focused() {
   "${client[@]}" swaymsg -t get_tree | python3 -c '
 import json, sys

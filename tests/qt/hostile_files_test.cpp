@@ -119,7 +119,7 @@ bool Make(const QString& kind, const QString& path) {
 
 // What stands at path, for checking that it was left alone.
 QString Kind(const QString& path) {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return "nothing";
     if (S_ISLNK(info.st_mode)) return "link to " + QFile::symLinkTarget(path);
     if (S_ISFIFO(info.st_mode)) return "pipe";
@@ -357,7 +357,7 @@ void HostileFilesTest::savesKeepPermissionsAndLinks() {
             continue;
         }
         QVERIFY2(written, qPrintable(error));
-        struct stat info {};
+        struct stat info = {};
         QVERIFY(::stat(QFile::encodeName(file).constData(), &info) == 0);
         QCOMPARE(int(info.st_mode & 07777), mode);
         QVERIFY(ReadAll(file) != "old");

@@ -76,7 +76,7 @@ class MainWindowPlayTest : public QObject {
     void tabAndArrowsStayWithTheGameOnTheMazePage() {
         auto w = Open();
         QVERIFY(w);
-        QApplication::setActiveWindow(w.get());
+        w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(QApplication::focusWidget(), View(*w));
         // Tab opens and closes the overview map, which keeps the keyboard

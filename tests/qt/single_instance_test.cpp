@@ -92,7 +92,7 @@ int OpenDescriptors() {
 }
 
 mode_t ModeOf(const QString& path) {
-    struct stat info {};
+    struct stat info = {};
     if (stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
     return info.st_mode & 07777;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/level_state.h"
@@ -24,21 +25,24 @@ struct TestOptions : GameOptions {
 };
 
 // Attaches options to a world for the life of the object and detaches them after.
+// The options live on the heap: g++ 14 takes the address of a local's member,
+// kept in the world until the destructor takes it back, for a dangling pointer.
 class ScopedOptions {
   public:
-    ScopedOptions(TWorldState& w, bool rooms, bool ghost = false) : world_(w) {
-        options_.rooms = rooms;
-        options_.ghost = ghost;
-        world_.Options = &options_;
+    ScopedOptions(TWorldState& w, bool rooms, bool ghost = false)
+        : world_(w), options_(std::make_unique<TestOptions>()) {
+        options_->rooms = rooms;
+        options_->ghost = ghost;
+        world_.Options = options_.get();
     }
     ~ScopedOptions() { world_.Options = nullptr; }
     ScopedOptions(const ScopedOptions&) = delete;
     ScopedOptions& operator=(const ScopedOptions&) = delete;
-    TestOptions& options() { return options_; }
+    TestOptions& options() { return *options_; }
 
   private:
     TWorldState& world_;
-    TestOptions options_;
+    std::unique_ptr<TestOptions> options_;
 };
 
 inline void SeedAsTheGameDoes(TWorldState& w, const std::string& utf8Seed) {
