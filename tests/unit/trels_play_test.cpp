@@ -378,6 +378,23 @@ TEST_F(TrelsPlayTest, GoldenRecordingsReplayWithEveryCheckAndAsKeyScripts) {
         const ToolRun scripted = Play({kSeed, script.string()});
         EXPECT_EQ(scripted.status, 0) << scripted.err;
         EXPECT_EQ(scripted.out, run.out);
+
+        // The figures of both, but for the proof and what the view saw: a
+        // script has a view of its own size.
+        auto figures = [](std::string out) {
+            for (const char* key : {"proof ", "explored ", "explored-share "}) {
+                const std::size_t at = out.find(std::string("\n") + key);
+                if (at != std::string::npos) out.erase(at + 1, out.find('\n', at + 1) - at);
+            }
+            return out;
+        };
+        const ToolRun recorded = Play({"--figures", recording});
+        const ToolRun scriptFigures = Play({"--figures", kSeed, script.string()});
+        EXPECT_EQ(scriptFigures.status, 0) << scriptFigures.err;
+        EXPECT_NE(recorded.out.find("\nproof proved\n"), std::string::npos) << recorded.out;
+        EXPECT_EQ(scriptFigures.out.find("\nproof "), std::string::npos) << scriptFigures.out;
+        EXPECT_EQ(figures(scriptFigures.out), figures(recorded.out));
+        EXPECT_NE(figures(recorded.out).find("\nticks "), std::string::npos);
     }
 }
 
