@@ -16,7 +16,8 @@ namespace trels {
 struct TRunTally {
     std::uint32_t treasures = 0;
     std::uint32_t potions = 0;
-    // The positions (x * MapSize + y) that hold an item the player put down.
+    // The positions (x * MapSize + y) that hold an item the player put down,
+    // in order: a game can leave thousands of them.
     std::vector<std::uint32_t> dropped;
 
     // code was taken at (x, y), leaving left there.
