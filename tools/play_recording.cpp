@@ -14,6 +14,9 @@
 #include "game/session.h"
 #include "record/recording.h"
 #include "record/replay.h"
+#include "record/run_proof.h"
+
+#include "figures_text.h"
 
 #include "tool_support.h"
 
@@ -63,6 +66,45 @@ bool WriteScript(FILE* out, const TRecording& r, const char* path) {
     return true;
 }
 
+// The run's figures of a recording, and why they are not proved when they
+// are not.
+int PrintFigures(TGameSession& session, const TRecordingParse& parse, const char* path,
+                 const char* mapPath) {
+    const TRecordingFigures proved = ReplayFigures(session, parse);
+    const bool bPrinted = PrintRunFigures(stdout, proved.figures, proved.seedUtf8, &proved);
+    if (!StandardOutputWritten("trels-play", bPrinted) ||
+        (mapPath && !WriteMapFile(session.Level().CharMap, "trels-play", mapPath)))
+        return 1;
+    const auto ticks = static_cast<unsigned long long>(parse.recording.ticks);
+    switch (proved.proof) {
+    case TRunProof::Proved:
+        return 0;
+    case TRunProof::CheckFailed:
+        std::fprintf(stderr, "trels-play: %s: the check at tick %llu does not hold\n", path,
+                     static_cast<unsigned long long>(proved.failedTick));
+        return PlayCheckFailed;
+    case TRunProof::Damaged:
+        std::fprintf(stderr, "trels-play: %s:%zu: damaged after tick %llu: %s\n", path, parse.line,
+                     ticks, parse.reason.c_str());
+        return PlayDamaged;
+    case TRunProof::Cut:
+        std::fprintf(stderr,
+                     "trels-play: %s: ends after tick %llu without its end record; its figures "
+                     "are not proved\n",
+                     path, ticks);
+        return PlayNotProved;
+    case TRunProof::NoLastCheck:
+        std::fprintf(stderr,
+                     "trels-play: %s: no check at its last tick %llu; its figures are not "
+                     "proved\n",
+                     path, ticks);
+        return PlayNotProved;
+    case TRunProof::NotRead:
+        break;
+    }
+    return 2; // the caller has turned away what cannot be read
+}
+
 // True when out names the file at path, under any name.
 bool SameFile(const char* path, const char* out) {
     struct stat a = {};
@@ -73,7 +115,7 @@ bool SameFile(const char* path, const char* out) {
 
 } // namespace
 
-int PlayRecording(const char* path, const char* mapPath, const char* scriptPath) {
+int PlayRecording(const char* path, const char* mapPath, const char* scriptPath, bool bFigures) {
     for (const char* out : {mapPath, scriptPath})
         if (SameFile(path, out)) {
             std::fprintf(stderr, "trels-play: %s is the recording itself; it is not overwritten\n",
@@ -117,6 +159,7 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath)
     }
 
     TGameSession session;
+    if (bFigures) return PrintFigures(session, parse, path, mapPath);
     TReplay replay(session, r);
     replay.Begin();
     const TPlayer* const Player = session.Player();

@@ -8,10 +8,13 @@ namespace trels::tools {
 constexpr int PlayCheckFailed = 3;
 constexpr int PlayDamaged = 4;
 constexpr int PlayUnknownVersion = 5;
+// With the figures: every check held, but the recording is cut or no check
+// covers its last ticks, so its figures are not proved.
+constexpr int PlayNotProved = 6;
 
-// Replays the recording at path, printing each tick, then writes the map to
-// mapPath and the ticks as a key script to scriptPath when given. The exit
-// status.
-int PlayRecording(const char* path, const char* mapPath, const char* scriptPath);
+// Replays the recording at path, printing each tick (or, with bFigures, the
+// run's figures once at the end), then writes the map to mapPath and the
+// ticks as a key script to scriptPath when given. The exit status.
+int PlayRecording(const char* path, const char* mapPath, const char* scriptPath, bool bFigures);
 
 } // namespace trels::tools

@@ -16,6 +16,7 @@
 #include "game/session.h"
 #include "record/recording.h"
 
+#include "figures_text.h"
 #include "play_recording.h"
 #include "tool_support.h"
 
@@ -25,8 +26,8 @@ using namespace trels;
 using namespace trels::tools;
 
 #define TRELS_PLAY_USAGE                                                                           \
-    "usage: trels-play [--no-rooms] [--ghost] [--map FILE] [--] SEED SCRIPT\n"                     \
-    "       trels-play [--map FILE] [--script FILE] [--] RECORDING\n"
+    "usage: trels-play [--no-rooms] [--ghost] [--figures] [--map FILE] [--] SEED SCRIPT\n"         \
+    "       trels-play [--figures] [--map FILE] [--script FILE] [--] RECORDING\n"
 const char* const kUsage = TRELS_PLAY_USAGE;
 const char* const kHelp = TRELS_PLAY_USAGE
     "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
@@ -38,10 +39,32 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "the recording holds: exit status 0 when all hold, 3 when one does not, 4 for a\n"
     "damaged recording, 5 for one of another format version.\n"
     "\n"
+    "With --figures it prints, in place of the ticks, the run's figures once at\n"
+    "the end, one \"key value\" line each, in this order:\n"
+    "  trels-figures 1      the form and its version\n"
+    "  proof WORD           a recording only: proved (every check held, the last\n"
+    "                       at its last tick), check-failed TICK, damaged, cut,\n"
+    "                       no-last-check; the figures count only when proved\n"
+    "  seed TEXT            the seed as typed (\\\\ a backslash, \\xHH a control byte)\n"
+    "  bytes HEX            the bytes the level was built from\n"
+    "  rooms 0|1\n"
+    "  ticks N              ticks played, 100 a second\n"
+    "  seconds S.CC         the same as time\n"
+    "  treasures N          treasures taken from where the level put them\n"
+    "  potions N            potions of the level drunk up or kept\n"
+    "  bag N                items carried at the end\n"
+    "  explored N           map positions that have been in view\n"
+    "  map N                the map's positions (1254400)\n"
+    "  explored-share F     explored over map, 4 decimals, rounded down\n"
+    "What was put down and taken again counts once. For a recording the exit\n"
+    "status is then 0 only when the figures are proved; 6 when every check held\n"
+    "but the recording is cut or no check covers its last ticks.\n"
+    "\n"
     "  --no-rooms  build the maze without rooms\n"
     "  --ghost     walk through walls\n"
     "  --map FILE  write the map after the last tick to FILE (as trels-map does)\n"
     "  --script FILE  write the recording's ticks to FILE as a key script\n"
+    "  --figures   print the run's figures at the end, not every tick\n"
     "  --          what follows is an operand, even if it starts with -\n"
     "  --help      show this help\n"
     "  --version   show the version\n";
@@ -132,6 +155,7 @@ int main(int argc, char** argv) {
     ToolOptions options;
     const char* mapPath = nullptr;
     const char* scriptOut = nullptr;
+    bool bFigures = false;
     std::vector<const char*> operands;
     bool bOptions = true; // until "--": whatever follows it is an operand
     for (int i = 1; i < argc; ++i) {
@@ -145,6 +169,8 @@ int main(int argc, char** argv) {
             options.rooms = false;
         } else if (arg == "--ghost") {
             options.ghost = true;
+        } else if (arg == "--figures") {
+            bFigures = true;
         } else if (arg == "--map" && i + 1 < argc) {
             mapPath = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {
@@ -156,7 +182,7 @@ int main(int argc, char** argv) {
     struct stat operandInfo = {};
     if (operands.size() == 1 && options.rooms && !options.ghost &&
         ::stat(operands[0], &operandInfo) == 0)
-        return PlayRecording(operands[0], mapPath, scriptOut);
+        return PlayRecording(operands[0], mapPath, scriptOut, bFigures);
     if (operands.size() != 2 || scriptOut) return Usage();
     const char* seed = operands[0];
     const char* scriptPath = operands[1];
@@ -203,13 +229,16 @@ int main(int argc, char** argv) {
     unsigned long long tick = 0;
     while ((next = reader.NextTick(held)) == ScriptReader::Next::Tick) {
         session.Tick(FlagsOf(held));
-        std::printf("%llu %d %d %d %d %d\n", ++tick, Player->FposX, Player->FposY,
-                    static_cast<int>(Player->Facing()), Player->Magic(), Player->SwagCount());
+        ++tick;
+        if (!bFigures)
+            std::printf("%llu %d %d %d %d %d\n", tick, Player->FposX, Player->FposY,
+                        static_cast<int>(Player->Facing()), Player->Magic(), Player->SwagCount());
     }
     std::fclose(script);
     if (next == ScriptReader::Next::Bad) return 2;
+    const bool bPrinted = !bFigures || PrintRunFigures(stdout, session.Figures(), seed, nullptr);
     const bool bWritten =
-        StandardOutputWritten("trels-play") &&
+        StandardOutputWritten("trels-play", bPrinted) &&
         (!mapPath || WriteMapFile(session.Level().CharMap, "trels-play", mapPath));
     return bWritten ? 0 : 1;
 }

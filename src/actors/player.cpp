@@ -127,7 +127,9 @@ void TPlayer::FollowWithView(TWorldState& w) {
 bool TPlayer::DropInto(TWorldState& w, int x, int y) {
     if (Low8(w.CharMap[x][y]) != glyph::Floor) return false;
     --FSwagCnt;
-    SetMapChar(w, x, y, static_cast<std::uint32_t>(FSwagBag[FSwagCnt]));
+    const auto code = static_cast<std::uint32_t>(FSwagBag[FSwagCnt]);
+    SetMapChar(w, x, y, code);
+    LogItemDropped(w, x, y, code);
     bDropHandled = true;
     return true;
 }

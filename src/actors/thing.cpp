@@ -117,17 +117,21 @@ bool TThing::TryPickUp(TWorldState& w, int x, int y) {
     if (IsMagicGlyph(c)) {
         if (FMagic < kMaxMagic) {
             SetMagic(w, FMagic + 1);
-            SetMapChar(w, x, y, IsMagicGlyph(c - 1) ? c - 1 : glyph::Floor);
+            const std::uint32_t left = IsMagicGlyph(c - 1) ? c - 1 : glyph::Floor;
+            SetMapChar(w, x, y, left);
+            LogItemTaken(w, x, y, c, left);
             return true;
         }
         // Magic is full: the whole potion, with what is left in it, goes into the bag.
         if (!AddSwag(static_cast<std::int32_t>(c))) return false;
         SetMapChar(w, x, y, glyph::Floor);
+        LogItemTaken(w, x, y, c, glyph::Floor);
         return true;
     }
     if (IsTreasureGlyph(c)) {
         if (!AddSwag(static_cast<std::int32_t>(c))) return false;
         SetMapChar(w, x, y, glyph::Floor);
+        LogItemTaken(w, x, y, c, glyph::Floor);
         return true;
     }
     return false;

@@ -12,6 +12,7 @@ TGameSession::TGameSession() {
     FLevel.View = this;
     FLevel.Options = this;
     FLevel.Gauge = this;
+    FLevel.Items = this;
     SeedThingLooks(FLevel.ThingLooks, 0);
 }
 
@@ -28,10 +29,23 @@ void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t 
     FbRooms = bRooms;
     FLooksSeed = looksSeed;
     FTick = 0;
+    FTally = {};
     FbBuiltMapValid = false;
     BuildGame(FLevel);
     // The view shows the new level where it stands before it eases away.
     ExploreFromViewOnly();
+}
+
+TRunFigures TGameSession::Figures() const {
+    TRunFigures f;
+    f.seedBytes = FSeedBytes;
+    f.bRooms = FbRooms;
+    f.ticks = FTick;
+    f.treasures = FTally.treasures;
+    f.potions = FTally.potions;
+    if (const TPlayer* player = FLevel.Player.get()) f.bagItems = player->SwagCount();
+    f.explored = static_cast<std::uint32_t>(FExplored.Count());
+    return f;
 }
 
 void TGameSession::SetViewSize(int width, int height) {

@@ -17,6 +17,7 @@
 #include "game/explored.h"
 #include "game/level.h"
 #include "game/level_state.h"
+#include "game/run_figures.h"
 #include "game/session_state.h"
 #include "game/view_model.h"
 #include "world/host.h"
@@ -34,7 +35,7 @@ struct TGameObserver {
     virtual void ShowMagic(int /*value*/) {}
 };
 
-class TGameSession final : public MapView, public GameOptions, public MagicGauge {
+class TGameSession final : public MapView, public GameOptions, public MagicGauge, public ItemLog {
   public:
     // No level, no player, a cleared map, unseeded generators, the view at
     // the map's corner with no size, nothing explored, the null observer.
@@ -96,6 +97,12 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // Aims the view at the player (when there is one), then eases one step.
     void RecentreView(bool bInX, bool bInY) override;
 
+    // ItemLog: what the player takes and drops goes into the run's figures.
+    void ItemTaken(int x, int y, unsigned code, unsigned left) override {
+        FTally.Taken(x, y, code, left);
+    }
+    void ItemDropped(int x, int y, unsigned /*code*/) override { FTally.Dropped(x, y); }
+
     // GameOptions: rooms as the game was started, ghost mode as last set.
     bool MazeRooms() const override { return FbRooms; }
     bool GhostMode() const override { return FbGhostMode; }
@@ -128,6 +135,9 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // Ticks run since the start, waiting ones included.
     std::uint64_t TickCount() const { return FTick; }
     const TExploredBits& Explored() const { return FExplored; }
+    // The run's figures as the game stands now.
+    TRunFigures Figures() const;
+    const TRunTally& Tally() const { return FTally; }
 
     // Where the view stands; the window's view fields refer here.
     TViewModel View;
@@ -149,6 +159,7 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     std::uint32_t FLooksSeed = 0;
     std::uint64_t FTick = 0;
     TExploredBits FExplored;
+    TRunTally FTally;
     TGameObserver FNullObserver;
     TGameObserver* FObserver = &FNullObserver;
     // The level as built, for snapshots: a level of its own, built from the

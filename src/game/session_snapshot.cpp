@@ -94,6 +94,7 @@ TSessionSnapshot TGameSession::Snapshot() {
     s.tick = FTick;
     s.view = View;
     s.explored = FExplored;
+    s.tally = FTally;
     s.random = FLevel.GameRandom;
     s.prevAlign = FLevel.PrevAlign;
     if (!Player) return s;
@@ -145,6 +146,7 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     FTick = s.tick;
     View = s.view;
     FExplored = s.explored;
+    FTally = s.tally;
     FLevel.GameRandom = s.random;
     FLevel.PrevAlign = s.prevAlign;
     FObserver->ViewMoved();

@@ -6,6 +6,7 @@
 
 #include "actors/thing.h"
 #include "game/explored.h"
+#include "game/run_figures.h"
 #include "game/view_model.h"
 #include "random/mt19937.h"
 #include "world/char_map.h"
@@ -29,6 +30,7 @@ struct TSessionSnapshot {
     std::uint64_t tick = 0;
     TViewModel view;
     TExploredBits explored;
+    TRunTally tally; // what the player has taken, for the run's figures
     TGameRandom random{};
     bool prevAlign = false;
     bool bHasPlayer = false;

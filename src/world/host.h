@@ -30,6 +30,15 @@ struct MagicGauge {
     virtual void ShowMagic(int value) = 0;
 };
 
+// What an actor takes from the map and puts down on it: told after the map
+// holds the change. code is the cell's code before; left is what a take
+// leaves there (a potion with units in it, or the floor).
+struct ItemLog {
+    virtual ~ItemLog() = default;
+    virtual void ItemTaken(int x, int y, unsigned code, unsigned left) = 0;
+    virtual void ItemDropped(int x, int y, unsigned code) = 0;
+};
+
 // Where a view of viewSize positions starts so that pos lies in its middle,
 // kept inside the map (the lower bound first).
 int RecentredViewStart(int pos, int viewSize);

@@ -29,10 +29,11 @@ struct TWorldState {
 
     // Without a view, map changes are only stored; without options, rooms
     // are on and ghost mode is off (the layout's values); without a gauge,
-    // magic is not shown.
+    // magic is not shown; without an item log, takes and drops are not told.
     MapView* View = nullptr;
     GameOptions* Options = nullptr;
     MagicGauge* Gauge = nullptr;
+    ItemLog* Items = nullptr;
 };
 
 inline bool OptionMazeRooms(const TWorldState& w) {
@@ -43,6 +44,12 @@ inline bool OptionGhostMode(const TWorldState& w) {
 }
 inline void ShowMagicOnGauge(TWorldState& w, int value) {
     if (w.Gauge) w.Gauge->ShowMagic(value);
+}
+inline void LogItemTaken(TWorldState& w, int x, int y, unsigned code, unsigned left) {
+    if (w.Items) w.Items->ItemTaken(x, y, code, left);
+}
+inline void LogItemDropped(TWorldState& w, int x, int y, unsigned code) {
+    if (w.Items) w.Items->ItemDropped(x, y, code);
 }
 
 } // namespace trels

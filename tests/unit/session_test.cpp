@@ -15,25 +15,6 @@ constexpr const char* kSeed = "Case Nightmare Green";
 
 class SessionTest : public test::SessionFixture {
   protected:
-    // A fixed walk that turns, bumps into walls, takes what it meets and
-    // drops some of it again.
-    static std::vector<TControlFlags> Walk(int ticks, std::uint32_t seed) {
-        std::vector<TControlFlags> out;
-        std::uint32_t x = seed;
-        TControlFlags held;
-        for (int i = 0; i < ticks; ++i) {
-            if (i % 23 == 0) {
-                x = x * 1664525u + 1013904223u;
-                held = {};
-                held[static_cast<TControl>(x >> 30)] = true; // Left, Right, Up or Down
-                held[TControl::Drop] = (x >> 8 & 7u) == 0;
-                held[TControl::Align] = (x >> 12 & 7u) == 0;
-            }
-            out.push_back(held);
-        }
-        return out;
-    }
-
     void Run(const std::vector<TControlFlags>& ticks) {
         for (const TControlFlags& held : ticks)
             S().Tick(held);
@@ -61,8 +42,8 @@ TEST_F(SessionTest, AStartBuildsTheSeedsLevelAndTheLooksSeedKeepsTheMonsters) {
 // it were alone: nothing of a game (map, cells, generators, population,
 // Align, the looks) is shared between them.
 TEST_F(SessionTest, TwoSessionsTickedInTurnsPlayAsEachAlone) {
-    const std::vector<TControlFlags> walkA = Walk(2500, 3);
-    const std::vector<TControlFlags> walkB = Walk(2500, 4);
+    const std::vector<TControlFlags> walkA = test::Walk(2500, 3);
+    const std::vector<TControlFlags> walkB = test::Walk(2500, 4);
     auto alone = [](const char* seed, bool rooms, std::uint32_t looks,
                     const std::vector<TControlFlags>& walk) {
         TGameSession s;
@@ -128,7 +109,7 @@ TEST_F(SessionTest, AFreshSessionPlaysAlikeWhateverCameBefore) {
         S().ResizeView(b.width, b.height);
         S().SetGhostMode(b.ghost);
         bindX(b.xKey);
-        Run(Walk(300, b.width));
+        Run(test::Walk(300, b.width));
         TControlFlags held;
         held[b.heldAtTheEnd] = true;
         S().Tick(held);
@@ -236,8 +217,9 @@ TEST_F(SessionTest, ARestoredSnapshotPlaysOnAsTheGameDid) {
     S().ResizeView(50, 40);
     // Something for the bag right ahead, to carry and to drop.
     SetMapChar(L(), PlayerStartX + 1, PlayerStartY, glyph::TreasureFirst + 3);
-    Run(Walk(1500, 5));
+    Run(test::Walk(1500, 5));
     const TSessionDigest before = S().Digest();
+    const TRunFigures figuresBefore = S().Figures();
     const TSessionSnapshot snapshot = S().Snapshot();
     // Taking it changes nothing of the game.
     EXPECT_EQ(S().Digest(), before);
@@ -245,20 +227,25 @@ TEST_F(SessionTest, ARestoredSnapshotPlaysOnAsTheGameDid) {
     ASSERT_FALSE(snapshot.mapChanges.empty());
     EXPECT_LT(snapshot.mapChanges.size(), 2000u);
 
-    const std::vector<TControlFlags> more = Walk(1500, 9);
+    const std::vector<TControlFlags> more = test::Walk(1500, 9);
     Run(more);
     const TSessionDigest straight = S().Digest();
     const TViewModel view = S().View;
     const int explored = S().Explored().Count();
+    const TRunFigures figures = S().Figures();
     ASSERT_NE(straight, before);
+    ASSERT_GT(figures.treasures + figures.potions, figuresBefore.treasures + figuresBefore.potions)
+        << "the walk on should take something";
 
     // Back within the same game, and from another game (a rebuild).
     S().Restore(snapshot);
     EXPECT_EQ(S().Digest(), before);
+    EXPECT_EQ(S().Figures(), figuresBefore);
     Run(more);
     EXPECT_EQ(S().Digest(), straight);
     EXPECT_EQ(S().View, view);
     EXPECT_EQ(S().Explored().Count(), explored);
+    EXPECT_EQ(S().Figures(), figures);
 
     S().Start("Region", false, 12);
     S().Restore(snapshot);
@@ -266,6 +253,7 @@ TEST_F(SessionTest, ARestoredSnapshotPlaysOnAsTheGameDid) {
     EXPECT_EQ(S().SeedBytes(), kSeed);
     Run(more);
     EXPECT_EQ(S().Digest(), straight);
+    EXPECT_EQ(S().Figures(), figures);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // any of these outputs changes how saved seeds play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,14 @@ class TrelsPlayTest : public ::testing::Test {
         const fs::path path = dir / ("script" + std::to_string(++scripts) + ".txt");
         std::ofstream(path, std::ios::binary) << text;
         return path;
+    }
+
+    // A file of text with its first from made to.
+    std::string Edited(std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return Script(text).string();
     }
 
     ToolRun Play(const std::vector<std::string>& args) {
@@ -369,6 +378,23 @@ TEST_F(TrelsPlayTest, GoldenRecordingsReplayWithEveryCheckAndAsKeyScripts) {
         const ToolRun scripted = Play({kSeed, script.string()});
         EXPECT_EQ(scripted.status, 0) << scripted.err;
         EXPECT_EQ(scripted.out, run.out);
+
+        // The figures of both, but for the proof and what the view saw: a
+        // script has a view of its own size.
+        auto figures = [](std::string out) {
+            for (const char* key : {"proof ", "explored ", "explored-share "}) {
+                const std::size_t at = out.find(std::string("\n") + key);
+                if (at != std::string::npos) out.erase(at + 1, out.find('\n', at + 1) - at);
+            }
+            return out;
+        };
+        const ToolRun recorded = Play({"--figures", recording});
+        const ToolRun scriptFigures = Play({"--figures", kSeed, script.string()});
+        EXPECT_EQ(scriptFigures.status, 0) << scriptFigures.err;
+        EXPECT_NE(recorded.out.find("\nproof proved\n"), std::string::npos) << recorded.out;
+        EXPECT_EQ(scriptFigures.out.find("\nproof "), std::string::npos) << scriptFigures.out;
+        EXPECT_EQ(figures(scriptFigures.out), figures(recorded.out));
+        EXPECT_NE(figures(recorded.out).find("\nticks "), std::string::npos);
     }
 }
 
@@ -377,11 +403,7 @@ TEST_F(TrelsPlayTest, FailedDamagedAndForeignRecordingsHaveTheirOwnStatus) {
     const std::string golden =
         ReadAll(std::string(TRELS_RECORDINGS) + "/walk-align-drop-fullscreen.trelsrec");
     auto edited = [&](const std::string& from, const std::string& to) {
-        std::string text = golden;
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-        return Script(text).string();
+        return Edited(golden, from, to);
     };
     const std::string beforeEnd = golden.substr(0, golden.rfind("c 1186"));
     const struct {
@@ -409,4 +431,41 @@ TEST_F(TrelsPlayTest, FailedDamagedAndForeignRecordingsHaveTheirOwnStatus) {
                                TRELS_RECORDINGS "/./walk-and-resize.trelsrec"});
     EXPECT_EQ(self.status, 2);
     EXPECT_NE(self.err.find("is the recording itself"), std::string::npos);
+}
+
+// The figures stand only on a recording that replays whole, with every check
+// holding to its last tick: one changed tick or check, a check taken away or
+// an end cut off gives figures that say they are not proved, and the status
+// says why. However long the game, the figures are a few lines.
+TEST_F(TrelsPlayTest, FiguresAreProvedOnlyByAWholeRecordingThatHoldsEveryCheck) {
+    const std::string golden =
+        ReadAll(std::string(TRELS_RECORDINGS) + "/walk-align-drop-fullscreen.trelsrec");
+    auto edited = [&](const std::string& from, const std::string& to) {
+        return Edited(golden, from, to);
+    };
+    const std::string lastCheck = "c 1186 15 36 6 128 1 6959c3e701d5b75f ab2d8ee89fe969df\n";
+    const struct {
+        const char* name;
+        std::string file;
+        int status;
+        const char* proof;
+    } cases[] = {
+        {"as the game wrote it", Script(golden).string(), 0, "proof proved\n"},
+        {"a walk north made south", edited("\nk U\n", "\nk D\n"), 3, "proof check-failed 1000\n"},
+        {"a tick more in a run", edited("\nt 99\n", "\nt 100\n"), 4, "proof damaged\n"},
+        {"a check changed", edited("c 1000 15 36", "c 1000 15 37"), 3, "proof check-failed 1000\n"},
+        {"the last check changed", edited("c 1186 15 36 6 128", "c 1186 15 36 6 129"), 3,
+         "proof check-failed 1186\n"},
+        {"the last check taken away", edited(lastCheck, ""), 6, "proof no-last-check\n"},
+        {"the end cut off", edited("end 1186\n", ""), 6, "proof cut\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Play({"--figures", c.file});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out.rfind("trels-figures 1\n", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(c.proof), std::string::npos) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 13) << run.out;
+        EXPECT_EQ(run.err.empty(), c.status == 0) << run.err;
+    }
 }

@@ -1,0 +1,42 @@
+#include "record/run_proof.h"
+
+#include "game/session.h"
+#include "record/replay.h"
+
+namespace trels {
+
+TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& parse) {
+    TRecordingFigures out;
+    if (parse.status == TRecordingRead::UnknownVersion ||
+        parse.status == TRecordingRead::NotRecording)
+        return out;
+    const TRecording& r = parse.recording;
+    out.seedUtf8 = r.start.seedUtf8;
+
+    TReplay replay(session, r);
+    replay.Begin();
+    while (replay.Step()) {
+    }
+    out.figures = session.Figures();
+
+    // The recorder ends every game with a check at its last tick, so the
+    // last ticks are covered too; a file without one has been changed.
+    bool bLastChecked = false;
+    for (const TRecordEvent& e : r.events)
+        if (e.kind == TRecordKind::Check && e.at == r.ticks) bLastChecked = true;
+    if (const auto& failure = replay.Failure()) {
+        out.proof = TRunProof::CheckFailed;
+        out.failedTick = failure->tick;
+    } else if (parse.status == TRecordingRead::Damaged) {
+        out.proof = TRunProof::Damaged;
+    } else if (parse.status == TRecordingRead::Cut) {
+        out.proof = TRunProof::Cut;
+    } else if (!bLastChecked) {
+        out.proof = TRunProof::NoLastCheck;
+    } else {
+        out.proof = TRunProof::Proved;
+    }
+    return out;
+}
+
+} // namespace trels

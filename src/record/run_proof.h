@@ -1,0 +1,37 @@
+#pragma once
+// A recorded run's figures, proved by replaying it: the recording is the
+// proof, so the figures are those the replay comes to, and they stand only
+// when every check the recording holds agrees with the replay, to its end.
+#include <cstdint>
+#include <string>
+
+#include "game/run_figures.h"
+#include "record/recording.h"
+
+namespace trels {
+
+enum class TRunProof : std::uint8_t {
+    Proved,      // whole, every check held, and one stands at its last tick
+    CheckFailed, // a check did not hold (failedTick)
+    Damaged,     // a line breaks the format: only what came before it was replayed
+    Cut,         // no end record: the game did not close
+    NoLastCheck, // whole, but no check covers its last ticks
+    NotRead,     // another format version, or no recording: nothing was replayed
+};
+
+struct TRecordingFigures {
+    TRunProof proof = TRunProof::NotRead;
+    std::uint64_t failedTick = 0; // with CheckFailed: the first check that did not hold
+    std::string seedUtf8;         // the seed as typed
+    // What the replay came to; they prove nothing unless Proved() says so.
+    TRunFigures figures;
+    bool Proved() const { return proof == TRunProof::Proved; }
+};
+
+class TGameSession;
+
+// Replays what was read of a recording on session, from its start to its
+// last tick, and gives its figures.
+TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& parse);
+
+} // namespace trels

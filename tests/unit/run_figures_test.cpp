@@ -1,0 +1,268 @@
+// A run's figures: counted as the player takes and drops, the same from a
+// recording replayed and from trels-play, and what was put down and taken
+// again counted once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "actors/player.h"
+#include "controls/control_letters.h"
+#include "game/level.h"
+#include "game/session.h"
+#include "record/recorder.h"
+#include "record/recording.h"
+#include "record/run_proof.h"
+#include "session_fixture.h"
+
+namespace trels {
+namespace {
+
+namespace fs = std::filesystem;
+
+TControlFlags Held(std::string_view letters) {
+    TControlFlags held;
+    for (const char c : letters) {
+        const auto control = ScriptControlOfLetter(c);
+        EXPECT_TRUE(control) << "no control " << c;
+        if (control) held[*control] = true;
+    }
+    return held;
+}
+
+// "30R 60D 10-": thirty ticks of Right, sixty of Down, ten of nothing.
+std::vector<TControlFlags> Script(std::string_view text) {
+    std::vector<TControlFlags> out;
+    std::istringstream in{std::string(text)};
+    std::string run;
+    while (in >> run) {
+        const std::size_t letters = run.find_first_not_of("0123456789");
+        const int n = std::stoi(run.substr(0, letters));
+        const std::string what = run.substr(letters);
+        out.insert(out.end(), n, Held(what == "-" ? "" : what));
+    }
+    return out;
+}
+
+// What a look at the map alone says was taken from the level: every
+// position that held a treasure (a potion) as built and has since been seen
+// without it. The player's reach after each tick is all that can change.
+struct TMapWatch {
+    const TCharMap& built;
+    std::set<std::pair<int, int>> treasures, potions;
+
+    void After(const TLevelState& L) {
+        const int px = L.Player->FposX;
+        const int py = L.Player->FposY;
+        for (int x = std::max(px - 2, 0); x <= std::min(px + 2, MapSize - 1); ++x)
+            for (int y = std::max(py - 2, 0); y <= std::min(py + 3, MapSize - 1); ++y) {
+                const std::uint32_t was = built[x][y];
+                const std::uint32_t now = L.CharMap[x][y];
+                if (IsTreasureGlyph(was) && !IsTreasureGlyph(now)) treasures.insert({x, y});
+                if (IsMagicGlyph(was) && !IsMagicGlyph(now)) potions.insert({x, y});
+            }
+    }
+};
+
+template <typename... A> std::string Text(const char* format, A... args) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+std::string Hex(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes)
+        out += Text("%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// trels-play --figures FILE: its exit status and its "key value" lines.
+std::pair<int, std::map<std::string, std::string>> PlayFigures(const std::string& file) {
+    const std::string command =
+        std::string("timeout 60 ") + TRELS_PLAY_TOOL + " --figures '" + file + "' 2>/dev/null";
+    std::map<std::string, std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, lines};
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        const std::size_t space = text.find(' ');
+        EXPECT_TRUE(lines.emplace(text.substr(0, space), text.substr(space + 1)).second) << text;
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lines};
+}
+
+class RunFiguresTest : public test::SessionFixture {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("trels-figures-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+// Key scripts on known seeds: the figures of straight play, which a look at
+// the map alone confirms; the same from the recording the recorder made,
+// replayed with every check; and the same from trels-play.
+TEST_F(RunFiguresTest, KeyScriptsGiveTheirFiguresInPlayInReplayAndFromTrelsPlay) {
+    const struct {
+        const char* name;
+        const char* seed;
+        bool rooms;
+        const char* script; // or, when null, a Walk of 3000 ticks from walkSeed
+        std::uint32_t walkSeed;
+        std::uint32_t treasures, potions;
+        std::int32_t bag;
+        std::uint32_t explored;
+    } cases[] = {
+        {"nothing held", "Case Nightmare Green", true, "50-", 0, 0, 0, 0, 2000},
+        {"a one-unit potion drunk on the top row", "Case Nightmare Green", true, "30R", 0, 0, 1, 0,
+         2000},
+        {"down and east to a treasure", "Case Nightmare Green", true, "100D 100R 100D 100R", 0, 1,
+         0, 1, 3400},
+        {"a walk that drops what it took", "Case Nightmare Green", true, nullptr, 30, 5, 2, 1,
+         7461},
+        {"a walk that takes five potions", "Case Nightmare Green", true, nullptr, 35, 3, 5, 0,
+         10732},
+        {"a walk without rooms", "Region", false, nullptr, 7, 3, 2, 2, 5558},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TControlFlags> ticks =
+            c.script ? Script(c.script) : test::Walk(3000, c.walkSeed);
+        FreshSession();
+        TGameSession built;
+        built.Start(c.seed, c.rooms, 5);
+        TMapWatch watch{built.Level().CharMap, {}, {}};
+
+        S().ResizeView(50, 40);
+        const std::string path = (dir_ / "run.trelsrec").string();
+        fs::remove(path);
+        std::string error;
+        {
+            TGameRecorder recorder(S());
+            ASSERT_TRUE(
+                recorder.StartGame(c.seed, c.seed, c.rooms, 5, controls.ControlFlags, path, error))
+                << error;
+            for (const TControlFlags& held : ticks) {
+                recorder.Tick(held);
+                watch.After(L());
+            }
+        }
+        const TRunFigures live = S().Figures();
+        EXPECT_EQ(live.seedBytes, c.seed);
+        EXPECT_EQ(live.bRooms, c.rooms);
+        EXPECT_EQ(live.ticks, ticks.size());
+        EXPECT_EQ(live.treasures, c.treasures);
+        EXPECT_EQ(live.potions, c.potions);
+        EXPECT_EQ(live.bagItems, c.bag);
+        EXPECT_EQ(live.explored, c.explored);
+        EXPECT_EQ(live.treasures, watch.treasures.size()) << "what the map lost";
+        EXPECT_EQ(live.potions, watch.potions.size()) << "what the map lost";
+
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const TRecordingParse parse = ParseRecording(text.str());
+        ASSERT_EQ(parse.status, TRecordingRead::Whole);
+        FreshSession();
+        const TRecordingFigures replayed = ReplayFigures(S(), parse);
+        EXPECT_EQ(replayed.proof, TRunProof::Proved);
+        EXPECT_EQ(replayed.seedUtf8, c.seed);
+        EXPECT_EQ(replayed.figures, live);
+
+        const auto [status, lines] = PlayFigures(path);
+        EXPECT_EQ(status, 0);
+        const std::uint64_t share = c.explored * 10000ull / 1254400;
+        const std::map<std::string, std::string> expected = {
+            {"trels-figures", "1"},
+            {"proof", "proved"},
+            {"seed", c.seed},
+            {"bytes", Hex(c.seed)},
+            {"rooms", c.rooms ? "1" : "0"},
+            {"ticks", std::to_string(ticks.size())},
+            {"seconds", Text("%zu.%02zu", ticks.size() / 100, ticks.size() % 100)},
+            {"treasures", std::to_string(c.treasures)},
+            {"potions", std::to_string(c.potions)},
+            {"bag", std::to_string(c.bag)},
+            {"explored", std::to_string(c.explored)},
+            {"map", "1254400"},
+            {"explored-share", Text("0.%04llu", static_cast<unsigned long long>(share))},
+        };
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+// Taking, putting down in front and taking again, standing in one place: a
+// treasure counts as it leaves the level and never again; a potion counts
+// as it leaves the map, not while units are drunk from it.
+TEST_F(RunFiguresTest, WhatIsPutDownAndTakenAgainCountsOnce) {
+    S().Start("Case Nightmare Green", true, 5);
+    const int fx = PlayerStartX + 1; // in front of the head, facing east
+    const int fy = PlayerStartY;
+    ASSERT_EQ(L().CharMap[fx][fy], glyph::Floor);
+    SetMapChar(L(), fx, fy, glyph::TreasureFirst + 2);
+    const struct {
+        const char* held;
+        int setMagic;    // before the tick, when not negative
+        int potionUnits; // a potion of this many units put in front first, when positive
+        std::uint32_t treasures, potions;
+        std::int32_t bag;
+        std::uint32_t front; // the code in front after the tick
+    } ticks[] = {
+        {"R", -1, 0, 1, 0, 1, glyph::Floor},              // taken
+        {"P", -1, 0, 1, 0, 0, glyph::TreasureFirst + 2},  // put down in front
+        {"", -1, 0, 1, 0, 0, glyph::TreasureFirst + 2},   // Drop let go
+        {"RP", -1, 0, 1, 0, 0, glyph::TreasureFirst + 2}, // taken and put back in one tick
+        {"RP", -1, 0, 1, 0, 1, glyph::Floor},             // taken again: no new treasure
+        {"", -1, 0, 1, 0, 1, glyph::Floor},
+        {"R", 254, 3, 1, 0, 1, glyph::MagicFirst + 1}, // one unit drunk: still there
+        {"R", -1, 0, 1, 1, 2, glyph::Floor},           // full: the rest kept whole
+        {"P", -1, 0, 1, 1, 1, glyph::MagicFirst + 1},  // put down
+        {"", 200, 0, 1, 1, 1, glyph::MagicFirst + 1},
+        {"R", -1, 0, 1, 1, 1, glyph::MagicFirst}, // drunk from
+        {"R", -1, 0, 1, 1, 1, glyph::Floor},      // drunk up: it was counted
+        {"R", -1, 1, 1, 2, 1, glyph::Floor},      // a potion of the level drunk up
+    };
+    int i = 0;
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(::testing::Message() << "tick " << ++i << " " << t.held);
+        if (t.setMagic >= 0) L().Player->SetMagic(L(), t.setMagic);
+        if (t.potionUnits > 0)
+            SetMapChar(L(), fx, fy, glyph::MagicFirst + static_cast<unsigned>(t.potionUnits) - 1);
+        S().Tick(Held(t.held));
+        ASSERT_EQ(L().Player->FposX, PlayerStartX) << "the player stands still";
+        const TRunFigures f = S().Figures();
+        EXPECT_EQ(f.treasures, t.treasures);
+        EXPECT_EQ(f.potions, t.potions);
+        EXPECT_EQ(f.bagItems, t.bag);
+        EXPECT_EQ(L().CharMap[fx][fy], t.front);
+    }
+    // A new game counts from nothing.
+    S().Start("Case Nightmare Green", true, 5);
+    EXPECT_EQ(S().Figures().treasures, 0u);
+    EXPECT_EQ(S().Figures().potions, 0u);
+    EXPECT_TRUE(S().Tally().dropped.empty());
+}
+
+} // namespace
+} // namespace trels
