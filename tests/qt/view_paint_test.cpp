@@ -55,7 +55,7 @@ class ViewPaintTest : public QObject {
 
     // The view as it stands on the screen equals the back buffer.
     bool ScreenShowsBuffer() {
-        const QImage& buffer = FWindow->MazeBitmap();
+        const QImage& buffer = Parts(*FWindow).MazeView()->MazeBitmap();
         const QPoint at = FView->mapTo(FWindow.get(), QPoint(0, 0));
         const QImage screen =
             FWindow->screen()
@@ -105,13 +105,13 @@ class ViewPaintTest : public QObject {
         int steps = 0, moves = 0;
         for (int i = 0; i < 200 && (steps < 5 || moves < 2); ++i) {
             const int x = Main->Session().Player()->FposX;
-            const int viewX = FWindow->FViewXStart;
+            const int viewX = FWindow->Session().View.FViewXStart;
             FPaints.regions.clear();
             Tick();
             QRegion painted;
             for (const QRegion& r : FPaints.regions)
                 painted |= r;
-            if (FWindow->FViewXStart != viewX) {
+            if (FWindow->Session().View.FViewXStart != viewX) {
                 ++moves;
                 QCOMPARE(Area(painted), view);
             } else if (Main->Session().Player()->FposX != x) {
