@@ -17,8 +17,8 @@ TMain* Window = nullptr;
 void FitWindowToPage() {
     Window->resize(Window->Chrome() + QSize(PageWidth, PageHeight));
     QApplication::processEvents();
-    while (Window->FViewXStart != Window->TargetViewXStart() ||
-           Window->FViewYStart != Window->TargetViewYStart())
+    while (Window->Session().View.FViewXStart != Window->TargetViewXStart() ||
+           Window->Session().View.FViewYStart != Window->TargetViewYStart())
         Window->UpdateView();
     QApplication::processEvents();
 }

@@ -12,6 +12,7 @@
 
 #include "bench_window.h"
 #include "game/level.h"
+#include "shell/maze_view.h"
 #include "shell/overview.h"
 #include "shell/overview_canvas.h"
 #include "world/char_map.h"
@@ -72,16 +73,18 @@ BENCHMARK(BM_OverviewOpenFirstInGame)->Unit(benchmark::kMicrosecond);
 // position is drawn with another glyph (not timed), so none is skipped as
 // already there.
 void BM_ViewFullRedraw(benchmark::State& state) {
+    TMazeView* const view = Window->findChild<TMazeView*>(QStringLiteral("MazeView"));
     for (auto _ : state) {
         state.PauseTiming();
-        for (int vx = 0; vx < Window->FViewWidth; ++vx)
-            for (int vy = 0; vy < Window->FViewHeight; ++vy)
-                Window->DrawChar(vx, vy, glyph::RawWall + 1);
+        for (int vx = 0; vx < Window->Session().View.FViewWidth; ++vx)
+            for (int vy = 0; vy < Window->Session().View.FViewHeight; ++vy)
+                view->DrawChar(vx, vy, glyph::RawWall + 1);
         state.ResumeTiming();
-        Window->ViewMoved();
+        view->ViewMoved();
         Overview()->MazeView()->repaint();
     }
-    state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
+    state.counters["glyphs"] =
+        Window->Session().View.FViewWidth * Window->Session().View.FViewHeight;
 }
 BENCHMARK(BM_ViewFullRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -104,7 +107,7 @@ void FirstOpening() {
     QApplication::processEvents();
     std::printf("first opening in the run: %.2f ms (map canvas %d x %d, view %d x %d glyphs)\n",
                 firstMs, Overview()->Canvas()->width(), Overview()->Canvas()->height(),
-                Window->FViewWidth, Window->FViewHeight);
+                Window->Session().View.FViewWidth, Window->Session().View.FViewHeight);
 }
 
 } // namespace

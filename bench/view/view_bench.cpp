@@ -35,7 +35,8 @@ void BM_TickWalking(benchmark::State& state) {
         QApplication::processEvents();
     }
     trels::Main->Controls().ControlFlags = {};
-    state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
+    state.counters["glyphs"] =
+        Window->Session().View.FViewWidth * Window->Session().View.FViewHeight;
 }
 BENCHMARK(BM_TickWalking)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
@@ -45,11 +46,13 @@ void BM_TickSliding(benchmark::State& state) {
     Zoom(static_cast<int>(state.range(0)));
     const int target = Window->TargetViewXStart();
     for (auto _ : state) {
-        Window->FViewXStart = Window->FViewXStart == target ? target + 1 : target;
+        Window->Session().View.FViewXStart =
+            Window->Session().View.FViewXStart == target ? target + 1 : target;
         Window->UpdateView();
         QApplication::processEvents();
     }
-    state.counters["glyphs"] = Window->FViewWidth * Window->FViewHeight;
+    state.counters["glyphs"] =
+        Window->Session().View.FViewWidth * Window->Session().View.FViewHeight;
 }
 BENCHMARK(BM_TickSliding)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 

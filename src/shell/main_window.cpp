@@ -19,13 +19,13 @@
 #include "shell/game_clock.h"
 #include "shell/game_recording.h"
 #include "shell/key_observer.h"
+#include "shell/maze_view.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
 #include "shell/overview.h"
 #include "shell/playback.h"
 #include "shell/settings_io.h"
 #include "shell/status_strip.h"
-#include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
 #include "storage/ini_store.h"
 #include "storage/seeds_list.h"
@@ -52,7 +52,7 @@ TMain::TMain(QWidget* parent)
     : QWidget(parent), FRecorder(std::make_unique<TWindowRecorder>(this, FSession)) {
     Main = this;
     BuildLayout();
-    FPlayback = new TPlayback(this, FRecorder.get(), *tsConfig);
+    FPlayback = new TPlayback(this, FRecorder.get(), *tsConfig, *FMazeView);
     FClock->SetPlayback(FPlayback);
     FormCreate();
 }
@@ -75,19 +75,10 @@ void TMain::FormCreate() {
     LoadCharacterSet(tsConfig->CharacterSetName());
     LoadSeedsFile();
 
-    bMazeBitmapCreated = true;
-    PaintBox = new TWindowedPaintBox(tsMaze);
-    PaintBox->setObjectName(QStringLiteral("PaintBox"));
-    tsMaze->layout()->addWidget(PaintBox);
-    // The view takes the keyboard focus on the maze page, so that arrow keys
-    // and the space bar play the game instead of working the tabs and buttons.
-    PaintBox->setFocusPolicy(Qt::StrongFocus);
-    PaintBox->OnPaint = [this](QPainter& painter, const QRegion& area) {
-        PaintBoxPaint(painter, area);
-    };
-    PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
-    FSession.AttachObserver(this);
-    Overview = new TOverview(this, tsMaze, PaintBox);
+    QWidget* const view = FMazeView->CreateBox(tsMaze);
+    tsMaze->layout()->addWidget(view);
+    FSession.AttachObserver(FMazeView);
+    Overview = new TOverview(this, tsMaze, view);
     connect(gbStatus, &TStatusStrip::MapClicked, Overview, [this] { Overview->Toggle(); });
     connect(Overview, &TOverview::OpenChanged, gbStatus, &TStatusStrip::ShowMapOpen);
 
@@ -120,7 +111,7 @@ void TMain::StartGame(const QString& sSeed) {
         FPreviousPage = pgMaze;
     }
     tsMazeEnter();
-    PaintBox->setFocus();
+    FMazeView->Box()->setFocus();
     const std::string bytes = Utf8ToAnsi(sSeed.toStdString());
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
@@ -129,7 +120,7 @@ void TMain::StartGame(const QString& sSeed) {
     // A continued game's view held where it was left; the new one slides to
     // its own hero.
     FPlayback->ReleaseView();
-    RedrawView();
+    FMazeView->RedrawView();
     FormResize();
 }
 
@@ -181,7 +172,7 @@ bool TMain::ReadyToTick() {
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
         FClock->Tick();
-    PaintDirty();
+    FMazeView->PaintDirty();
 }
 
 void TMain::PauseTicks() {
@@ -213,8 +204,7 @@ void TMain::FormDestroy() {
     // and nothing reported, while the window is destroyed.
     FSession.AttachObserver(nullptr);
     FClock->Stop();
-    FMazeBitmap = QImage();
-    FCharBitmap = QImage();
+    FMazeView->FreeBitmaps();
 }
 
 // The settings store finds every control by its objectName; it reads them all
@@ -260,6 +250,17 @@ void TMain::ShowMagic(int value) {
     gbStatus->ShowMagic(value);
 }
 
+void TMain::MazeViewPainted() {
+    // The game's ticks wait for the window's first frame (ReadyToTick).
+    if (!FFirstFrame.isValid()) FFirstFrame.start();
+    // A started game's save waits for this frame; it runs once the frame has
+    // gone to the screen.
+    if (bSaveAfterPaint) {
+        bSaveAfterPaint = false;
+        FSaveAfterStart->start(0);
+    }
+}
+
 // Keys
 
 bool TMain::HookInstalled() const {
@@ -288,7 +289,7 @@ void TMain::OnPageChanged(int index) {
     if (FPreviousPage == pgMaze && index != pgMaze) tsMazeExit();
     if (index == pgMaze) {
         tsMazeEnter();
-        PaintBox->setFocus();
+        FMazeView->Box()->setFocus();
     }
     if (index == pgConfig || index == pgAbout) tsMazeExit();
     FPreviousPage = index;

@@ -1,14 +1,11 @@
 #pragma once
 // The game window: four pages above a status strip, the 10 ms game tick, the
-// maze view with its back buffer, the seeds list and the debug page.
+// maze view, the seeds list and the debug page.
 #include <QElapsedTimer>
-#include <QImage>
-#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "controls/key_bindings.h"
 #include "game/session.h"
@@ -19,7 +16,6 @@
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
-class QWheelEvent;
 class QTabWidget;
 class QTimer;
 
@@ -29,20 +25,20 @@ class TConfigPage;
 class TGameClock;
 enum class TTickKind;
 class TKeyObserver;
+class TMazeView;
 class TPlayback;
 class TWindowRecorder;
 class TMemo;
 class TOverview;
 class TStatusStrip;
-class TWindowedPaintBox;
 
 constexpr int ViewMinGlyphs = 7;
 constexpr int TickMilliseconds = 10;
 
 // The game itself is the session's, which the window owns: the window starts
-// it, ticks it with the controls its keys drive, feeds it the view's size and
-// draws what it shows.
-class TMain : public QWidget, public TGameObserver {
+// it, ticks it with the controls its keys drive and feeds it the view's size;
+// the maze view draws what it shows.
+class TMain : public QWidget {
     // First, so that everything after may refer to them.
     TGameSession FSession;
     TControls FControls;
@@ -71,10 +67,8 @@ class TMain : public QWidget, public TGameObserver {
     const TGameSession& Session() const { return FSession; }
     TControls& Controls() { return FControls; }
 
-    // TGameObserver: what the game shows.
-    void DrawChar(int vx, int vy, unsigned c) override;
-    void ViewMoved() override;
-    void ShowMagic(int value) override;
+    // The player's magic on the status strip.
+    void ShowMagic(int value);
 
     // Handlers, named after their control and event.
     // Runs the ticks that fell due since the last firing, then paints.
@@ -119,14 +113,8 @@ class TMain : public QWidget, public TGameObserver {
 
     // What the window shows and holds, for the status strip and for tests.
     bool HookInstalled() const;
-    const QImage& CharBitmap() const { return FCharBitmap; }
-    const QImage& MazeBitmap() const { return FMazeBitmap; }
     int TargetViewXStart() const { return FSession.View.FTargetViewXStart; }
     int TargetViewYStart() const { return FSession.View.FTargetViewYStart; }
-    // Whole screen pixels per glyph pixel (the zoom on top of the desktop's
-    // scale), and a glyph's side in window units.
-    int GlyphScale() const;
-    double GlyphSide() const;
     // The window's own parts around the maze page, in window units.
     QSize Chrome() const { return FChrome; }
     // Playing recordings back, and continuing them.
@@ -141,13 +129,6 @@ class TMain : public QWidget, public TGameObserver {
     bool MapWholeLevel() const;
     void SetGhostMode(bool bOn);
     void AddMazeStrip(QWidget* strip);
-
-    // The view's place and size, kept by the session so that a replay without
-    // a window knows them too.
-    int& FViewXStart = FSession.View.FViewXStart;
-    int& FViewYStart = FSession.View.FViewYStart;
-    int& FViewWidth = FSession.View.FViewWidth;
-    int& FViewHeight = FSession.View.FViewHeight;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -176,20 +157,15 @@ class TMain : public QWidget, public TGameObserver {
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();
-    void RedrawView();
-    void PaintBoxPaint(QPainter& painter, const QRegion& area);
-    void PaintBoxWheel(QWheelEvent& event);
-    void FollowScreenScale();
-    const QRgb* ScaledGlyph(unsigned c);
     void OnPageChanged(int index);
     void ShowMazePageInPlace();
 
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;
     void KeepSizeThroughZoom();
-    void ForgetDrawnGlyphs();
-    void MarkDirty(const QRect& bufferRect);
-    void PaintDirty();
+    // The maze view has been painted: the first frame lets the ticks start,
+    // and a started game's save waits for it.
+    void MazeViewPainted();
 
     // The window's own controls and its parts; other classes and the tests
     // find the controls by their object names.
@@ -205,21 +181,8 @@ class TMain : public QWidget, public TGameObserver {
     QPushButton* btnTestRandom = nullptr;
     QCheckBox* cbGhostMode = nullptr;
     TOverview* Overview = nullptr;
-    TWindowedPaintBox* PaintBox = nullptr;
-    QImage FCharBitmap;
-    QImage FMazeBitmap;
-    // Device pixels per glyph pixel in FMazeBitmap, and the glyphs of the
-    // strip enlarged to it, each made when first drawn (one block of
-    // rows per slot), so that a glyph drawn on the tick is a plain copy.
-    int FGlyphScale = 1;
-    std::vector<std::vector<QRgb>> FScaledGlyphs;
-    bool bMazeBitmapCreated = false;
-    bool bBackBufferFailed = false;
-    // The glyph code each view position shows, so that a redraw with the same
-    // code need not reach the screen again.
-    std::vector<unsigned> FDrawnGlyphs;
-    // The glyphs drawn since the last paint, in back-buffer pixels.
-    QRegion FDirty;
+    // The paint box with its back buffer, the character set and the zoom.
+    TMazeView* FMazeView = nullptr;
     QSize FChrome{4, 80}; // a first guess, measured once the window shows
     // After a zoom the window keeps its size, and the window manager's size
     // steps start from it: the part of the page short of a whole glyph, and
@@ -238,8 +201,6 @@ class TMain : public QWidget, public TGameObserver {
 
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
-    int FWheelRest = 0; // wheel turns short of a whole notch
-    bool bFollowingScreen = false;
     QString FSeedsText;
     QString FGameSeed;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;

@@ -7,6 +7,7 @@
 #include "shell/config_page.h"
 #include "shell/game_clock.h"
 #include "shell/main_window.h"
+#include "shell/maze_view.h"
 #include "shell/memo.h"
 #include "shell/message_box.h"
 #include "storage/character_set.h"
@@ -77,7 +78,7 @@ bool TMain::SaveSeedsFile(bool bReport) {
 // Character set
 
 void TMain::LoadCharacterSet(const QString& fileName) {
-    QImage strip = FCharBitmap;
+    QImage strip = FMazeView->CharBitmap();
     TCharSetLoadResult result = LoadGlyphStrip(fileName, strip);
     if (result.status != TCharSetLoad::Loaded && !bCreating) {
         // From the button, a name mistyped or left empty, or a file that is
@@ -95,11 +96,7 @@ void TMain::LoadCharacterSet(const QString& fileName) {
         result.status = TCharSetLoad::Missing;
         reason = QStringLiteral("\n\n") + result.message;
     }
-    FCharBitmap = strip.format() == QImage::Format_RGB32
-                      ? strip
-                      : strip.convertToFormat(QImage::Format_RGB32);
-    ForgetDrawnGlyphs();
-    FScaledGlyphs.clear();
+    FMazeView->SetCharBitmap(strip);
     if (result.status == TCharSetLoad::Missing) {
         FClock->Stop();
         ShowMessage(this, QMessageBox::Critical, CharSetMissingMessage(fileName) + reason,
@@ -108,8 +105,8 @@ void TMain::LoadCharacterSet(const QString& fileName) {
     }
     // The player sees the new glyphs everywhere at once, and a game that
     // stood still for want of glyphs plays again.
-    RedrawView();
-    PaintDirty();
+    FMazeView->RedrawView();
+    FMazeView->PaintDirty();
     if (!FClock->Running()) ResumeTicks(); // afresh: the stopped time is not made up
 }
 
@@ -128,7 +125,7 @@ void TMain::btnExportCSClick() {
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     QString error;
-    if (!ExportGlyphSheet(FCharBitmap, fileName, &error))
+    if (!ExportGlyphSheet(FMazeView->CharBitmap(), fileName, &error))
         ShowMessage(this, QMessageBox::Critical, error);
 }
 

@@ -11,6 +11,7 @@
 #include "shell/config_page.h"
 #include "shell/game_clock.h"
 #include "shell/main_window.h"
+#include "shell/maze_view.h"
 #include "shell/memo.h"
 #include "shell/status_strip.h"
 
@@ -51,6 +52,8 @@ QScrollArea* Scrolling(QWidget* content) {
 
 void TMain::BuildLayout() {
     setWindowTitle(QStringLiteral("Trels"));
+    // First: every resize from here on asks it the glyphs' size.
+    FMazeView = new TMazeView(*this, FSession);
     resize(LayoutClientWidth, LayoutClientHeight);
 
     pcMain = Named(new QTabWidget, "pcMain");
@@ -58,6 +61,7 @@ void TMain::BuildLayout() {
     auto* mazeLayout = new QVBoxLayout(tsMaze);
     mazeLayout->setContentsMargins(0, 0, 0, 0);
     tsConfig = new TConfigPage;
+    FMazeView->SetZoom(tsConfig->Zoom());
     tsAbout = Named(BuildAboutPage(), "tsAbout");
     tsDebug = Named(BuildDebugPage(), "tsDebug");
     pcMain->addTab(tsMaze, QStringLiteral("Maze"));
@@ -124,6 +128,11 @@ void TMain::ConnectHandlers() {
     connect(tsConfig, &TConfigPage::StartSetGame, this, [this] { btnStartSetGameClick(); });
     connect(tsConfig, &TConfigPage::OptionClicked, this, [this] { cbMazeRoomsClick(); });
     connect(tsConfig, &TConfigPage::ZoomChanged, this, [this] { seViewZoomChange(); });
+    connect(FMazeView, &TMazeView::ZoomStepped, this,
+            [this](int steps) { tsConfig->SetZoom(tsConfig->Zoom() + steps); });
+    connect(FMazeView, &TMazeView::ScreenChanged, this, [this] { FormResize(); });
+    connect(FMazeView, &TMazeView::MagicShown, this, [this](int value) { ShowMagic(value); });
+    connect(FMazeView, &TMazeView::Painted, this, [this] { MazeViewPainted(); });
     connect(tsConfig, &TConfigPage::ExportCharacterSet, this, [this] { btnExportCSClick(); });
     connect(tsConfig, &TConfigPage::LoadCharacterSet, this, [this] { Button1Click(); });
     mReport->OnDblClick = [this] { mReportDblClick(); };

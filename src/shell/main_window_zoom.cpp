@@ -2,10 +2,9 @@
 // maze and the zoom box of the Config page.
 #include "shell/config_page.h"
 #include <QKeyEvent>
-#include <QWheelEvent>
-#include <QWindow>
 
 #include "shell/main_window.h"
+#include "shell/maze_view.h"
 #include "shell/view_scale.h"
 
 namespace trels {
@@ -50,6 +49,7 @@ TViewKey ViewKeyOf(const QKeyEvent& key) {
 } // namespace
 
 void TMain::seViewZoomChange() {
+    FMazeView->SetZoom(tsConfig->Zoom());
     // The window keeps its size: the view shows more or fewer glyphs, sized
     // and centred on the player again as after a resize.
     KeepSizeThroughZoom();
@@ -89,24 +89,6 @@ bool TMain::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
-}
-
-void TMain::PaintBoxWheel(QWheelEvent& event) {
-    if (!(event.modifiers() & Qt::ControlModifier)) return;
-    // Touchpads send small parts of a notch; they add up to whole steps.
-    FWheelRest += event.angleDelta().y();
-    const int steps = FWheelRest / QWheelEvent::DefaultDeltasPerStep;
-    FWheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
-    if (steps != 0) tsConfig->SetZoom(tsConfig->Zoom() + steps);
-    event.accept();
-}
-
-// On a screen of another scale the glyphs take another whole number of device
-// pixels, and the view another number of glyphs.
-void TMain::FollowScreenScale() {
-    if (bFollowingScreen || !windowHandle()) return;
-    bFollowingScreen = true;
-    connect(windowHandle(), &QWindow::screenChanged, this, [this] { FormResize(); });
 }
 
 // The window system puts the window back where it was, and the placement

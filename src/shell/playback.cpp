@@ -17,6 +17,7 @@
 #include "game/session.h"
 #include "shell/game_recording.h"
 #include "shell/main_window.h"
+#include "shell/maze_view.h"
 
 namespace trels {
 
@@ -171,8 +172,8 @@ class TWrapLayout : public QLayout {
 
 } // namespace
 
-TPlayback::TPlayback(TMain* window, TWindowRecorder* recorder, TConfigPage& config)
-    : QObject(window), FWindow(window), FRecorder(recorder) {
+TPlayback::TPlayback(TMain* window, TWindowRecorder* recorder, TConfigPage& config, TMazeView& view)
+    : QObject(window), FWindow(window), FView(view), FRecorder(recorder) {
     BuildConfigControls(config);
 }
 
@@ -294,18 +295,14 @@ std::uint64_t TPlayback::CurrentTick() const {
 }
 
 void TPlayback::Run(const std::function<void()>& steps) {
-    const int width = FWindow->Session().View.FViewWidth;
-    const int height = FWindow->Session().View.FViewHeight;
-    // Drawing waits: a view resized by the recording needs a new buffer
-    // before anything is drawn into it.
-    FWindow->Session().AttachObserver(nullptr);
-    steps();
-    FWindow->Session().AttachObserver(FWindow);
-    if (FWindow->Session().View.FViewWidth != width ||
-        FWindow->Session().View.FViewHeight != height)
-        FWindow->FormResize();
-    else
-        FWindow->ViewMoved();
+    {
+        // Drawing waits for the whole batch: a seek draws nothing of the
+        // ticks it passes, and a view resized by the recording gets its new
+        // buffer before anything is drawn into it. The view is drawn once,
+        // as the batch left it.
+        const TMazeView::THeldDrawing held(FView);
+        steps();
+    }
     if (const TPlayer* player = FWindow->Session().Player()) FWindow->ShowMagic(player->Magic());
     ShowPosition();
     TellFailure();

@@ -21,14 +21,16 @@ namespace trels {
 
 class TConfigPage;
 class TMain;
+class TMazeView;
 class TWindowRecorder;
 
 class TPlayback : public QObject {
   public:
     // Puts the recording buttons and box in the places that the Config page
     // offers (call before the settings are loaded); the strip under the maze view comes with the
-    // first recording played.
-    TPlayback(TMain* window, TWindowRecorder* recorder, TConfigPage& config);
+    // first recording played. Each batch of replayed ticks holds the view's
+    // drawing.
+    TPlayback(TMain* window, TWindowRecorder* recorder, TConfigPage& config, TMazeView& view);
     ~TPlayback() override;
 
     // Plays the recording at path from its start: at x1 at once, or paused
@@ -93,13 +95,14 @@ class TPlayback : public QObject {
     void BuildConfigControls(TConfigPage& config);
     // The slider's range and steps and the tick's room, for the recording.
     void ShowLength();
-    // Steps with the window's drawing held back, then shows the result.
+    // Steps with the view's drawing held back, then shows the result.
     void Run(const std::function<void()>& steps);
     void ShowPosition();
     void TellFailure();
     void Close();
 
     TMain* FWindow;
+    TMazeView& FView;
     TWindowRecorder* FRecorder;
     std::unique_ptr<TReplay> FReplay;
     QString FPath;

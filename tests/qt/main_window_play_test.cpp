@@ -123,7 +123,7 @@ class MainWindowPlayTest : public QObject {
             const QImage screen =
                 w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
             const QRect view(View(*w)->mapTo(w.get(), QPoint(0, 0)) * dpr, View(*w)->size() * dpr);
-            const QSize shown = w->MazeBitmap().size();
+            const QSize shown = Parts(*w).MazeView()->MazeBitmap().size();
             if (step == 0) QVERIFY(shown.width() < view.width() && shown.height() < view.height());
             int stale = 0;
             for (int y = view.top(); y <= view.bottom(); ++y)

@@ -90,13 +90,14 @@ class MainWindowTest : public QObject {
     // Every view position shows the glyph of the map position under it (or of
     // floor beyond the map's edge).
     static bool BufferShowsMap(const TMain& w, int shift = 0) {
-        const QImage& buffer = w.MazeBitmap();
-        if (buffer.width() != 16 * w.FViewWidth || buffer.height() != 16 * w.FViewHeight)
+        const QImage& buffer = Parts(w).MazeView()->MazeBitmap();
+        if (buffer.width() != 16 * w.Session().View.FViewWidth ||
+            buffer.height() != 16 * w.Session().View.FViewHeight)
             return false;
-        for (int vx = 0; vx < w.FViewWidth; ++vx)
-            for (int vy = 0; vy < w.FViewHeight; ++vy) {
-                const int x = w.FViewXStart + vx;
-                const int y = w.FViewYStart + vy;
+        for (int vx = 0; vx < w.Session().View.FViewWidth; ++vx)
+            for (int vy = 0; vy < w.Session().View.FViewHeight; ++vy) {
+                const int x = w.Session().View.FViewXStart + vx;
+                const int y = w.Session().View.FViewYStart + vy;
                 const bool bInMap = x >= 0 && x < MapSize && y >= 0 && y < MapSize;
                 const int c = bInMap ? static_cast<int>(Main->Session().Level().CharMap[x][y]) : 0;
                 if (buffer.pixel(16 * vx + 5, 16 * vy + 9) != GlyphColour(c, shift)) return false;
@@ -579,27 +580,27 @@ class MainWindowTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         Parts(*w).Timer1()->stop();
-        const int half = w->FViewWidth / 2;
-        QVERIFY(w->FViewWidth >= 20);
+        const int half = w->Session().View.FViewWidth / 2;
+        QVERIFY(w->Session().View.FViewWidth >= 20);
 
         // Towards a target ten columns on and back again.
-        w->FViewXStart = 0;
+        w->Session().View.FViewXStart = 0;
         Main->Session().Player()->FposX = half + 10;
         w->RecentreView(true, false);
-        QList<int> steps{w->FViewXStart};
+        QList<int> steps{w->Session().View.FViewXStart};
         for (int i = 0; i < 3; ++i) {
             w->UpdateView();
-            steps << w->FViewXStart;
+            steps << w->Session().View.FViewXStart;
         }
         QCOMPARE(steps, (QList<int>{5, 8, 9, 10}));
         QVERIFY(BufferShowsMap(*w));
 
         Main->Session().Player()->FposX = half;
         w->RecentreView(true, false);
-        steps = {w->FViewXStart};
+        steps = {w->Session().View.FViewXStart};
         for (int i = 0; i < 3; ++i) {
             w->UpdateView();
-            steps << w->FViewXStart;
+            steps << w->Session().View.FViewXStart;
         }
         QCOMPARE(steps, (QList<int>{5, 2, 1, 0}));
 
@@ -613,15 +614,15 @@ class MainWindowTest : public QObject {
         Main->Session().Player()->FposY = 1115;
         w->RecentreView(true, true);
         QCOMPARE(w->TargetViewXStart(), 0);
-        QCOMPARE(w->TargetViewYStart(), MapSize - w->FViewHeight);
+        QCOMPARE(w->TargetViewYStart(), MapSize - w->Session().View.FViewHeight);
 
         // A view sliding in from beyond the map's edge draws floor there and
         // reads nothing outside the map.
-        w->FViewYStart = MapSize - 2;
+        w->Session().View.FViewYStart = MapSize - 2;
         w->UpdateView();
-        QVERIFY(w->FViewYStart + w->FViewHeight > MapSize);
+        QVERIFY(w->Session().View.FViewYStart + w->Session().View.FViewHeight > MapSize);
         QVERIFY(BufferShowsMap(*w));
-        while (w->FViewYStart != w->TargetViewYStart())
+        while (w->Session().View.FViewYStart != w->TargetViewYStart())
             w->UpdateView();
         QVERIFY(BufferShowsMap(*w));
     }
@@ -631,7 +632,7 @@ class MainWindowTest : public QObject {
         QVERIFY(w);
         Parts(*w).Timer1()->stop();
         const QSize chrome = w->Chrome();
-        const int side = qRound(w->GlyphSide());
+        const int side = qRound(Parts(*w).MazeView()->GlyphSide());
         QCOMPARE(w->sizeIncrement(), QSize(side, side));
         QCOMPARE(w->baseSize(), chrome);
         QCOMPARE(w->minimumSize(), chrome + QSize(7 * side, 7 * side));
@@ -649,15 +650,16 @@ class MainWindowTest : public QObject {
 
         // Growing shows more columns, cleared and redrawn around the player.
         w->resize(chrome + QSize(16 * 40 + 5, 16 * 30));
-        QTRY_COMPARE(w->FViewWidth, 40);
-        QCOMPARE(w->FViewHeight, 30);
-        QCOMPARE(w->MazeBitmap().size(), QSize(640, 480));
-        while (w->FViewXStart != w->TargetViewXStart() || w->FViewYStart != w->TargetViewYStart())
+        QTRY_COMPARE(w->Session().View.FViewWidth, 40);
+        QCOMPARE(w->Session().View.FViewHeight, 30);
+        QCOMPARE(Parts(*w).MazeView()->MazeBitmap().size(), QSize(640, 480));
+        while (w->Session().View.FViewXStart != w->TargetViewXStart() ||
+               w->Session().View.FViewYStart != w->TargetViewYStart())
             w->UpdateView();
         QVERIFY(BufferShowsMap(*w));
         w->resize(chrome + QSize(16 * 60, 16 * 45));
-        QTRY_COMPARE(w->FViewWidth, 60);
-        QCOMPARE(w->FViewHeight, 45);
+        QTRY_COMPARE(w->Session().View.FViewWidth, 60);
+        QCOMPARE(w->Session().View.FViewHeight, 45);
         QVERIFY(BufferShowsMap(*w));
     }
 
@@ -672,16 +674,16 @@ class MainWindowTest : public QObject {
         w->resize(chrome + QSize(16 * 45, 16 * 33));
         QTest::mouseClick(Parts(*w).btnStartSetGame(), Qt::LeftButton);
         QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
-        QTRY_COMPARE(w->FViewWidth, 45);
-        QCOMPARE(w->FViewHeight, 33);
+        QTRY_COMPARE(w->Session().View.FViewWidth, 45);
+        QCOMPARE(w->Session().View.FViewHeight, 33);
         QWidget* page = Parts(*w).pcMain()->currentWidget();
         QCOMPARE(page->size(), w->size() - chrome);
         QCOMPARE(Parts(*w).PaintBox()->geometry(), page->rect());
         QVERIFY(BufferShowsMap(*w));
         // The pages still follow the window afterwards.
         w->resize(chrome + QSize(16 * 52, 16 * 36));
-        QTRY_COMPARE(w->FViewWidth, 52);
-        QCOMPARE(w->FViewHeight, 36);
+        QTRY_COMPARE(w->Session().View.FViewWidth, 52);
+        QCOMPARE(w->Session().View.FViewHeight, 36);
         QCOMPARE(Parts(*w).PaintBox()->geometry(), page->rect());
     }
 
@@ -689,8 +691,8 @@ class MainWindowTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         Parts(*w).Timer1()->stop();
-        QCOMPARE(w->CharBitmap().size(), QSize(16384, 16));
-        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
+        QCOMPARE(Parts(*w).MazeView()->CharBitmap().size(), QSize(16384, 16));
+        QCOMPARE(Parts(*w).MazeView()->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
 
         Parts(*w).eExportCS_FN()->setText(QStringLiteral("sheet.png"));
         Parts(*w).btnExportCS()->click();
@@ -703,7 +705,7 @@ class MainWindowTest : public QObject {
         WriteSheet(QStringLiteral("other.png"), 1);
         Parts(*w).eCharacterSet_FN()->setText(QStringLiteral("other.png"));
         Parts(*w).Button1()->click();
-        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
+        QCOMPARE(Parts(*w).MazeView()->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
         // The whole view shows them at once, not only where something moves.
         QVERIFY(BufferShowsMap(*w, 1));
         w->resize(w->size() + QSize(16, 0));
@@ -712,14 +714,14 @@ class MainWindowTest : public QObject {
         // And the exported sheet brings the first glyphs back.
         Parts(*w).eCharacterSet_FN()->setText(QStringLiteral("sheet.png"));
         Parts(*w).Button1()->click();
-        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
+        QCOMPARE(Parts(*w).MazeView()->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 0));
         QVERIFY(TakeRecordedMessages().isEmpty());
     }
 
     void characterSetFailures() {
         auto w = Open();
         QVERIFY(w);
-        const QImage glyphs = w->CharBitmap();
+        const QImage glyphs = Parts(*w).MazeView()->CharBitmap();
 
         // From the button, a broken file, a mistyped, missing or empty name:
         // the old glyphs stay, the tick goes on, and the message names the
@@ -738,7 +740,7 @@ class MainWindowTest : public QObject {
         for (const auto& load : loads) {
             Parts(*w).eCharacterSet_FN()->setText(QString::fromLatin1(load.name));
             Parts(*w).Button1()->click();
-            QCOMPARE(w->CharBitmap(), glyphs);
+            QCOMPARE(Parts(*w).MazeView()->CharBitmap(), glyphs);
             QVERIFY2(Parts(*w).Timer1()->isActive(), load.name);
             messages = TakeRecordedMessages();
             QCOMPARE(messages.size(), 1);
@@ -753,7 +755,7 @@ class MainWindowTest : public QObject {
         WriteSheet(QStringLiteral("other.png"), 1);
         Parts(*w).eCharacterSet_FN()->setText(QStringLiteral("other.png"));
         Parts(*w).Button1()->click();
-        QCOMPARE(w->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
+        QCOMPARE(Parts(*w).MazeView()->CharBitmap().pixel(16 * 200 + 3, 3), GlyphColour(200, 1));
         QVERIFY(Parts(*w).Timer1()->isActive());
 
         // An export that cannot be written names its file.
@@ -794,7 +796,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
         QVERIFY(Main->Session().Player());
         QCOMPARE(w->windowTitle(), QStringLiteral("Trels - [") + DefaultSeed + QStringLiteral("]"));
-        QCOMPARE(w->MazeBitmap().pixel(40, 40), qRgb(0, 0, 0));
+        QCOMPARE(Parts(*w).MazeView()->MazeBitmap().pixel(40, 40), qRgb(0, 0, 0));
 
         // Putting the sheet there and loading it lets the game go on: the
         // glyphs show at once and the tick runs again, in this game and the next.

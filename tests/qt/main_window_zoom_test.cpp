@@ -79,7 +79,8 @@ QWidget* View(const TMain& w) {
 }
 
 void SettleView(TMain& w) {
-    while (w.FViewXStart != w.TargetViewXStart() || w.FViewYStart != w.TargetViewYStart())
+    while (w.Session().View.FViewXStart != w.TargetViewXStart() ||
+           w.Session().View.FViewYStart != w.TargetViewYStart())
         w.UpdateView();
 }
 
@@ -88,10 +89,11 @@ void SettleView(TMain& w) {
 QString FirstBlurredGlyph(TMain& w, int scale) {
     const QImage shown = View(w)->grab().toImage();
     const int side = 16 * scale;
-    for (int vx = 0; vx < w.FViewWidth; ++vx)
-        for (int vy = 0; vy < w.FViewHeight; ++vy) {
+    for (int vx = 0; vx < w.Session().View.FViewWidth; ++vx)
+        for (int vy = 0; vy < w.Session().View.FViewHeight; ++vy) {
             const int c = static_cast<int>(
-                Main->Session().Level().CharMap[w.FViewXStart + vx][w.FViewYStart + vy]);
+                Main->Session().Level().CharMap[w.Session().View.FViewXStart + vx]
+                                               [w.Session().View.FViewYStart + vy]);
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x)
                     if (shown.pixel(side * vx + x, side * vy + y) !=
@@ -204,16 +206,17 @@ class MainWindowZoomTest : public QObject {
 
         Parts(*w).seViewZoom()->setValue(zoom);
         const int scale = FScales->scales[zoom - 1];
-        QCOMPARE(w->GlyphScale(), scale);
+        QCOMPARE(Parts(*w).MazeView()->GlyphScale(), scale);
         // The window keeps its size; the view shows what fits of the larger
         // glyphs, whole ones only, centred on the player again: a new game's
         // player stands at (3, 3), so the view starts at the map's corner.
         QCOMPARE(w->size(), before);
         const int columns = FScales->columns[zoom - 1];
         const int rows = FScales->rows[zoom - 1];
-        QCOMPARE(w->FViewWidth, columns);
-        QCOMPARE(w->FViewHeight, rows);
-        QCOMPARE(w->MazeBitmap().size(), QSize(16 * scale * columns, 16 * scale * rows));
+        QCOMPARE(w->Session().View.FViewWidth, columns);
+        QCOMPARE(w->Session().View.FViewHeight, rows);
+        QCOMPARE(Parts(*w).MazeView()->MazeBitmap().size(),
+                 QSize(16 * scale * columns, 16 * scale * rows));
         QCOMPARE(w->TargetViewXStart(), 0);
         QCOMPARE(w->TargetViewYStart(), 0);
         // The window manager offers sizes in whole glyphs of the new size.
@@ -225,8 +228,8 @@ class MainWindowZoomTest : public QObject {
         QVERIFY2(blurred.isEmpty(), qPrintable(blurred));
 
         // Glyphs drawn on the tick, one at a time, are whole blocks too.
-        const int x = w->FViewXStart + 1;
-        const int y = w->FViewYStart + 2;
+        const int x = w->Session().View.FViewXStart + 1;
+        const int y = w->Session().View.FViewYStart + 2;
         SetMapChar(w->Session().Level(), x, y, 201);
         w->repaint();
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "a single glyph drawn");
@@ -238,18 +241,18 @@ class MainWindowZoomTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         w->resize(w->FormCanResize(QSize(0, 0)));
-        QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
+        QTRY_COMPARE(w->Session().View.FViewWidth, ViewMinGlyphs);
         const QSize smallest = w->size();
         Parts(*w).seViewZoom()->setValue(ViewZoomMax);
         QTest::qWait(20);
         QCOMPARE(w->size(), smallest);
         const int deviceGlyph = 16 * FScales->scales[ViewZoomMax - 1];
         const QSize page = View(*w)->size() * w->devicePixelRatioF();
-        QCOMPARE(w->FViewWidth, page.width() / deviceGlyph);
-        QCOMPARE(w->FViewHeight, page.height() / deviceGlyph);
+        QCOMPARE(w->Session().View.FViewWidth, page.width() / deviceGlyph);
+        QCOMPARE(w->Session().View.FViewHeight, page.height() / deviceGlyph);
         w->resize(w->FormCanResize(QSize(0, 0)));
-        QTRY_COMPARE(w->FViewWidth, ViewMinGlyphs);
-        QCOMPARE(w->FViewHeight, ViewMinGlyphs);
+        QTRY_COMPARE(w->Session().View.FViewWidth, ViewMinGlyphs);
+        QCOMPARE(w->Session().View.FViewHeight, ViewMinGlyphs);
         QCOMPARE(w->FormCanResize(w->size()), w->size());
     }
 
@@ -269,7 +272,8 @@ class MainWindowZoomTest : public QObject {
         QTRY_COMPARE(w->geometry(), w->screen()->geometry());
         QVERIFY(Parts(*w).gbStatus()->isVisible());
         const int scale = FScales->scales[1];
-        QTRY_COMPARE(w->FViewWidth, static_cast<int>(view->width() * FScales->dpr) / (16 * scale));
+        QTRY_COMPARE(w->Session().View.FViewWidth,
+                     static_cast<int>(view->width() * FScales->dpr) / (16 * scale));
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "full screen");
 
         SendKey(view, Qt::Key_F11, Qt::NoModifier);
@@ -340,7 +344,8 @@ class MainWindowZoomTest : public QObject {
         for (const auto& step : steps) {
             step.act();
             QVERIFY2(Parts(*w).seViewZoom()->value() == step.zoom, step.what);
-            QVERIFY2(w->GlyphScale() == FScales->scales[step.zoom - 1], step.what);
+            QVERIFY2(Parts(*w).MazeView()->GlyphScale() == FScales->scales[step.zoom - 1],
+                     step.what);
         }
 
         // The zoom keys are claimed before any shortcut can take them; other
@@ -390,8 +395,9 @@ class MainWindowZoomTest : public QObject {
         QVERIFY(w);
         QCOMPARE(Parts(*w).eGameSeed()->text(), QStringLiteral("Zoomed"));
         QCOMPARE(Parts(*w).seViewZoom()->value(), zoom);
-        QCOMPARE(w->GlyphScale(), FScales->scales[zoom - 1]);
-        QCOMPARE(w->MazeBitmap().width(), 16 * w->GlyphScale() * w->FViewWidth);
+        QCOMPARE(Parts(*w).MazeView()->GlyphScale(), FScales->scales[zoom - 1]);
+        QCOMPARE(Parts(*w).MazeView()->MazeBitmap().width(),
+                 16 * Parts(*w).MazeView()->GlyphScale() * w->Session().View.FViewWidth);
 
         // Saved beside the other values, under the same key path.
         Parts(*w).seViewZoom()->setValue(zoom % ViewZoomMax + 1);

@@ -91,7 +91,7 @@ class MapOverviewTest : public QObject {
         const TSessionDigest before = Main->Session().Digest();
         const std::uint64_t ticks = Main->Session().TickCount();
         const QImage frame = view->grab().toImage();
-        const QImage buffer = w->MazeBitmap().copy();
+        const QImage buffer = Parts(*w).MazeView()->MazeBitmap().copy();
         Main->Controls().ControlFlags[TControl::Right] = true; // held when the map opens
 
         SendKey(view, Qt::Key_Tab);
@@ -112,7 +112,7 @@ class MapOverviewTest : public QObject {
         QCOMPARE(Main->Session().TickCount(), ticks);
         QCOMPARE(Main->Session().Digest(), before);
         QApplication::processEvents();
-        QCOMPARE(w->MazeBitmap(), buffer);
+        QCOMPARE(Parts(*w).MazeView()->MazeBitmap(), buffer);
         QCOMPARE(view->grab().toImage(), frame);
 
         // Tab while the map is open never reaches the tab bar.

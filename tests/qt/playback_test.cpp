@@ -62,7 +62,8 @@ class PlaybackTest : public QObject {
         bool operator==(const TSeen&) const = default;
     };
     static TSeen Seen(const TMain& w) {
-        return {Main->Session().Digest(), Main->Session().View, w.MazeBitmap().copy()};
+        return {Main->Session().Digest(), Main->Session().View,
+                Parts(w).MazeView()->MazeBitmap().copy()};
     }
 
     static void ContinueLastGame(TMain& w) {
@@ -72,17 +73,18 @@ class PlaybackTest : public QObject {
     // The view has the size the window offers at its zoom, and its buffer
     // covers it: nothing of the page is left black beyond the last glyph.
     static bool FitsWindow(const TMain& w) {
-        const QSize glyphs(w.FViewWidth, w.FViewHeight);
+        const QSize glyphs(w.Session().View.FViewWidth, w.Session().View.FViewHeight);
         return glyphs == w.WindowViewSize() &&
-               w.MazeBitmap().size() == glyphs * (GlyphPixels * w.GlyphScale());
+               Parts(w).MazeView()->MazeBitmap().size() ==
+                   glyphs * (GlyphPixels * Parts(w).MazeView()->GlyphScale());
     }
 
     // The view's target is the one a start or a resize aims at the hero.
     static bool AimedAtHero(const TMain& w) {
-        return w.TargetViewXStart() ==
-                   RecentredViewStart(Main->Session().Player()->FposX, w.FViewWidth) &&
-               w.TargetViewYStart() ==
-                   RecentredViewStart(Main->Session().Player()->FposY, w.FViewHeight);
+        return w.TargetViewXStart() == RecentredViewStart(Main->Session().Player()->FposX,
+                                                          w.Session().View.FViewWidth) &&
+               w.TargetViewYStart() == RecentredViewStart(Main->Session().Player()->FposY,
+                                                          w.Session().View.FViewHeight);
     }
 
   private slots:
@@ -166,7 +168,7 @@ class PlaybackTest : public QObject {
             w->findChild<QPushButton*>(QStringLiteral("btnContinueLastGame"))->click();
             QVERIFY(!w->Playback()->Active());
             QCOMPARE(Main->Session().Digest(), live.digest);
-            QVERIFY(w->MazeBitmap() == live.frame);
+            QVERIFY(Parts(*w).MazeView()->MazeBitmap() == live.frame);
             Walk(*w, 100);
             QVERIFY(Main->Session().Digest().x != live.digest.x ||
                     Main->Session().Digest().y != live.digest.y);
@@ -215,7 +217,7 @@ class PlaybackTest : public QObject {
         QVERIFY(!p.Active());
         QCOMPARE(w->TickSource(), TTickKind::Recorded);
         QCOMPARE(Main->Session().Digest(), live.digest);
-        QVERIFY(w->MazeBitmap() == live.frame);
+        QVERIFY(Parts(*w).MazeView()->MazeBitmap() == live.frame);
         QCOMPARE(w->windowTitle(), caption);
         QVERIFY(Parts(*w).Overview()->CountsText().startsWith(
             QStringLiteral("Seed: Case Nightmare Green\n")));
@@ -366,7 +368,7 @@ class PlaybackTest : public QObject {
             QCOMPARE(w->size(), size);
             const QRect inside = strip->rect();
             QVERIFY(strip->geometry().bottom() < Parts(*w).tsMaze()->height());
-            QVERIFY(strip->y() >= ViewMinGlyphs * w->GlyphSide());
+            QVERIFY(strip->y() >= ViewMinGlyphs * Parts(*w).MazeView()->GlyphSide());
             for (QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 const QString what = QStringLiteral("%1 at %2 wide: %3 in %4 x %5")
                                          .arg(control->objectName())
@@ -419,7 +421,7 @@ class PlaybackTest : public QObject {
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             QTRY_VERIFY(Main->Session().TickCount() > 10);
-            shown = QSize(w->FViewWidth, w->FViewHeight);
+            shown = QSize(w->Session().View.FViewWidth, w->Session().View.FViewHeight);
             w->close();
         }
         const QString path = RecordingsFolder + u'/' + Recordings().value(0);
@@ -487,7 +489,7 @@ class PlaybackTest : public QObject {
         ContinueLastGame(*w);
         QVERIFY(!w->Playback()->Active());
         QCOMPARE(Main->Session().Digest(), live.digest);
-        QVERIFY(w->MazeBitmap() == live.frame);
+        QVERIFY(Parts(*w).MazeView()->MazeBitmap() == live.frame);
         QVERIFY(TakeRecordedMessages().isEmpty());
         for (const auto& f : files)
             QVERIFY2(QFile::exists(RecordingsFolder + u'/' + f.name + RecordingExtension) ==
@@ -584,7 +586,8 @@ class PlaybackTest : public QObject {
         QCOMPARE(Main->Session().View.FViewYStart, w->TargetViewYStart());
         const int x = Main->Session().Player()->FposX - Main->Session().View.FViewXStart;
         const int y = Main->Session().Player()->FposY - Main->Session().View.FViewYStart;
-        QVERIFY(x >= 0 && x < w->FViewWidth && y >= 0 && y + 1 < w->FViewHeight);
+        QVERIFY(x >= 0 && x < w->Session().View.FViewWidth && y >= 0 &&
+                y + 1 < w->Session().View.FViewHeight);
     }
 
     // Files that cannot be played whole say so, naming the file and where.

@@ -19,6 +19,7 @@
 
 #include "controls/key_bindings.h"
 #include "shell/main_window.h"
+#include "shell/maze_view.h"
 #include "shell/overview.h"
 
 namespace trels {
@@ -39,8 +40,10 @@ class TWindowParts {
 
     QTabWidget* pcMain() const { return Find<QTabWidget>("pcMain"); }
     QWidget* tsMaze() const { return Find<QWidget>("tsMaze"); }
-    // The maze view: the paint box on the maze page.
+    // The maze view: the paint box on the maze page, and the part that owns
+    // it with its back buffer, character set and glyph scale.
     QWidget* PaintBox() const { return Find<QWidget>("PaintBox"); }
+    TMazeView* MazeView() const { return Find<TMazeView>("MazeView"); }
     QGroupBox* gbStatus() const { return Find<QGroupBox>("gbStatus"); }
     QProgressBar* pbWounds() const { return Find<QProgressBar>("pbWounds"); }
     QProgressBar* pbMagic() const { return Find<QProgressBar>("pbMagic"); }

@@ -12,6 +12,7 @@
 #include "controls/key_bindings.h"
 #include "game/level.h"
 #include "shell/main_window.h"
+#include "shell/maze_view.h"
 #include "shell/message_box.h"
 #include "test_files.h"
 #include "test_window.h"
@@ -29,6 +30,23 @@ class PaintRecorder : public QObject {
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Every view position of the buffer shows its map position's glyph of the
+// strip (floor beyond the map's edge), at a glyph scale of 1.
+bool BufferShowsMap(const TMazeView& view, const TViewModel& at, const TCharMap& map) {
+    const QImage& buffer = view.MazeBitmap();
+    const QImage& strip = view.CharBitmap();
+    for (int vx = 0; vx < at.FViewWidth; ++vx)
+        for (int vy = 0; vy < at.FViewHeight; ++vy) {
+            const int x = at.FViewXStart + vx;
+            const int y = at.FViewYStart + vy;
+            const bool bInMap = x >= 0 && x < MapSize && y >= 0 && y < MapSize;
+            const int c = bInMap ? static_cast<int>(map[x][y]) : glyph::Floor;
+            if (buffer.copy(16 * vx, 16 * vy, 16, 16) != strip.copy(16 * c, 0, 16, 16))
+                return false;
+        }
+    return true;
+}
 
 long Area(const QRegion& region) {
     long area = 0;
@@ -55,7 +73,7 @@ class ViewPaintTest : public QObject {
 
     // The view as it stands on the screen equals the back buffer.
     bool ScreenShowsBuffer() {
-        const QImage& buffer = FWindow->MazeBitmap();
+        const QImage& buffer = Parts(*FWindow).MazeView()->MazeBitmap();
         const QPoint at = FView->mapTo(FWindow.get(), QPoint(0, 0));
         const QImage screen =
             FWindow->screen()
@@ -105,13 +123,13 @@ class ViewPaintTest : public QObject {
         int steps = 0, moves = 0;
         for (int i = 0; i < 200 && (steps < 5 || moves < 2); ++i) {
             const int x = Main->Session().Player()->FposX;
-            const int viewX = FWindow->FViewXStart;
+            const int viewX = FWindow->Session().View.FViewXStart;
             FPaints.regions.clear();
             Tick();
             QRegion painted;
             for (const QRegion& r : FPaints.regions)
                 painted |= r;
-            if (FWindow->FViewXStart != viewX) {
+            if (FWindow->Session().View.FViewXStart != viewX) {
                 ++moves;
                 QCOMPARE(Area(painted), view);
             } else if (Main->Session().Player()->FposX != x) {
@@ -124,6 +142,36 @@ class ViewPaintTest : public QObject {
         }
         QVERIFY(steps >= 5);
         QVERIFY(moves >= 2);
+    }
+
+    // A batch of ticks with the view's drawing held, as playback steps a
+    // recording, reaches neither the buffer nor the screen, even when the
+    // view changes size in it; at its end the buffer takes the view's size
+    // and shows the map, painted once.
+    void aHeldBatchIsShownOnceInABufferOfTheViewsSize() {
+        TMazeView& view = *Parts(*FWindow).MazeView();
+        QCOMPARE(view.GlyphScale(), 1);
+        TGameSession& session = FWindow->Session();
+        const QSize start(session.View.FViewWidth, session.View.FViewHeight);
+        for (const QSize& size : {start + QSize(9, 5), start - QSize(9, 5)}) {
+            const QImage before = view.MazeBitmap().copy();
+            Main->Controls().ControlFlags[TControl::Right] = true;
+            {
+                const TMazeView::THeldDrawing held(view);
+                session.ResizeView(size.width(), size.height());
+                for (int i = 0; i < 60; ++i)
+                    Tick();
+                QVERIFY(view.MazeBitmap() == before);
+                QCOMPARE(FPaints.regions.size(), 0);
+            }
+            Main->Controls().ControlFlags = {};
+            QCoreApplication::processEvents();
+            QCOMPARE(view.MazeBitmap().size(), size * 16);
+            QVERIFY(BufferShowsMap(view, session.View, session.Level().CharMap));
+            QCOMPARE(FPaints.regions.size(), 1);
+            FPaints.regions.clear();
+        }
+        QVERIFY(ScreenShowsBuffer());
     }
 };
 

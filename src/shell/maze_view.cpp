@@ -1,0 +1,282 @@
+// The maze view: a back buffer of whole glyphs at their size on the screen,
+// drawn glyph by glyph as the game changes the map, and painted to the screen
+// only where it changed.
+#include "shell/maze_view.h"
+
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+
+#include "shell/message_box.h"
+#include "shell/page_image.h"
+#include "shell/view_scale.h"
+#include "shell/windowed_paint_box.h"
+#include "storage/character_set.h"
+#include "world/char_map.h"
+
+namespace trels {
+
+namespace {
+
+constexpr unsigned NoGlyph = ~0u;
+constexpr int MaxDirtyRects = 48;
+
+} // namespace
+
+TMazeView::TMazeView(QWidget& window, TGameSession& session)
+    : QObject(&window), FWindow(window), FSession(session) {
+    setObjectName(QStringLiteral("MazeView"));
+}
+
+TMazeView::~TMazeView() {
+    // The box may outlive the view while the window is taken down.
+    if (PaintBox) {
+        PaintBox->OnPaint = nullptr;
+        PaintBox->OnMouseWheel = nullptr;
+    }
+}
+
+QWidget* TMazeView::CreateBox(QWidget* page) {
+    bMazeBitmapCreated = true;
+    PaintBox = new TWindowedPaintBox(page);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
+    // The view takes the keyboard focus on the maze page, so that arrow keys
+    // and the space bar play the game instead of working the tabs and buttons.
+    PaintBox->setFocusPolicy(Qt::StrongFocus);
+    PaintBox->OnPaint = [this](QPainter& painter, const QRegion& area) {
+        PaintBoxPaint(painter, area);
+    };
+    PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
+    connect(PaintBox, &QObject::destroyed, this, [this] { PaintBox = nullptr; });
+    return PaintBox;
+}
+
+QWidget* TMazeView::Box() const {
+    return PaintBox;
+}
+
+int TMazeView::GlyphScale() const {
+    return EffectiveGlyphScale(FWindow.devicePixelRatioF(), FZoom);
+}
+
+double TMazeView::GlyphSide() const {
+    return GlyphPixels * GlyphScale() / FWindow.devicePixelRatioF();
+}
+
+// On a screen of another scale the glyphs take another whole number of device
+// pixels, and the view another number of glyphs.
+void TMazeView::FollowScreenScale() {
+    if (bFollowingScreen || !FWindow.windowHandle()) return;
+    bFollowingScreen = true;
+    connect(FWindow.windowHandle(), &QWindow::screenChanged, this, &TMazeView::ScreenChanged);
+}
+
+void TMazeView::SetCharBitmap(const QImage& strip) {
+    FCharBitmap = strip.format() == QImage::Format_RGB32
+                      ? strip
+                      : strip.convertToFormat(QImage::Format_RGB32);
+    ForgetDrawnGlyphs();
+    FScaledGlyphs.clear();
+}
+
+void TMazeView::FreeBitmaps() {
+    FMazeBitmap = QImage();
+    FCharBitmap = QImage();
+    FBufferColumns = FBufferRows = FDrawColumns = FDrawRows = 0;
+    FDrawnGlyphs.clear();
+}
+
+void TMazeView::FitBuffer() {
+    const TViewModel& view = FSession.View;
+    const double dpr = FWindow.devicePixelRatioF();
+    const int scale = GlyphScale();
+    const int deviceGlyph = GlyphPixels * scale;
+    // The buffer holds the glyphs at their size on the screen, so painting
+    // it is a plain copy at any zoom. A buffer of the same view at the same
+    // scale already holds what it shows: it is kept, and a redraw draws only
+    // the glyphs that change.
+    const QSize bufferSize(deviceGlyph * view.FViewWidth, deviceGlyph * view.FViewHeight);
+    if (scale == FGlyphScale && !FMazeBitmap.isNull() && FMazeBitmap.size() == bufferSize &&
+        FMazeBitmap.devicePixelRatio() == dpr)
+        return;
+    if (scale != FGlyphScale) {
+        FGlyphScale = scale;
+        FScaledGlyphs.clear();
+    }
+    FMazeBitmap = NewPageImage(bufferSize);
+    FMazeBitmap.setDevicePixelRatio(dpr);
+    if (FMazeBitmap.isNull() && view.FViewWidth > 0 && view.FViewHeight > 0) {
+        // Too big to hold: show nothing rather than fall over, and say so once.
+        const QString text = QStringLiteral("The maze view of %1 x %2 characters needs more memory "
+                                            "than the game could get. Make the window smaller.")
+                                 .arg(view.FViewWidth)
+                                 .arg(view.FViewHeight);
+        FSession.SetViewSize(0, 0);
+        if (!bBackBufferFailed) {
+            bBackBufferFailed = true;
+            ShowMessage(&FWindow, QMessageBox::Warning, text);
+        }
+    } else {
+        bBackBufferFailed = false;
+    }
+    FBufferColumns = FMazeBitmap.isNull() ? 0 : view.FViewWidth;
+    FBufferRows = FMazeBitmap.isNull() ? 0 : view.FViewHeight;
+    if (FHolds == 0) {
+        FDrawColumns = FBufferColumns;
+        FDrawRows = FBufferRows;
+    }
+    // No black fill: with every glyph forgotten, the redraw that follows
+    // covers every pixel of the new buffer.
+    ForgetDrawnGlyphs();
+    MarkDirty(FMazeBitmap.rect());
+    // The box beyond a smaller buffer shows black, not the glyphs that the
+    // old buffer left there.
+    if (PaintBox) PaintBox->update();
+}
+
+void TMazeView::ViewMoved() {
+    if (FHolds > 0) return;
+    RedrawView();
+    PaintDirty();
+}
+
+void TMazeView::ShowMagic(int value) {
+    if (FHolds > 0) return;
+    emit MagicShown(value);
+}
+
+void TMazeView::HoldDrawing() {
+    if (FHolds++ == 0) FDrawColumns = FDrawRows = 0;
+}
+
+void TMazeView::ReleaseDrawing() {
+    if (--FHolds > 0) return;
+    FDrawColumns = FBufferColumns;
+    FDrawRows = FBufferRows;
+    if (!bMazeBitmapCreated) return;
+    // The view as the batch left it, in a buffer of its size.
+    FitBuffer();
+    RedrawView();
+    PaintDirty();
+}
+
+void TMazeView::RedrawView() {
+    const TViewModel& view = FSession.View;
+    // The whole view is painted after a move, however few glyphs changed.
+    if (view.FViewWidth > 0 && view.FViewHeight > 0) MarkDirty(FMazeBitmap.rect());
+    const TCharMap& map = FSession.Level().CharMap;
+    for (int vx = 0; vx < view.FViewWidth; ++vx) {
+        const int x = view.FViewXStart + vx;
+        const bool bColumnInMap = x >= 0 && x < MapSize;
+        for (int vy = 0; vy < view.FViewHeight; ++vy) {
+            const int y = view.FViewYStart + vy;
+            // While the view slides it can reach past the map's edge; show
+            // floor there.
+            const unsigned c = bColumnInMap && y >= 0 && y < MapSize ? map[x][y] : glyph::Floor;
+            DrawChar(vx, vy, c);
+        }
+    }
+}
+
+void TMazeView::DrawChar(int vx, int vy, unsigned c) {
+    // A buffer that is not there yet, or smaller than the view, takes the
+    // drawing and shows nothing; so does a buffer whose drawing is held.
+    if (vx < 0 || vy < 0 || vx >= FDrawColumns || vy >= FDrawRows) return;
+    unsigned& drawn = FDrawnGlyphs[static_cast<std::size_t>(vx) * FBufferRows + vy];
+    if (drawn == c) return;
+    drawn = c;
+
+    const int side = GlyphPixels * FGlyphScale;
+    const int x = side * vx;
+    const int y = side * vy;
+    uchar* target = FMazeBitmap.bits() + y * FMazeBitmap.bytesPerLine() + x * 4;
+    if (const QRgb* source = ScaledGlyph(c)) {
+        const std::size_t rowBytes = static_cast<std::size_t>(side) * 4;
+        for (int row = 0; row < side; ++row) {
+            std::memcpy(target, source, rowBytes);
+            target += FMazeBitmap.bytesPerLine();
+            source += side;
+        }
+    } else {
+        for (int row = 0; row < side; ++row) {
+            std::fill_n(reinterpret_cast<QRgb*>(target), side, qRgb(0, 0, 0));
+            target += FMazeBitmap.bytesPerLine();
+        }
+    }
+    MarkDirty(QRect(x, y, side, side));
+}
+
+// Glyph c enlarged FGlyphScale times, nearest neighbour, as side x side
+// pixels row after row; null for a code beyond the strip.
+const QRgb* TMazeView::ScaledGlyph(unsigned c) {
+    if (c >= static_cast<unsigned>(GlyphSlots) || FCharBitmap.isNull()) return nullptr;
+    if (FScaledGlyphs.empty()) FScaledGlyphs.resize(GlyphSlots);
+    std::vector<QRgb>& glyph = FScaledGlyphs[c];
+    if (glyph.empty()) {
+        const int scale = FGlyphScale;
+        const int side = GlyphPixels * scale;
+        glyph.resize(static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(FCharBitmap.constScanLine(y / scale)) +
+                               c * GlyphPixels;
+            for (int x = 0; x < side; ++x)
+                glyph[static_cast<std::size_t>(y) * side + x] = line[x / scale];
+        }
+    }
+    return glyph.data();
+}
+
+void TMazeView::ForgetDrawnGlyphs() {
+    FDrawnGlyphs.assign(static_cast<std::size_t>(FBufferColumns) * FBufferRows, NoGlyph);
+}
+
+void TMazeView::MarkDirty(const QRect& bufferRect) {
+    // Most ticks change a few glyphs around the hero, or the whole view.
+    if (FDirty.contains(bufferRect)) return;
+    FDirty |= bufferRect;
+    // Past a few dozen pieces, one rectangle around them paints as fast.
+    if (FDirty.rectCount() > MaxDirtyRects) FDirty = FDirty.boundingRect();
+}
+
+void TMazeView::PaintDirty() {
+    if (FDirty.isEmpty() || !PaintBox) return;
+    const double scale = 1 / FMazeBitmap.devicePixelRatio();
+    QRegion area;
+    for (const QRect& r : FDirty)
+        area |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                    .toAlignedRect();
+    PaintBox->update(area);
+    FDirty = QRegion();
+}
+
+void TMazeView::PaintBoxPaint(QPainter& painter, const QRegion& area) {
+    // The buffer is in screen pixels already: one copy per piece of the
+    // region, no scaling, sharp on any screen.
+    const QRect shown = QRectF(QPointF(0, 0), FMazeBitmap.deviceIndependentSize()).toAlignedRect();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!FMazeBitmap.isNull()) {
+        for (const QRect& piece : area.intersected(shown)) {
+            painter.setClipRect(piece);
+            painter.drawImage(QPointF(0, 0), FMazeBitmap);
+        }
+        painter.setClipping(false);
+    }
+    for (const QRect& rest : area.subtracted(shown))
+        painter.fillRect(rest, Qt::black);
+    emit Painted();
+}
+
+void TMazeView::PaintBoxWheel(QWheelEvent& event) {
+    if (!(event.modifiers() & Qt::ControlModifier)) return;
+    // Touchpads send small parts of a notch; they add up to whole steps.
+    FWheelRest += event.angleDelta().y();
+    const int steps = FWheelRest / QWheelEvent::DefaultDeltasPerStep;
+    FWheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) emit ZoomStepped(steps);
+    event.accept();
+}
+
+} // namespace trels
