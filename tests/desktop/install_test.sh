@@ -26,9 +26,10 @@ done
 
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
-grep -qx "Exec=trels %f" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
-grep -qx "MimeType=application/x-trels-recording;" "$usr/share/applications/$id.desktop" ||
-  fail "the menu entry does not open recordings"
+# %u: a recording (as a path or a file: URL) or a game's link.
+grep -qx "Exec=trels %u" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
+grep -qx "MimeType=application/x-trels-recording;x-scheme-handler/trels;" \
+  "$usr/share/applications/$id.desktop" || fail "the menu entry does not open recordings and links"
 # The recordings' type: the database built from it knows a recording by its
 # name and by its first line.
 mime="$work/mime"
