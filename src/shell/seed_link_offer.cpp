@@ -7,22 +7,11 @@
 
 namespace trels {
 
-namespace {
-
-// A seed of a thousand characters would make a box wider than any screen;
-// the seed box shows all of it once the game starts.
-constexpr qsizetype ShownSeedMax = 160;
-
-} // namespace
-
 QString LinkedGameQuestion(const QString& sSeed, bool bRooms) {
-    QString shown = sSeed;
-    if (shown.size() > ShownSeedMax)
-        shown = shown.left(ShownSeedMax / 2) + QChar(0x2026) + shown.right(ShownSeedMax / 2);
     // Isolated, so that right-to-left text in the seed cannot reorder the
     // words around it.
     return QStringLiteral("Start the game \"%1\" from a link, %2?")
-        .arg(QChar(0x2068) + shown + QChar(0x2069),
+        .arg(QChar(0x2068) + sSeed + QChar(0x2069),
              bRooms ? QStringLiteral("with rooms") : QStringLiteral("without rooms"));
 }
 
