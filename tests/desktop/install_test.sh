@@ -5,12 +5,14 @@
 # icons that are the 16 px art in whole-pixel blocks. Then the installed
 # launcher, started from an unrelated folder under Xvfb with fresh XDG
 # folders, makes the game folder, stocks it with the shipped sheet and shows
-# the maze; a second start leaves the player's own sheet alone.
+# the maze; a second start leaves the player's own sheet alone; and xdg-open
+# of a game's link finds the menu entry and starts that seed once asked.
 # Usage: install_test.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build="$(realpath "$1")"; version="$2"; id="$3"
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in desktop-file-validate appstreamcli update-mime-database man xvfb-run xdotool import; do
+for tool in desktop-file-validate appstreamcli update-mime-database man xvfb-run xdotool import \
+  update-desktop-database xdg-open openbox; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
 done
 work="$(mktemp -d)"
@@ -123,4 +125,44 @@ TRELS_FILE=walk.trelsrec start_launcher "$work/elsewhere" -u XDG_DATA_HOME HOME=
   XDG_CONFIG_HOME="$work/config"
 grep -q "playing walk.trelsrec" "$work/shot.png.title" ||
   fail "the launcher did not pass the recording on: $(cat "$work/shot.png.title")"
+
+# xdg-open of a link, as a web browser hands it on: the desktop's tools find
+# the installed menu entry as the handler of the scheme, the launcher starts
+# the game, and once its window shows it asks; Yes starts the seed.
+update-desktop-database "$usr/share/applications"
+mkdir -m 700 "$work/run"
+grep -q "x-scheme-handler/trels=$id.desktop" "$usr/share/applications/mimeinfo.cache" ||
+  fail "the menu entry is not the handler of trels: links"
+cat >"$work/open.sh" <<'SESSION'
+set -euo pipefail
+usr="$1"; link="$2"; shift 2
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 1
+env "$@" PATH="$usr/bin:$PATH" XDG_DATA_DIRS="$usr/share:/usr/share" xdg-open "$link" &
+window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)" || true
+[ -n "$window" ] || { echo "no game window appeared"; exit 1; }
+box=
+for _ in $(seq 1 100); do
+  box="$(xdotool search --onlyvisible --name '^Trels$' | head -n 1)" && [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || { echo "no question for the link"; exit 1; }
+sleep 0.3
+xdotool windowactivate --sync "$box" key Return
+for _ in $(seq 1 50); do
+  [ "$(xdotool getwindowname "$window")" = "Trels - [Linked From A Page]" ] && break
+  sleep 0.1
+done
+xdotool getwindowname "$window"
+kill -TERM "$(xdotool getwindowpid "$window")"
+kill "$wm"
+SESSION
+title="$(cd "$work/elsewhere" && xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/open.sh" "$usr" \
+  'trels:?seed=Linked%20From%20A%20Page&rooms=0' HOME="$work/home" XDG_DATA_HOME="$work/data" \
+  XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" | tail -n 1)"
+[ "$title" = "Trels - [Linked From A Page]" ] || fail "xdg-open of a link did not start its seed: $title"
+sleep 1
+grep -qx "rooms 0" "$(ls -t "$work"/data/trels/recordings/*.trelsrec | head -n 1)" ||
+  fail "the linked game was not played without rooms"
 echo "install test passed"
