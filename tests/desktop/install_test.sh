@@ -125,12 +125,22 @@ TRELS_FILE=walk.trelsrec start_launcher "$work/elsewhere" -u XDG_DATA_HOME HOME=
   XDG_CONFIG_HOME="$work/config"
 grep -q "playing walk.trelsrec" "$work/shot.png.title" ||
   fail "the launcher did not pass the recording on: $(cat "$work/shot.png.title")"
+# The menu entry takes links (%u), so a desktop may name a recording by its
+# file: URL; it plays all the same.
+TRELS_FILE="file://$work/elsewhere/walk.trelsrec" start_launcher "$work/elsewhere" \
+  -u XDG_DATA_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+grep -q "playing walk.trelsrec" "$work/shot.png.title" ||
+  fail "a recording's file: URL did not play: $(cat "$work/shot.png.title")"
 
 # xdg-open of a link, as a web browser hands it on: the desktop's tools find
 # the installed menu entry as the handler of the scheme, the launcher starts
 # the game, and once its window shows it asks; Yes starts the seed.
 update-desktop-database "$usr/share/applications"
 mkdir -m 700 "$work/run"
+link='trels:?seed=Linked%20From%20A%20Page&rooms=0'
+# A file of the link's name where it is opened is no reason to take the link
+# for a file.
+cp "$work/elsewhere/walk.trelsrec" "$work/elsewhere/$link"
 grep -q "x-scheme-handler/trels=$id.desktop" "$usr/share/applications/mimeinfo.cache" ||
   fail "the menu entry is not the handler of trels: links"
 cat >"$work/open.sh" <<'SESSION'
@@ -159,7 +169,7 @@ kill -TERM "$(xdotool getwindowpid "$window")"
 kill "$wm"
 SESSION
 title="$(cd "$work/elsewhere" && xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/open.sh" "$usr" \
-  'trels:?seed=Linked%20From%20A%20Page&rooms=0' HOME="$work/home" XDG_DATA_HOME="$work/data" \
+  "$link" HOME="$work/home" XDG_DATA_HOME="$work/data" \
   XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" | tail -n 1)"
 [ "$title" = "Trels - [Linked From A Page]" ] || fail "xdg-open of a link did not start its seed: $title"
 sleep 1
