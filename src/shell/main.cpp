@@ -25,9 +25,10 @@ int main(int argc, char* argv[]) {
     // on Wayland: a second start hands it to the game that runs.
     const QString activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
     // A link comes from outside (a web page, a chat): it is taken out of the
-    // command line before Qt reads its options there, for Qt acts on
-    // "-style=" and "-stylesheet=" anywhere in an argument, so that nothing
-    // in a link ever becomes an option. Only the first one counts.
+    // command line before Qt reads its options there (Qt acts on "-platform"
+    // or "-stylesheet=" wherever they stand, even after "--"), so that
+    // nothing in a link ever becomes an option, nor a recording's file name.
+    // Only the first one counts.
     const std::vector<std::string> links = trels::TakeSeedLinks(argc, argv);
     // What a later start hands over: the link written anew once it reads,
     // or why it does not.
