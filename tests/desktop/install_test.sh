@@ -11,12 +11,15 @@
 set -euo pipefail
 build="$(realpath "$1")"; version="$2"; id="$3"
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in desktop-file-validate appstreamcli update-mime-database man xvfb-run xdotool import \
-  update-desktop-database xdg-open openbox; do
+for tool in desktop-file-validate appstreamcli update-mime-database man xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
 done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# What a desktop opens a link with.
+for tool in update-desktop-database xdg-open openbox; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
+done
 
 DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
 usr="$work/dest/usr"
