@@ -1,8 +1,10 @@
 #include "shell/config_page.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "shell/memo.h"
+#include "shell/message_box.h"
 #include "shell/view_scale.h"
+#include "text/seed_link.h"
 
 namespace trels {
 
@@ -62,6 +66,7 @@ TConfigPage::TConfigPage() {
     connect(btnStartSetGame, &QPushButton::clicked, this, &TConfigPage::StartSetGame);
     // Enter in the seed box starts the typed seed, as the button beside it does.
     connect(eGameSeed, &QLineEdit::returnPressed, this, &TConfigPage::StartSetGame);
+    connect(btnCopySeedLink, &QPushButton::clicked, this, [this] { CopySeedLink(); });
     connect(cbMazeRooms, &QCheckBox::clicked, this, &TConfigPage::OptionClicked);
     connect(cbBlitzMode, &QCheckBox::clicked, this, &TConfigPage::OptionClicked);
     connect(seViewZoom, &QSpinBox::valueChanged, this, &TConfigPage::ZoomChanged);
@@ -94,7 +99,13 @@ void TConfigPage::BuildGameGroup() {
     FGameRows->addLayout(hints, 0, 0);
     FGameRows->addWidget(mGameSeeds, 0, 1);
     FGameRows->addWidget(btnStartSetGame, 1, 0);
-    FGameRows->addWidget(eGameSeed, 1, 1);
+    btnCopySeedLink = Named(new QPushButton(QStringLiteral("Copy Link")), "btnCopySeedLink");
+    btnCopySeedLink->setToolTip(
+        QStringLiteral("Put a link to this seed, with its rooms option, on the clipboard"));
+    auto* seed = new QHBoxLayout;
+    seed->addWidget(eGameSeed, 1);
+    seed->addWidget(btnCopySeedLink);
+    FGameRows->addLayout(seed, 1, 1);
 }
 
 void TConfigPage::BuildOptionsGroup() {
@@ -193,6 +204,24 @@ QString TConfigPage::GameSeed() const {
 
 void TConfigPage::SetGameSeed(const QString& sSeed) {
     eGameSeed->setText(sSeed);
+}
+
+void TConfigPage::SetMazeRooms(bool bRooms) {
+    cbMazeRooms->setChecked(bRooms);
+}
+
+void TConfigPage::CopySeedLink() {
+    const std::string link = FormatSeedLink(GameSeed().toStdString(), MazeRooms());
+    // A seed that no game would take from a link (too long, or with a
+    // control character pasted into it) is said so, not copied.
+    const TSeedLinkRead read = ParseSeedLink(link);
+    if (!read.link) {
+        ShowMessage(this, QMessageBox::Warning,
+                    QStringLiteral("This seed cannot be shared as a link: its link %1.")
+                        .arg(QString::fromLatin1(SeedLinkErrorText(read.error))));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(link));
 }
 
 void TConfigPage::ShowSeeds(const QString& text) {

@@ -36,10 +36,14 @@ class TConfigPage : public QWidget {
 
     QString GameSeed() const;
     void SetGameSeed(const QString& sSeed);
+    // "Copy Link": the link of the seed in the seed box with the rooms
+    // option as ticked, on the clipboard.
+    void CopySeedLink();
     // The seeds list as shown, and where its text cursor stands.
     void ShowSeeds(const QString& text);
     int SeedsCursor() const;
     bool MazeRooms() const;
+    void SetMazeRooms(bool bRooms);
     bool MapWholeLevel() const;
     QString CharacterSetName() const;
     QString ExportName() const;
@@ -79,6 +83,7 @@ class TConfigPage : public QWidget {
     QPushButton* btnNewRandomGame = nullptr;
     QPushButton* btnStartSetGame = nullptr;
     QLineEdit* eGameSeed = nullptr;
+    QPushButton* btnCopySeedLink = nullptr;
     QCheckBox* cbMazeRooms = nullptr;
     QCheckBox* cbBlitzMode = nullptr;
     QSpinBox* seViewZoom = nullptr;

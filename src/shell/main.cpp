@@ -1,22 +1,44 @@
 // Trels: the program entry. The game reads "trelscs.png" and "trelseeds.txt"
 // from the current directory; scripts/run starts it in the player's game folder.
-// A recording named on the command line is played back: trels FILE.
+// A recording named on the command line is played back: trels FILE; a
+// game's link is offered to the player: trels 'trels:?seed=...&rooms=1'.
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
+#include <QUrl>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "files/replace_file.h"
 #include "shell/main_window.h"
 #include "shell/playback.h"
 #include "shell/quit_on_signal.h"
+#include "shell/seed_link_offer.h"
 #include "shell/single_instance.h"
 #include "storage/ini_store.h"
+#include "text/seed_link.h"
 
 int main(int argc, char* argv[]) {
     // The desktop's token for this start, which lets a window take the focus
     // on Wayland: a second start hands it to the game that runs.
     const QString activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    // A link comes from outside (a web page, a chat): it is taken out of the
+    // command line before Qt reads its options there (Qt acts on "-platform"
+    // or "-stylesheet=" wherever they stand, even after "--"), so that
+    // nothing in a link ever becomes an option, nor a recording's file name.
+    // Only the first one counts.
+    const std::vector<std::string> links = trels::TakeSeedLinks(argc, argv);
+    // What a later start hands over: the link written anew once it reads,
+    // or why it does not.
+    QByteArray link;
+    if (!links.empty()) {
+        const trels::TSeedLinkRead read = trels::ParseSeedLink(links.front());
+        link = read.link ? QByteArray::fromStdString(
+                               trels::FormatSeedLink(read.link->seedUtf8, read.link->bRooms))
+                         : QByteArray("!") + trels::SeedLinkErrorName(read.error);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trels"));
     // The installed menu entry's ID: Wayland desktops match the window to the
@@ -35,12 +57,15 @@ int main(int argc, char* argv[]) {
     trels::TSingleInstance instance(
         settingsFile.isEmpty() ? QString() : QFileInfo(settingsFile).absolutePath());
     // A recording named on the command line, by its absolute path: the
-    // running game may have another working folder.
+    // running game may have another working folder. A desktop may name it by
+    // a file: URL, since the menu entry's launcher takes links too.
     const QStringList args = QApplication::arguments();
-    const QString recording =
-        args.size() > 1 ? QFileInfo(args.last()).absoluteFilePath() : QString();
+    QString recording = args.size() > 1 ? args.last() : QString();
+    if (recording.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        recording = QUrl(recording).toLocalFile();
+    if (!recording.isEmpty()) recording = QFileInfo(recording).absoluteFilePath();
     if (!instance.Claim()) {
-        switch (instance.AskRunningToShow(5000, recording, activationToken)) {
+        switch (instance.AskRunningToShow(5000, recording, activationToken, link)) {
         case trels::TSingleInstance::TAnswer::Shown:
             return 0;
         case trels::TSingleInstance::TAnswer::NoAnswer:
@@ -80,8 +105,18 @@ int main(int argc, char* argv[]) {
         if (shown && !trels::TerminationRequested())
             shown->Playback()->Open(file, trels::TPlayback::TOpenAs::Playing);
     };
+    instance.OnLinkRequested = [&shown](const QByteArray& text) {
+        if (shown && !trels::TerminationRequested())
+            trels::OfferLinkedGame(*shown, text.toStdString());
+    };
     if (!recording.isEmpty())
         window.Playback()->Open(recording, trels::TPlayback::TOpenAs::Playing);
+    // Asked once the window shows, after a game that continues at start has
+    // been brought back.
+    if (!link.isEmpty())
+        QTimer::singleShot(0, &window, [&window, link] {
+            if (!trels::TerminationRequested()) trels::OfferLinkedGame(window, link.toStdString());
+        });
     // A signal while its message showed closed the window (and saved); the
     // event loop that would end with the window never ran, and would now
     // run on with none.

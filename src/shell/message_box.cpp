@@ -34,6 +34,8 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
         return FirstButton(buttons);
     }
     QMessageBox box(icon, QStringLiteral("Trels"), text, buttons, parent);
+    // Messages name seeds and files as typed: "<b>" in one is text, never markup.
+    box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -33,6 +33,9 @@ const QByteArray ShownAnswer = QByteArrayLiteral("shown\n");
 const QByteArray UnknownAnswer = QByteArrayLiteral("?\n");
 // "play PATH\n": show, then play the file at PATH (UTF-8, no newline in it).
 const QByteArray PlayRequest = QByteArrayLiteral("play ");
+// "link TEXT\n": show, then offer the game of the link TEXT (printable ASCII),
+// or, for TEXT "!NAME", say why the start could not read its link.
+const QByteArray LinkRequest = QByteArrayLiteral("link ");
 // "token TOKEN\n" before a request: the desktop's activation token of the
 // start that asks. A game from before it answers "?" to this line alone.
 const QByteArray TokenLine = QByteArrayLiteral("token ");
@@ -46,6 +49,12 @@ constexpr int MaxOpenRequests = 16;
 bool IsToken(const QByteArray& token) {
     if (token.isEmpty() || token.size() > TokenMaxLength) return false;
     return std::all_of(token.begin(), token.end(), [](char ch) { return ch > ' ' && ch < 127; });
+}
+
+// The most a link request's line holds; a link is printable ASCII.
+bool IsLinkText(const QByteArray& text) {
+    return !text.isEmpty() && text.size() + LinkRequest.size() + 1 <= RequestMaxLine &&
+           std::all_of(text.begin(), text.end(), [](char ch) { return ch >= ' ' && ch < 127; });
 }
 
 // Sends request to the game listening at address and returns its answer
@@ -261,13 +270,18 @@ void TSingleInstance::RequestClosed() {
 
 void TSingleInstance::Answer(int socket, const QByteArray& line, const QString& token) {
     const bool bPlay = line.startsWith(PlayRequest) && line.endsWith('\n');
-    const bool bShow = line == ShowRequest || bPlay;
+    const QByteArray link = line.startsWith(LinkRequest) && line.endsWith('\n')
+                                ? line.mid(LinkRequest.size()).chopped(1)
+                                : QByteArray();
+    const bool bLink = IsLinkText(link);
+    const bool bShow = line == ShowRequest || bPlay || bLink;
     // The start has its answer before anything is done: opening a file may
     // show a box, and a box may stay up for as long as the player likes.
     SendAll(socket, bShow ? ShownAnswer : UnknownAnswer, QDeadlineTimer(1000));
     if (!bShow) return;
     FWaiting.push_back(
-        {token, bPlay ? QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)) : QString()});
+        {token, bPlay ? QString::fromUtf8(line.mid(PlayRequest.size()).chopped(1)) : QString(),
+         bLink ? link : QByteArray()});
     if (FWaiting.size() == 1 && !bHandling)
         QTimer::singleShot(0, this, [this] { HandleWaiting(); });
 }
@@ -282,15 +296,18 @@ void TSingleInstance::HandleWaiting() {
         FWaiting.pop_front();
         if (OnShowRequested) OnShowRequested(request.token);
         if (!request.file.isEmpty() && OnOpenRequested) OnOpenRequested(request.file);
+        if (!request.link.isEmpty() && OnLinkRequested) OnLinkRequested(request.link);
     }
     bHandling = false;
 }
 
 TSingleInstance::TAnswer TSingleInstance::AskRunningToShow(int timeoutMilliseconds,
                                                            const QString& file,
-                                                           const QString& activationToken) {
+                                                           const QString& activationToken,
+                                                           const QByteArray& link) {
     const QByteArray path = file.toUtf8();
-    const QByteArray request = file.isEmpty() || path.contains('\n') ||
+    const QByteArray request = IsLinkText(link) ? LinkRequest + link + '\n'
+                               : file.isEmpty() || path.contains('\n') ||
                                        path.size() + PlayRequest.size() + 1 > RequestMaxLine
                                    ? ShowRequest
                                    : PlayRequest + path + '\n';
@@ -304,13 +321,19 @@ TSingleInstance::TAnswer TSingleInstance::AskRunningToShow(int timeoutMillisecon
                : bReached            ? TAnswer::NoAnswer
                                      : TAnswer::NotReached;
     };
-    if (IsToken(token)) {
-        const QByteArray answer =
-            Ask(address, TokenLine + token + '\n' + request, deadline, bReached);
-        if (answer != UnknownAnswer) return told(answer);
-        // A game from before tokens: asked again without, it still shows.
-    }
-    return told(Ask(address, request, deadline, bReached));
+    const auto ask = [&](const QByteArray& what) {
+        if (IsToken(token)) {
+            const QByteArray answer =
+                Ask(address, TokenLine + token + '\n' + what, deadline, bReached);
+            if (answer != UnknownAnswer) return answer;
+            // A game from before tokens: asked again without, it still shows.
+        }
+        return Ask(address, what, deadline, bReached);
+    };
+    const QByteArray answer = ask(request);
+    // A game from before links still shows its window.
+    if (answer == UnknownAnswer && request.startsWith(LinkRequest)) return told(ask(ShowRequest));
+    return told(answer);
 }
 
 void TSingleInstance::BringToFront(QWidget* window, const QString& activationToken) {

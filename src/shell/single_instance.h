@@ -42,9 +42,12 @@ class TSingleInstance : public QObject {
     // window to the front, and to play the recording at the absolute path
     // file when one is given, and waits for its answer. activationToken: the
     // one the desktop gave this start (on Wayland only the compositor moves
-    // the focus, and only for such a token).
+    // the focus, and only for such a token). link: a game's link to offer
+    // the player in place of the file (printable ASCII), or "!" and the name
+    // of the reason why this start's link could not be read.
     TAnswer AskRunningToShow(int timeoutMilliseconds = 5000, const QString& file = QString(),
-                             const QString& activationToken = QString());
+                             const QString& activationToken = QString(),
+                             const QByteArray& link = QByteArray());
 
     // Called in the running game when a later start asks for its window, with
     // that start's activation token (empty when it had none), then with the
@@ -53,6 +56,9 @@ class TSingleInstance : public QObject {
     // a box waits until it returns.
     std::function<void(const QString& activationToken)> OnShowRequested;
     std::function<void(const QString& file)> OnOpenRequested;
+    // Then with the link it handed over, if any, as it came: the running
+    // game reads it again.
+    std::function<void(const QByteArray& link)> OnLinkRequested;
 
     // The name of the socket for this folder.
     static QString ServerName(const QString& folder);
@@ -80,6 +86,7 @@ class TSingleInstance : public QObject {
     struct TWaiting {
         QString token;
         QString file;
+        QByteArray link;
     };
 
     QString FFolder;

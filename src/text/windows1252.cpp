@@ -39,52 +39,45 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 } // namespace
 
+bool ReadUtf8(std::string_view utf8, std::size_t& i, char32_t& cp) {
+    const auto b0 = static_cast<std::uint8_t>(utf8[i]);
+    int extra = 0;
+    if (b0 < 0x80) {
+        cp = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else {
+        ++i; // a stray continuation byte or an invalid lead byte
+        return false;
+    }
+    for (std::size_t j = 1; j <= static_cast<std::size_t>(extra); ++j) {
+        if (i + j >= utf8.size() || (static_cast<std::uint8_t>(utf8[i + j]) & 0xC0) != 0x80) {
+            i += j;
+            return false;
+        }
+        cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + j]) & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    const bool overlong =
+        (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
+    return !overlong && !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF;
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto b0 = static_cast<std::uint8_t>(utf8[i]);
-        int extra = 0;
         char32_t cp = 0;
-        if (b0 < 0x80) {
-            cp = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b0 & 0x1F;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b0 & 0x0F;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b0 & 0x07;
-        } else {
-            out += '?'; // a stray continuation byte or an invalid lead byte
-            ++i;
-            continue;
-        }
-        std::size_t j = 1;
-        bool ok = true;
-        for (; j <= static_cast<std::size_t>(extra); ++j) {
-            if (i + j >= utf8.size() || (static_cast<std::uint8_t>(utf8[i + j]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + j]) & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            i += j;
-            continue;
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        const bool overlong =
-            (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            out += '?';
-        else
-            out += CodePointToAnsi(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        out += ReadUtf8(utf8, i, cp) ? CodePointToAnsi(cp) : '?';
     }
     return out;
 }

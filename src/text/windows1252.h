@@ -16,4 +16,10 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // value, so every byte string survives a round trip.
 std::string AnsiToUtf8(std::string_view ansi);
 
+// Reads the UTF-8 character at utf8[i] (i < utf8.size()) into cp and moves i
+// past it. False for a malformed one (a stray or truncated sequence, an
+// overlong form, a surrogate, a value past U+10FFFF); i then stands after
+// the bytes that were taken for it.
+bool ReadUtf8(std::string_view utf8, std::size_t& i, char32_t& cp);
+
 } // namespace trels

@@ -5,7 +5,8 @@
 # icons that are the 16 px art in whole-pixel blocks. Then the installed
 # launcher, started from an unrelated folder under Xvfb with fresh XDG
 # folders, makes the game folder, stocks it with the shipped sheet and shows
-# the maze; a second start leaves the player's own sheet alone.
+# the maze; a second start leaves the player's own sheet alone; and xdg-open
+# of a game's link finds the menu entry and starts that seed once asked.
 # Usage: install_test.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build="$(realpath "$1")"; version="$2"; id="$3"
@@ -17,6 +18,10 @@ done
 source "$(dirname "$0")/appstream.bash"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# What a desktop opens a link with.
+for tool in update-desktop-database xdg-open openbox; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup --test)"; exit 77; }
+done
 
 DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
 usr="$work/dest/usr"
@@ -29,9 +34,10 @@ done
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate "${appstream_args[@]}" "$usr/share/metainfo/$id.metainfo.xml" ||
   fail "appstreamcli validate"
-grep -qx "Exec=trels %f" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
-grep -qx "MimeType=application/x-trels-recording;" "$usr/share/applications/$id.desktop" ||
-  fail "the menu entry does not open recordings"
+# %u: a recording (as a path or a file: URL) or a game's link.
+grep -qx "Exec=trels %u" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start trels"
+grep -qx "MimeType=application/x-trels-recording;x-scheme-handler/trels;" \
+  "$usr/share/applications/$id.desktop" || fail "the menu entry does not open recordings and links"
 # The recordings' type: the database built from it knows a recording by its
 # name and by its first line.
 mime="$work/mime"
@@ -125,4 +131,54 @@ TRELS_FILE=walk.trelsrec start_launcher "$work/elsewhere" -u XDG_DATA_HOME HOME=
   XDG_CONFIG_HOME="$work/config"
 grep -q "playing walk.trelsrec" "$work/shot.png.title" ||
   fail "the launcher did not pass the recording on: $(cat "$work/shot.png.title")"
+# The menu entry takes links (%u), so a desktop may name a recording by its
+# file: URL; it plays all the same.
+TRELS_FILE="file://$work/elsewhere/walk.trelsrec" start_launcher "$work/elsewhere" \
+  -u XDG_DATA_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+grep -q "playing walk.trelsrec" "$work/shot.png.title" ||
+  fail "a recording's file: URL did not play: $(cat "$work/shot.png.title")"
+
+# xdg-open of a link, as a web browser hands it on: the desktop's tools find
+# the installed menu entry as the handler of the scheme, the launcher starts
+# the game, and once its window shows it asks; Yes starts the seed.
+update-desktop-database "$usr/share/applications"
+mkdir -m 700 "$work/run"
+link='trels:?seed=Linked%20From%20A%20Page&rooms=0'
+# A file of the link's name where it is opened is no reason to take the link
+# for a file.
+cp "$work/elsewhere/walk.trelsrec" "$work/elsewhere/$link"
+grep -q "x-scheme-handler/trels=$id.desktop" "$usr/share/applications/mimeinfo.cache" ||
+  fail "the menu entry is not the handler of trels: links"
+cat >"$work/open.sh" <<'SESSION'
+set -euo pipefail
+usr="$1"; link="$2"; shift 2
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 1
+env "$@" PATH="$usr/bin:$PATH" XDG_DATA_DIRS="$usr/share:/usr/share" xdg-open "$link" &
+window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)" || true
+[ -n "$window" ] || { echo "no game window appeared"; exit 1; }
+box=
+for _ in $(seq 1 100); do
+  box="$(xdotool search --onlyvisible --name '^Trels$' | head -n 1)" && [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || { echo "no question for the link"; exit 1; }
+sleep 0.3
+xdotool windowactivate --sync "$box" key Return
+for _ in $(seq 1 50); do
+  [ "$(xdotool getwindowname "$window")" = "Trels - [Linked From A Page]" ] && break
+  sleep 0.1
+done
+xdotool getwindowname "$window"
+kill -TERM "$(xdotool getwindowpid "$window")"
+kill "$wm"
+SESSION
+title="$(cd "$work/elsewhere" && xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/open.sh" "$usr" \
+  "$link" HOME="$work/home" XDG_DATA_HOME="$work/data" \
+  XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" | tail -n 1)"
+[ "$title" = "Trels - [Linked From A Page]" ] || fail "xdg-open of a link did not start its seed: $title"
+sleep 1
+grep -qx "rooms 0" "$(ls -t "$work"/data/trels/recordings/*.trelsrec | head -n 1)" ||
+  fail "the linked game was not played without rooms"
 echo "install test passed"

@@ -1,6 +1,7 @@
 // A later start asking the running game for its window, over the real local
-// socket: the file and the desktop's activation token reach the running game,
-// a running game from before tokens still shows its window, the start has its
+// socket: the file, the game's link and the desktop's activation token reach
+// the running game, a running game from before tokens or links still shows
+// its window, the start has its
 // answer before the game does anything that may show a box, the socket lies
 // where no other user can get in its way, and a flood of connections costs
 // the game a bounded number of descriptors.
@@ -106,6 +107,7 @@ class SingleInstanceTest : public QObject {
     void initTestCase();
     void requestReachesTheRunningGame_data();
     void requestReachesTheRunningGame();
+    void gameFromBeforeTokensStillShows_data();
     void gameFromBeforeTokensStillShows();
     void startHasItsAnswerBeforeTheFileIsOpened();
     void socketLiesInAPrivateFolder_data();
@@ -127,28 +129,46 @@ void SingleInstanceTest::requestReachesTheRunningGame_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("tokenSeen");
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QByteArray>("linkSeen");
     QTest::newRow("show") << ""
                           << ""
-                          << "";
+                          << "" << QByteArray() << QByteArray();
     QTest::newRow("show with a token") << ""
                                        << "1ccba683b250f52b"
-                                       << "1ccba683b250f52b";
-    QTest::newRow("play with a token") << "/games/a b.trelsrec"
-                                       << "gnome-shell/Trels/2941-3-host_TIME131"
-                                       << "gnome-shell/Trels/2941-3-host_TIME131";
+                                       << "1ccba683b250f52b" << QByteArray() << QByteArray();
+    QTest::newRow("play with a token")
+        << "/games/a b.trelsrec"
+        << "gnome-shell/Trels/2941-3-host_TIME131"
+        << "gnome-shell/Trels/2941-3-host_TIME131" << QByteArray() << QByteArray();
     // Not a token: never handed on, and the request still holds.
     QTest::newRow("token with a space") << "/games/x.trelsrec"
                                         << "a b"
-                                        << "";
+                                        << "" << QByteArray() << QByteArray();
     QTest::newRow("token with a break") << ""
                                         << "a\nplay /etc/passwd"
-                                        << "";
+                                        << "" << QByteArray() << QByteArray();
+    QTest::newRow("link") << ""
+                          << ""
+                          << "" << QByteArray("trels:?seed=a%20b&rooms=0")
+                          << QByteArray("trels:?seed=a%20b&rooms=0");
+    QTest::newRow("link with a token")
+        << ""
+        << "1ccba683"
+        << "1ccba683" << QByteArray("!too-long") << QByteArray("!too-long");
+    // A link that cannot pass as one line is never half handed on.
+    QTest::newRow("link with a break")
+        << ""
+        << ""
+        << "" << QByteArray("trels:?seed=a\nplay /etc/passwd") << QByteArray();
 }
 
 void SingleInstanceTest::requestReachesTheRunningGame() {
     QFETCH(QString, file);
     QFETCH(QString, token);
     QFETCH(QString, tokenSeen);
+    QFETCH(QByteArray, link);
+    QFETCH(QByteArray, linkSeen);
     QTemporaryDir folder;
     TSingleInstance running(folder.path());
     QVERIFY(running.Claim());
@@ -160,13 +180,15 @@ void SingleInstanceTest::requestReachesTheRunningGame() {
         seenToken = t;
     };
     running.OnOpenRequested = [&](const QString& f) { opened << f; };
+    QList<QByteArray> links;
+    running.OnLinkRequested = [&](const QByteArray& l) { links << l; };
 
     TSingleInstance later(folder.path());
     QVERIFY(!later.Claim());
     // The later start waits for its answer, as a process of its own would.
     std::atomic<int> answer{-1};
     std::unique_ptr<QThread> asking(QThread::create([&] {
-        answer = later.AskRunningToShow(5000, file, token) == TSingleInstance::TAnswer::Shown;
+        answer = later.AskRunningToShow(5000, file, token, link) == TSingleInstance::TAnswer::Shown;
     }));
     asking->start();
     QTRY_VERIFY_WITH_TIMEOUT(answer != -1, 6000);
@@ -175,22 +197,34 @@ void SingleInstanceTest::requestReachesTheRunningGame() {
     QCOMPARE(shows, 1);
     QCOMPARE(seenToken, tokenSeen);
     QCOMPARE(opened, file.isEmpty() ? QStringList{} : QStringList{file});
+    QCOMPARE(links, linkSeen.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{linkSeen});
+}
+
+void SingleInstanceTest::gameFromBeforeTokensStillShows_data() {
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QStringList>("requests");
+    QTest::newRow("show") << QByteArray() << QStringList{"token 1ccba683\n", "show\n"};
+    QTest::newRow("link") << QByteArray("trels:?seed=a&rooms=1")
+                          << QStringList{"token 1ccba683\n", "link trels:?seed=a&rooms=1\n",
+                                         "token 1ccba683\n", "show\n"};
 }
 
 void SingleInstanceTest::gameFromBeforeTokensStillShows() {
+    QFETCH(QByteArray, link);
+    QFETCH(QStringList, requests);
     // What an older game answers: "shown" to "show", "?" to anything else.
     QTemporaryDir folder;
     const QString name = TSingleInstance::SocketPath(folder.path());
-    QStringList requests;
+    QStringList seen;
     std::unique_ptr<QThread> older(QThread::create([&] {
         QLocalServer server;
         if (!server.listen(name)) return;
-        for (int i = 0; i < 2 && server.waitForNewConnection(5000); ++i) {
+        for (int i = 0; i < 4 && server.waitForNewConnection(5000); ++i) {
             QLocalSocket* socket = server.nextPendingConnection();
             while (!socket->canReadLine() && socket->waitForReadyRead(5000)) {
             }
             const QByteArray line = socket->readLine(4096);
-            requests << QString::fromLatin1(line);
+            seen << QString::fromLatin1(line);
             socket->write(line == "show\n" ? "shown\n" : "?\n");
             socket->waitForBytesWritten(5000);
             socket->disconnectFromServer();
@@ -200,11 +234,11 @@ void SingleInstanceTest::gameFromBeforeTokensStillShows() {
     older->start();
     QTest::qWait(100); // listening
     TSingleInstance later(folder.path());
-    const bool bShown = later.AskRunningToShow(5000, QString(), QStringLiteral("1ccba683")) ==
+    const bool bShown = later.AskRunningToShow(5000, QString(), QStringLiteral("1ccba683"), link) ==
                         TSingleInstance::TAnswer::Shown;
     older->wait();
     QVERIFY(bShown);
-    QCOMPARE(requests, (QStringList{"token 1ccba683\n", "show\n"}));
+    QCOMPARE(seen, requests);
 }
 
 // Opening a handed file may show a box, whose event loop runs for as long as
