@@ -19,6 +19,14 @@ QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
     }
     return QMessageBox::NoButton;
 }
+
+// What a box answers when no one can be asked: the answer that does nothing
+// (No, Cancel) where it offers one, since nobody agreed to anything.
+QMessageBox::StandardButton UnaskedAnswer(QMessageBox::StandardButtons buttons) {
+    for (const auto button : {QMessageBox::No, QMessageBox::Cancel})
+        if (buttons.testFlag(button)) return button;
+    return FirstButton(buttons);
+}
 } // namespace
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
@@ -31,7 +39,7 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
         // Nobody is there to click: the session is ending or someone sent a
         // kill. Waiting on a box would keep the game from ever ending.
         std::fprintf(stderr, "trels: %s\n", qPrintable(text));
-        return FirstButton(buttons);
+        return UnaskedAnswer(buttons);
     }
     QMessageBox box(icon, QStringLiteral("Trels"), text, buttons, parent);
     // Messages name seeds and files as typed: "<b>" in one is text, never markup.

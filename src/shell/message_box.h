@@ -10,8 +10,9 @@ namespace trels {
 // Shows a modal box with the given icon and buttons and returns the button that
 // closed it. While recording, stores the text and returns the first button.
 // Once a termination signal has come (see quit_on_signal.h), the text goes to
-// standard error instead and the first button is returned at once: a game
-// told to quit never waits on a box.
+// standard error instead and No or Cancel (where offered; else the first
+// button) is returned at once: a game told to quit never waits on a box, and
+// nothing is done that nobody agreed to.
 QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
                                         const QString& text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);

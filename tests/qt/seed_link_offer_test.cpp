@@ -155,6 +155,27 @@ class SeedLinkOfferTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("trels:?seed=Case%20Nightmare%20Green%20%26%20more&rooms=0"));
     }
+
+    // Last: once there is no one to ask, it stays so for the process. A
+    // link that comes then starts nothing (it was never agreed to), and the
+    // question goes to standard error.
+    void aLinkWhenNoOneCanBeAskedStartsNothing() {
+        auto w = OpenTestWindow(TTestTick::ByHand);
+        QVERIFY(w);
+        const TGameShown before = Shown(*w);
+        RecordMessagesInstead(false);
+        NoOneToAsk();
+        OfferLinkedGame(*w, "trels:?seed=Unasked&rooms=0");
+        QVERIFY(Shown(*w) == before);
+        QCOMPARE(ShowMessage(w.get(), QMessageBox::Question, QStringLiteral("Replace?"),
+                             QMessageBox::Yes | QMessageBox::No),
+                 QMessageBox::No);
+        QCOMPARE(ShowMessage(w.get(), QMessageBox::Critical, QStringLiteral("Missing"),
+                             QMessageBox::Ok | QMessageBox::Cancel),
+                 QMessageBox::Cancel);
+        QCOMPARE(ShowMessage(w.get(), QMessageBox::Warning, QStringLiteral("Told")),
+                 QMessageBox::Ok);
+    }
 };
 
 QTEST_MAIN(SeedLinkOfferTest)
