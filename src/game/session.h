@@ -25,14 +25,16 @@
 namespace trels {
 
 // All that a game tells the window around it: a map position drawn inside
-// the view, the whole view to show again once it has moved, and the
-// player's magic. This base is the null observer, which ignores all three:
-// a session without a window (a tool, a test) tells it.
+// the view, the whole view to show again once it has moved, the player's
+// magic, and a treasure or potion that the run's figures have just counted
+// (with the new count). This base is the null observer, which ignores them
+// all: a session without a window (a tool, a test) tells it.
 struct TGameObserver {
     virtual ~TGameObserver() = default;
     virtual void DrawChar(int /*vx*/, int /*vy*/, unsigned /*c*/) {}
     virtual void ViewMoved() {}
     virtual void ShowMagic(int /*value*/) {}
+    virtual void ItemCounted(bool /*bTreasure*/, std::uint32_t /*count*/) {}
 };
 
 class TGameSession final : public MapView, public GameOptions, public MagicGauge, public ItemLog {
@@ -97,9 +99,16 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // Aims the view at the player (when there is one), then eases one step.
     void RecentreView(bool bInX, bool bInY) override;
 
-    // ItemLog: what the player takes and drops goes into the run's figures.
+    // ItemLog: what the player takes and drops goes into the run's figures;
+    // what they count is told to the observer.
     void ItemTaken(int x, int y, unsigned code, unsigned left) override {
+        const std::uint32_t treasures = FTally.treasures;
+        const std::uint32_t potions = FTally.potions;
         FTally.Taken(x, y, code, left);
+        if (FTally.treasures != treasures)
+            FObserver->ItemCounted(true, FTally.treasures);
+        else if (FTally.potions != potions)
+            FObserver->ItemCounted(false, FTally.potions);
     }
     void ItemDropped(int x, int y, unsigned /*code*/) override { FTally.Dropped(x, y); }
 

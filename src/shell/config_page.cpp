@@ -64,6 +64,7 @@ TConfigPage::TConfigPage() {
     mGameSeeds->OnDblClick = [this] { emit SeedDblClicked(); };
     connect(btnNewRandomGame, &QPushButton::clicked, this, &TConfigPage::NewRandomGame);
     connect(btnStartSetGame, &QPushButton::clicked, this, &TConfigPage::StartSetGame);
+    connect(btnTodaysGame, &QPushButton::clicked, this, &TConfigPage::TodaysGame);
     // Enter in the seed box starts the typed seed, as the button beside it does.
     connect(eGameSeed, &QLineEdit::returnPressed, this, &TConfigPage::StartSetGame);
     connect(btnCopySeedLink, &QPushButton::clicked, this, [this] { CopySeedLink(); });
@@ -88,6 +89,9 @@ void TConfigPage::BuildGameGroup() {
         Named(new QPushButton(QStringLiteral("Start Random Game")), "btnNewRandomGame");
     btnStartSetGame =
         Named(new QPushButton(QStringLiteral("Start This Game ->")), "btnStartSetGame");
+    btnTodaysGame = Named(new QPushButton(QStringLiteral("Today's Game")), "btnTodaysGame");
+    btnTodaysGame->setToolTip(
+        QStringLiteral("The same world for every player today: the day's seed, with rooms"));
     eGameSeed = NamedEdit("eGameSeed", "Case Nightmare Green");
     eGameSeed->setMinimumWidth(SeedsMemoWidth);
     FGameRows = new QGridLayout(GroupBox3);
@@ -96,6 +100,7 @@ void TConfigPage::BuildGameGroup() {
     hints->addWidget(new QLabel(QStringLiteral("Dbl-Click to restart a game:")));
     hints->addStretch(1);
     hints->addWidget(btnNewRandomGame);
+    hints->addWidget(btnTodaysGame);
     FGameRows->addLayout(hints, 0, 0);
     FGameRows->addWidget(mGameSeeds, 0, 1);
     FGameRows->addWidget(btnStartSetGame, 1, 0);

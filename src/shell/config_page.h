@@ -58,6 +58,8 @@ class TConfigPage : public QWidget {
   signals:
     void StartSetGame();
     void NewRandomGame();
+    // "Today's Game": the day's seed, with rooms.
+    void TodaysGame();
     void SeedClicked();
     void SeedDblClicked();
     // Either option box clicked; nothing follows from it until the next start.
@@ -82,6 +84,7 @@ class TConfigPage : public QWidget {
     TMemo* mGameSeeds = nullptr;
     QPushButton* btnNewRandomGame = nullptr;
     QPushButton* btnStartSetGame = nullptr;
+    QPushButton* btnTodaysGame = nullptr;
     QLineEdit* eGameSeed = nullptr;
     QPushButton* btnCopySeedLink = nullptr;
     QCheckBox* cbMazeRooms = nullptr;

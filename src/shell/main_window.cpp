@@ -45,6 +45,9 @@ constexpr int kSaveUnpaintedAfterMs = 500;
 // How long a new window's game waits after its first frame for the window to
 // be given the keys.
 constexpr qint64 kFirstTickWaitMs = 500;
+// The strip's figures are shown again at most this often while nothing is
+// counted.
+constexpr qint64 kFiguresEveryMs = 250;
 
 } // namespace
 
@@ -104,6 +107,10 @@ void TMain::ShowGameSeed(const QString& sSeed, const QString& sPlaying) {
     setWindowTitle(caption);
 }
 
+QString DailySeed(const QDateTime& at) {
+    return QStringLiteral("Daily ") + at.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 void TMain::StartGame(const QString& sSeed) {
     ShowGameSeed(sSeed);
     if (pcMain->currentIndex() != pgMaze) {
@@ -122,6 +129,8 @@ void TMain::StartGame(const QString& sSeed) {
     FPlayback->ReleaseView();
     FMazeView->RedrawView();
     FormResize();
+    ForgetTaken();
+    ShowRunFigures(true);
 }
 
 // Every page lies in the same stack at the same size, so switching pages
@@ -173,6 +182,7 @@ void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
         FClock->Tick();
     FMazeView->PaintDirty();
+    ShowRunFigures(false);
 }
 
 void TMain::PauseTicks() {
@@ -248,6 +258,30 @@ void TMain::ReportFailedSave(bool bReport, const QString& message) {
 
 void TMain::ShowMagic(int value) {
     gbStatus->ShowMagic(value);
+}
+
+void TMain::ShowRunFigures(bool bNow) {
+    const std::uint64_t tick = FSession.TickCount();
+    // Played past its time, or a seek went back before it.
+    const bool bTakenDone = FTakenUntil != 0 && (tick >= FTakenUntil || tick < FTakenFrom);
+    if (!bNow && !bTakenDone && FFiguresShown.isValid() &&
+        FFiguresShown.elapsed() < kFiguresEveryMs)
+        return;
+    if (bTakenDone) ForgetTaken();
+    FFiguresShown.start();
+    gbStatus->ShowFigures(FSession.Figures());
+}
+
+void TMain::ShowTaken(bool bTreasure, std::uint32_t count) {
+    FTakenFrom = FSession.TickCount();
+    FTakenUntil = FTakenFrom + TakenShownTicks;
+    gbStatus->ShowTaken(bTreasure, count);
+    ShowRunFigures(true);
+}
+
+void TMain::ForgetTaken() {
+    FTakenFrom = FTakenUntil = 0;
+    gbStatus->HideTaken();
 }
 
 void TMain::MazeViewPainted() {
@@ -358,6 +392,13 @@ void TMain::btnNewRandomGameClick() {
     TGameRandom clockRandom;
     const std::uint32_t n = GameRandomFromClock(clockRandom);
     tsConfig->SetGameSeed(QString::fromStdString(MakeGameName(n)));
+    btnStartSetGameClick();
+}
+
+void TMain::btnTodaysGameClick() {
+    // Started as any seed typed into the box, rooms on.
+    tsConfig->SetGameSeed(DailySeed(FDailyClock()));
+    tsConfig->SetMazeRooms(true);
     btnStartSetGameClick();
 }
 

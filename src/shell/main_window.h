@@ -1,10 +1,12 @@
 #pragma once
 // The game window: four pages above a status strip, the 10 ms game tick, the
 // maze view, the seeds list and the debug page.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "controls/key_bindings.h"
@@ -34,6 +36,12 @@ class TStatusStrip;
 
 constexpr int ViewMinGlyphs = 7;
 constexpr int TickMilliseconds = 10;
+// How long the status strip says what was just taken: three seconds of play.
+constexpr std::uint64_t TakenShownTicks = 300;
+
+// The seed of "Today's Game" at an instant: the same for every player on
+// Earth on the same UTC day, "Daily YYYY-MM-DD".
+QString DailySeed(const QDateTime& at);
 
 // The game itself is the session's, which the window owns: the window starts
 // it, ticks it with the controls its keys drive and feeds it the view's size;
@@ -69,6 +77,15 @@ class TMain : public QWidget {
 
     // The player's magic on the status strip.
     void ShowMagic(int value);
+    // The run's figures on the status strip: at once, or when a few times a
+    // second is due (or what was just taken is to go); cheap when not due.
+    void ShowRunFigures(bool bNow);
+    // A treasure or potion just counted: shown on the strip for a few
+    // seconds of play. ForgetTaken takes it away at once.
+    void ShowTaken(bool bTreasure, std::uint32_t count);
+    void ForgetTaken();
+    // Where "Today's Game" learns the time (the clock unless a test says).
+    void SetDailyClock(std::function<QDateTime()> now) { FDailyClock = std::move(now); }
 
     // Handlers, named after their control and event.
     // Runs the ticks that fell due since the last firing, then paints.
@@ -100,6 +117,7 @@ class TMain : public QWidget {
     void mGameSeedsDblClick();
     void btnStartSetGameClick();
     void btnNewRandomGameClick();
+    void btnTodaysGameClick();
     void cbMazeRoomsClick() {}
     void btnExportCSClick();
     void Button1Click();
@@ -214,6 +232,12 @@ class TMain : public QWidget {
     TGameClock* FClock = nullptr;
     // Where each game's looks seed comes from.
     TGeneralRandom FGeneralRandom;
+    // The strip's figures: when they were last shown, and the ticks between
+    // which it says what was just taken (none when FTakenUntil is 0).
+    QElapsedTimer FFiguresShown;
+    std::uint64_t FTakenFrom = 0;
+    std::uint64_t FTakenUntil = 0;
+    std::function<QDateTime()> FDailyClock = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
 // The one game window, set before its creation handler runs.

@@ -126,12 +126,15 @@ void TMain::ConnectHandlers() {
     connect(tsConfig, &TConfigPage::SeedDblClicked, this, [this] { mGameSeedsDblClick(); });
     connect(tsConfig, &TConfigPage::NewRandomGame, this, [this] { btnNewRandomGameClick(); });
     connect(tsConfig, &TConfigPage::StartSetGame, this, [this] { btnStartSetGameClick(); });
+    connect(tsConfig, &TConfigPage::TodaysGame, this, [this] { btnTodaysGameClick(); });
     connect(tsConfig, &TConfigPage::OptionClicked, this, [this] { cbMazeRoomsClick(); });
     connect(tsConfig, &TConfigPage::ZoomChanged, this, [this] { seViewZoomChange(); });
     connect(FMazeView, &TMazeView::ZoomStepped, this,
             [this](int steps) { tsConfig->SetZoom(tsConfig->Zoom() + steps); });
     connect(FMazeView, &TMazeView::ScreenChanged, this, [this] { FormResize(); });
     connect(FMazeView, &TMazeView::MagicShown, this, [this](int value) { ShowMagic(value); });
+    connect(FMazeView, &TMazeView::ItemCountShown, this,
+            [this](bool bTreasure, quint32 count) { ShowTaken(bTreasure, count); });
     connect(FMazeView, &TMazeView::Painted, this, [this] { MazeViewPainted(); });
     connect(tsConfig, &TConfigPage::ExportCharacterSet, this, [this] { btnExportCSClick(); });
     connect(tsConfig, &TConfigPage::LoadCharacterSet, this, [this] { Button1Click(); });

@@ -148,6 +148,11 @@ void TMazeView::ShowMagic(int value) {
     emit MagicShown(value);
 }
 
+void TMazeView::ItemCounted(bool bTreasure, std::uint32_t count) {
+    if (FHolds > 0) return;
+    emit ItemCountShown(bTreasure, count);
+}
+
 void TMazeView::HoldDrawing() {
     if (FHolds++ == 0) FDrawColumns = FDrawRows = 0;
 }

@@ -65,6 +65,7 @@ class TMazeView : public QObject, public TGameObserver {
     void DrawChar(int vx, int vy, unsigned c) override;
     void ViewMoved() override;
     void ShowMagic(int value) override;
+    void ItemCounted(bool bTreasure, std::uint32_t count) override;
 
     // While one is held, nothing the game shows reaches the view: a batch of
     // ticks, a seek or a view resized by a recording costs no drawing, and
@@ -88,6 +89,8 @@ class TMazeView : public QObject, public TGameObserver {
     void ScreenChanged();
     // The game's magic, for the status strip.
     void MagicShown(int value);
+    // A treasure or potion just counted, with the new count, for the strip.
+    void ItemCountShown(bool bTreasure, quint32 count);
     // The view has been painted.
     void Painted();
 

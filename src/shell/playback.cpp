@@ -294,7 +294,7 @@ std::uint64_t TPlayback::CurrentTick() const {
     return FReplay ? FReplay->Tick() : 0;
 }
 
-void TPlayback::Run(const std::function<void()>& steps) {
+void TPlayback::Run(const std::function<void()>& steps, bool bFiguresNow) {
     {
         // Drawing waits for the whole batch: a seek draws nothing of the
         // ticks it passes, and a view resized by the recording gets its new
@@ -304,6 +304,9 @@ void TPlayback::Run(const std::function<void()>& steps) {
         steps();
     }
     if (const TPlayer* player = FWindow->Session().Player()) FWindow->ShowMagic(player->Magic());
+    // The recording's figures at the tick shown: at once after a step or a
+    // seek, a few times a second while it plays.
+    FWindow->ShowRunFigures(bFiguresNow);
     ShowPosition();
     TellFailure();
 }
@@ -341,19 +344,21 @@ bool TPlayback::Tick() {
     const TSpeed& speed = kSpeeds[FSpeed];
     if (++FSubTick < speed.every) return true;
     FSubTick = 0;
-    Run([&] {
-        if (speed.steps > 0) {
-            for (int i = 0; i < speed.steps && FReplay->Step(); ++i) {
+    Run(
+        [&] {
+            if (speed.steps > 0) {
+                for (int i = 0; i < speed.steps && FReplay->Step(); ++i) {
+                }
+                return;
             }
-            return;
-        }
-        // As fast as it goes: what fits into most of one window tick.
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < TickMilliseconds * 8 / 10)
-            for (int i = 0; i < 64; ++i)
-                if (!FReplay->Step()) return;
-    });
+            // As fast as it goes: what fits into most of one window tick.
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < TickMilliseconds * 8 / 10)
+                for (int i = 0; i < 64; ++i)
+                    if (!FReplay->Step()) return;
+        },
+        false);
     // The end stops on its last frame.
     if (FReplay->AtEnd()) {
         bPaused = true;

@@ -95,8 +95,9 @@ class TPlayback : public QObject {
     void BuildConfigControls(TConfigPage& config);
     // The slider's range and steps and the tick's room, for the recording.
     void ShowLength();
-    // Steps with the view's drawing held back, then shows the result.
-    void Run(const std::function<void()>& steps);
+    // Steps with the view's drawing held back, then shows the result (the
+    // run's figures at once, or when they are due).
+    void Run(const std::function<void()>& steps, bool bFiguresNow = true);
     void ShowPosition();
     void TellFailure();
     void Close();

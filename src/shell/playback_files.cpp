@@ -136,6 +136,7 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
             bStartPending || (FRecorder->Recording() && FWindow->Session().TickCount() > 0);
     FRecorder->Stop();
     FReplay = std::move(replay);
+    FWindow->ForgetTaken(); // what the game before took is not the recording's
     FPath = path;
     bPaused = true;
     bFailureTold = false;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "actors/thing.h"
+#include "game/run_figures.h"
 
 namespace trels {
 
@@ -29,7 +30,36 @@ QProgressBar* Gauge(const char* name, int maximum, int value) {
     return bar;
 }
 
+constexpr std::uint64_t TicksPerSecond = 100;
+
+QString PlayedTime(std::uint64_t ticks) {
+    const std::uint64_t seconds = ticks / TicksPerSecond;
+    const auto two = [](std::uint64_t n) {
+        return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+    };
+    if (seconds < 3600) return QStringLiteral("%1:%2").arg(seconds / 60).arg(two(seconds % 60));
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(two(seconds / 60 % 60))
+        .arg(two(seconds % 60));
+}
+
 } // namespace
+
+QString RunFiguresLine(const TRunFigures& f) {
+    const std::uint32_t share = ExploredPerTenThousand(f);
+    return QStringLiteral("Time %1   Treasure %2   Potions %3   Explored %4.%5%")
+        .arg(PlayedTime(f.ticks))
+        .arg(f.treasures)
+        .arg(f.potions)
+        .arg(share / 100)
+        .arg(share % 100, 2, 10, QChar(u'0'));
+}
+
+QString TakenLine(bool bTreasure, std::uint32_t count) {
+    return (bTreasure ? QStringLiteral("Treasure taken (%1)") : QStringLiteral("Potion taken (%1)"))
+        .arg(count);
+}
 
 TStatusStrip::TStatusStrip() : QGroupBox(QStringLiteral("Status")) {
     setObjectName(QStringLiteral("gbStatus"));
@@ -41,6 +71,14 @@ TStatusStrip::TStatusStrip() : QGroupBox(QStringLiteral("Status")) {
     row->addSpacing(GaugeHeight);
     row->addWidget(new QLabel(QStringLiteral("Magic:")));
     row->addWidget(pbMagic, 1);
+    row->addSpacing(GaugeHeight);
+    lRunFigures = new QLabel;
+    lRunFigures->setObjectName(QStringLiteral("lRunFigures"));
+    row->addWidget(lRunFigures);
+    row->addSpacing(GaugeHeight);
+    lJustTaken = new QLabel;
+    lJustTaken->setObjectName(QStringLiteral("lJustTaken"));
+    row->addWidget(lJustTaken);
     row->addStretch(1);
     btnMap = new QPushButton(QStringLiteral("Map"));
     btnMap->setObjectName(QStringLiteral("btnMap"));
@@ -53,6 +91,19 @@ TStatusStrip::TStatusStrip() : QGroupBox(QStringLiteral("Status")) {
 
 void TStatusStrip::ShowMagic(int value) {
     pbMagic->setValue(value);
+}
+
+void TStatusStrip::ShowFigures(const TRunFigures& figures) {
+    const QString line = RunFiguresLine(figures);
+    if (line != lRunFigures->text()) lRunFigures->setText(line);
+}
+
+void TStatusStrip::ShowTaken(bool bTreasure, std::uint32_t count) {
+    lJustTaken->setText(TakenLine(bTreasure, count));
+}
+
+void TStatusStrip::HideTaken() {
+    if (!lJustTaken->text().isEmpty()) lJustTaken->clear();
 }
 
 void TStatusStrip::ShowMapOpen(bool bOpen) {

@@ -1,13 +1,24 @@
 #pragma once
-// The status strip under the pages: the wounds and magic gauges and the
-// overview map's button. It keeps its controls to itself; the window tells it
-// the magic and whether the map is open, and hears when the button is clicked.
+// The status strip under the pages: the wounds and magic gauges, the run's
+// figures in one line, what was just taken, and the overview map's button. It
+// keeps its controls to itself; the window tells it the magic, the figures,
+// each take and whether the map is open, and hears when the button is clicked.
 #include <QGroupBox>
+#include <cstdint>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace trels {
+
+struct TRunFigures;
+
+// The run's figures as the strip shows them: the time played at 100 ticks a
+// second, the treasures and potions taken and the explored share.
+QString RunFiguresLine(const TRunFigures& f);
+// What was just taken, with the new count.
+QString TakenLine(bool bTreasure, std::uint32_t count);
 
 class TStatusStrip : public QGroupBox {
     Q_OBJECT
@@ -16,6 +27,11 @@ class TStatusStrip : public QGroupBox {
 
   public slots:
     void ShowMagic(int value);
+    // The line of figures; the label is touched only when its text changes.
+    void ShowFigures(const TRunFigures& figures);
+    // A treasure or potion just taken, shown until HideTaken.
+    void ShowTaken(bool bTreasure, std::uint32_t count);
+    void HideTaken();
     // The map's button names what a click does: opens or closes it.
     void ShowMapOpen(bool bOpen);
 
@@ -25,6 +41,8 @@ class TStatusStrip : public QGroupBox {
   private:
     QProgressBar* pbWounds = nullptr;
     QProgressBar* pbMagic = nullptr;
+    QLabel* lRunFigures = nullptr;
+    QLabel* lJustTaken = nullptr;
     QPushButton* btnMap = nullptr;
 };
 
