@@ -35,6 +35,9 @@ map_part="10,40 1000x650"
 colours() { convert "$work/shots/$1.png" -format %c histogram:info:- | sed -E 's/^ *([0-9]+):.*(#[0-9A-F]{6}).*/\2 \1/'; }
 
 shot maze
+# The maze page alone, for the comparison after Escape: the status strip's
+# line of figures counts the time played meanwhile.
+shot maze_part "$map_part"
 keys Tab
 sleep 0.5
 shot map
@@ -54,8 +57,8 @@ fi
 [ "$others" -lt 3000 ] || fail "$others pixels of the map's part are not the map's colours"
 keys Escape
 sleep 0.5
-shot closed
-same maze closed || fail "the window after Escape is not as it was before the map opened"
+shot closed "$map_part"
+same maze_part closed || fail "the window after Escape is not as it was before the map opened"
 
 # A second start shows the running game and ends.
 status=0

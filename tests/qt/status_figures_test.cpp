@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "game/session.h"
 #include "shell/game_recording.h"
@@ -223,6 +224,10 @@ class StatusFiguresTest : public QObject {
             const TTimeZone zone(c.zone);
             const QDateTime at = QDateTime::fromString(QString::fromLatin1(c.utc), Qt::ISODate);
             QVERIFY(at.isValid());
+            // The zone is in force: there the local date is another one.
+            if (std::string_view(c.zone) != "UTC0")
+                QVERIFY(QDateTime::fromMSecsSinceEpoch(at.toMSecsSinceEpoch()).date() !=
+                        at.toUTC().date());
             // The clock as the machine gives it: the instant in local time.
             w->SetDailyClock(
                 [ms = at.toMSecsSinceEpoch()] { return QDateTime::fromMSecsSinceEpoch(ms); });

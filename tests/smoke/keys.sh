@@ -23,7 +23,13 @@ xdotool windowfocus --sync "$window"
 sleep 1 # the view settles on the hero
 
 shots=0
-shot() { shots=$((shots + 1)); import -window "$window" "$work/$shots.png"; }
+# The window without the status strip at its bottom, whose line of figures
+# counts the time played.
+shot() {
+  shots=$((shots + 1))
+  import -window "$window" "$work/$shots.png"
+  mogrify -gravity South -chop 0x70 "$work/$shots.png"
+}
 moved() { [ "$(compare -metric AE "$work/$((shots - 1)).png" "$work/$shots.png" null: 2>&1)" != 0 ]; }
 # Holds the key with this keycode (the evdev code plus 8) for a while.
 hold() { shot; xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; sleep 0.3; shot; }

@@ -19,8 +19,14 @@ window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Trels - \[' | 
 xdotool windowactivate --sync "$window"
 sleep 1.5 # the view settles on the hero
 
-shot() { sleep 0.6; import -window "$window" "$work/$1.png"; }
-same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
+# Shots are compared without the status strip at the window's bottom, whose
+# line of figures counts the time played.
+shot() {
+  sleep 0.6
+  import -window "$window" "$work/$1.png"
+  convert "$work/$1.png" -gravity South -chop 0x70 "$work/$1.cmp.png"
+}
+same() { [ "$(compare -metric AE "$work/$1.cmp.png" "$work/$2.cmp.png" null: 2>&1)" = 0 ]; }
 
 shot maze
 xdotool key Tab
