@@ -16,6 +16,9 @@ constexpr int GaugeWidth = 198;
 constexpr int GaugeHeight = 17;
 constexpr int WoundsMax = 100;
 constexpr int MagicMax = 256;
+// The least width of each gauge that the figures leave it; below it they
+// take a shorter form, and then make way.
+constexpr int GaugeRoom = 40;
 
 QProgressBar* Gauge(const char* name, int maximum, int value) {
     auto* bar = new QProgressBar;
@@ -44,16 +47,27 @@ QString PlayedTime(std::uint64_t ticks) {
         .arg(two(seconds % 60));
 }
 
+QString ExploredShare(const TRunFigures& f) {
+    const std::uint32_t share = ExploredPerTenThousand(f);
+    return QStringLiteral("%1.%2%").arg(share / 100).arg(share % 100, 2, 10, QChar(u'0'));
+}
+
 } // namespace
 
 QString RunFiguresLine(const TRunFigures& f) {
-    const std::uint32_t share = ExploredPerTenThousand(f);
-    return QStringLiteral("Time %1   Treasure %2   Potions %3   Explored %4.%5%")
+    return QStringLiteral("Time %1  Treasure %2  Potions %3  Explored %4")
         .arg(PlayedTime(f.ticks))
         .arg(f.treasures)
         .arg(f.potions)
-        .arg(share / 100)
-        .arg(share % 100, 2, 10, QChar(u'0'));
+        .arg(ExploredShare(f));
+}
+
+QString BriefFiguresLine(const TRunFigures& f) {
+    return QStringLiteral("%1  T %2  P %3  %4")
+        .arg(PlayedTime(f.ticks))
+        .arg(f.treasures)
+        .arg(f.potions)
+        .arg(ExploredShare(f));
 }
 
 QString TakenLine(bool bTreasure, std::uint32_t count) {
@@ -95,15 +109,54 @@ void TStatusStrip::ShowMagic(int value) {
 
 void TStatusStrip::ShowFigures(const TRunFigures& figures) {
     const QString line = RunFiguresLine(figures);
-    if (line != lRunFigures->text()) lRunFigures->setText(line);
+    if (line == FFiguresLine) return;
+    FFiguresLine = line;
+    FBriefLine = BriefFiguresLine(figures);
+    lRunFigures->setToolTip(line);
+    FitRow();
 }
 
 void TStatusStrip::ShowTaken(bool bTreasure, std::uint32_t count) {
-    lJustTaken->setText(TakenLine(bTreasure, count));
+    FTakenLine = TakenLine(bTreasure, count);
+    FitRow();
 }
 
 void TStatusStrip::HideTaken() {
-    if (!lJustTaken->text().isEmpty()) lJustTaken->clear();
+    if (FTakenLine.isEmpty()) return;
+    FTakenLine.clear();
+    FitRow();
+}
+
+void TStatusStrip::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    FitRow();
+}
+
+// The longest form of the line that leaves the gauges their room: the
+// figures and what was just taken; the brief figures; in a narrow window
+// what was just taken alone for its few seconds; the brief figures alone;
+// nothing. No part is ever
+// cut; the figures' tooltip always holds the whole line.
+void TStatusStrip::FitRow() {
+    const struct {
+        const QString& figures;
+        const QString& taken;
+    } forms[] = {{FFiguresLine, FTakenLine},
+                 {FBriefLine, FTakenLine},
+                 {FTakenLine.isEmpty() ? FBriefLine : FNone, FTakenLine},
+                 {FBriefLine, FNone},
+                 {FNone, FNone}};
+    const auto show = [](QLabel* label, const QString& text) {
+        if (label->text() != text) label->setText(text);
+        label->setVisible(!text.isEmpty());
+    };
+    const int room = contentsRect().width();
+    for (const auto& form : forms) {
+        show(lRunFigures, form.figures);
+        show(lJustTaken, form.taken);
+        layout()->invalidate();
+        if (layout()->minimumSize().width() + 2 * (GaugeRoom - GaugeHeight) <= room) return;
+    }
 }
 
 void TStatusStrip::ShowMapOpen(bool bOpen) {

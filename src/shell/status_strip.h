@@ -17,6 +17,8 @@ struct TRunFigures;
 // The run's figures as the strip shows them: the time played at 100 ticks a
 // second, the treasures and potions taken and the explored share.
 QString RunFiguresLine(const TRunFigures& f);
+// The same, brief, for a narrow window.
+QString BriefFiguresLine(const TRunFigures& f);
 // What was just taken, with the new count.
 QString TakenLine(bool bTreasure, std::uint32_t count);
 
@@ -38,11 +40,20 @@ class TStatusStrip : public QGroupBox {
   signals:
     void MapClicked();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void FitRow();
+
     QProgressBar* pbWounds = nullptr;
     QProgressBar* pbMagic = nullptr;
     QLabel* lRunFigures = nullptr;
     QLabel* lJustTaken = nullptr;
+    QString FFiguresLine;
+    QString FBriefLine;
+    QString FTakenLine;
+    const QString FNone;
     QPushButton* btnMap = nullptr;
 };
 

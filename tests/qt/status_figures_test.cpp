@@ -104,7 +104,7 @@ class StatusFiguresTest : public QObject {
                 const bool bTreasure = now.treasures != last.treasures;
                 // Shown at once, whatever the wall clock says.
                 [&] {
-                    QCOMPARE(Figures(w)->text(), RunFiguresLine(now));
+                    QCOMPARE(Figures(w)->toolTip(), RunFiguresLine(now));
                     QCOMPARE(JustTaken(w)->text(),
                              TakenLine(bTreasure, bTreasure ? now.treasures : now.potions));
                 }();
@@ -130,9 +130,9 @@ class StatusFiguresTest : public QObject {
     void aWalkShowsWhatItTakesForAFewSeconds() {
         auto w = Open();
         QVERIFY(w);
-        QCOMPARE(Figures(*w)->text(), RunFiguresLine(w->Session().Figures()));
-        QVERIFY(
-            Figures(*w)->text().startsWith(QStringLiteral("Time 0:00   Treasure 0   Potions 0")));
+        QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(w->Session().Figures()));
+        QVERIFY(Figures(*w)->toolTip().startsWith(
+            QStringLiteral("Time 0:00  Treasure 0  Potions 0")));
         QVERIFY(JustTaken(*w)->text().isEmpty());
         const auto seen = WalkTakingBoth(*w);
         if (QTest::currentTestFailed()) return;
@@ -151,14 +151,15 @@ class StatusFiguresTest : public QObject {
         QCOMPARE(JustTaken(*w)->text(), taken);
         w->RunTicks(1);
         QVERIFY(JustTaken(*w)->text().isEmpty());
-        QCOMPARE(Figures(*w)->text(), RunFiguresLine(w->Session().Figures()));
-        QVERIFY(Figures(*w)->text().contains(QStringLiteral("Treasure %1 ").arg(after.treasures)));
+        QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(w->Session().Figures()));
+        QVERIFY(
+            Figures(*w)->toolTip().contains(QStringLiteral("Treasure %1 ").arg(after.treasures)));
 
         const QByteArray shot = qgetenv("TRELS_FIGURES_SHOT");
         // A new game: the strip starts again, nothing taken.
         w->btnNewRandomGameClick();
-        QCOMPARE(Figures(*w)->text(), RunFiguresLine(w->Session().Figures()));
-        QVERIFY(Figures(*w)->text().contains(QStringLiteral("Treasure 0   Potions 0")));
+        QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(w->Session().Figures()));
+        QVERIFY(Figures(*w)->toolTip().contains(QStringLiteral("Treasure 0  Potions 0")));
         QVERIFY(JustTaken(*w)->text().isEmpty());
         if (!shot.isEmpty()) w->grab().save(QString::fromLocal8Bit(shot) + "-new.png");
     }
@@ -182,7 +183,7 @@ class StatusFiguresTest : public QObject {
         TPlayback& p = *w->Playback();
         QVERIFY(p.Open(RecordingsFolder + u'/' + files[0], TPlayback::TOpenAs::Paused));
         QVERIFY(JustTaken(*w)->text().isEmpty());
-        QCOMPARE(Figures(*w)->text(), RunFiguresLine(w->Session().Figures()));
+        QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(w->Session().Figures()));
         // Each tick where a count changed, the tick before it, the end and
         // back to the start; a step forward from the tick before.
         std::vector<std::uint64_t> ticks;
@@ -192,17 +193,17 @@ class StatusFiguresTest : public QObject {
         for (const std::uint64_t tick : ticks) {
             p.SeekTo(tick);
             QCOMPARE(p.CurrentTick(), tick);
-            QCOMPARE(Figures(*w)->text(), RunFiguresLine(w->Session().Figures()));
+            QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(w->Session().Figures()));
             if (seen.contains(tick)) {
                 QCOMPARE(w->Session().Figures(), seen.at(tick));
-                QCOMPARE(Figures(*w)->text(), RunFiguresLine(seen.at(tick)));
+                QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(seen.at(tick)));
             }
             QVERIFY(JustTaken(*w)->text().isEmpty());
         }
         const std::uint64_t last = seen.rbegin()->first;
         p.SeekTo(last - 1);
         p.StepForward();
-        QCOMPARE(Figures(*w)->text(), RunFiguresLine(seen.rbegin()->second));
+        QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(seen.rbegin()->second));
     }
 
     // "Today's Game" starts the seed of the UTC day, with rooms, as "Start
@@ -250,34 +251,41 @@ class StatusFiguresTest : public QObject {
     }
 
     // The strip's line, the taken text and the map's button show whole at
-    // the window's usual size.
-    void theStripShowsWholeAtTheUsualSize() {
+    // the window's usual size; narrower, down to the smallest window, the
+    // line takes a brief form and then makes way, but is never cut.
+    void theStripsLineIsNeverCut() {
         auto w = Open(QSize());
         QVERIFY(w);
         WalkTakingBoth(*w);
         if (QTest::currentTestFailed()) return;
-        QCoreApplication::processEvents();
-        QWidget* strip = Parts(*w).gbStatus();
-        for (QWidget* part :
-             {static_cast<QWidget*>(Figures(*w)), static_cast<QWidget*>(JustTaken(*w)),
-              static_cast<QWidget*>(Parts(*w).btnMap())}) {
-            const QString what = QStringLiteral("%1 at %2 wide: %3 in %4")
-                                     .arg(part->objectName())
-                                     .arg(w->width())
-                                     .arg(part->sizeHint().width())
-                                     .arg(part->width());
-            QVERIFY2(part->isVisible(), qPrintable(what));
-            QVERIFY2(strip->contentsRect().contains(part->geometry()), qPrintable(what));
-            QVERIFY2(part->width() >= part->sizeHint().width(), qPrintable(what));
-        }
-        // A look at it, and at the smallest window, when asked for.
+        const TRunFigures figures = w->Session().Figures();
+        const QSize usual = w->size();
         const QByteArray shot = qgetenv("TRELS_FIGURES_SHOT");
-        if (shot.isEmpty()) return;
-        for (const QSize size : {w->size(), w->minimumSize()}) {
+        for (const QSize size :
+             {usual, QSize(560, usual.height()), QSize(420, usual.height()), w->minimumSize()}) {
             w->resize(size);
             QCoreApplication::processEvents();
-            w->grab().save(QString::fromLocal8Bit(shot) + QString::number(size.width()) +
-                           QStringLiteral(".png"));
+            QWidget* strip = Parts(*w).gbStatus();
+            if (!shot.isEmpty())
+                w->grab().save(QString::fromLocal8Bit(shot) + QString::number(w->width()) +
+                               QStringLiteral(".png"));
+            for (QLabel* label : {Figures(*w), JustTaken(*w)}) {
+                const QString what = QStringLiteral("%1 at %2 wide: \"%3\", %4 in %5")
+                                         .arg(label->objectName())
+                                         .arg(w->width())
+                                         .arg(label->text())
+                                         .arg(label->sizeHint().width())
+                                         .arg(label->width());
+                if (size == usual) QVERIFY2(label->isVisible(), qPrintable(what));
+                if (!label->isVisible()) continue;
+                QVERIFY2(strip->contentsRect().contains(label->geometry()), qPrintable(what));
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(what));
+            }
+            if (size == usual) {
+                QCOMPARE(Figures(*w)->text(), RunFiguresLine(figures));
+                QVERIFY(Parts(*w).btnMap()->width() >= Parts(*w).btnMap()->sizeHint().width());
+            }
+            QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(figures));
         }
     }
 };
