@@ -131,8 +131,8 @@ class StatusFiguresTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(w->Session().Figures()));
-        QVERIFY(Figures(*w)->toolTip().startsWith(
-            QStringLiteral("Time 0:00  Treasure 0  Potions 0")));
+        QVERIFY(
+            Figures(*w)->toolTip().startsWith(QStringLiteral("Time 0:00  Treasure 0  Potions 0")));
         QVERIFY(JustTaken(*w)->text().isEmpty());
         const auto seen = WalkTakingBoth(*w);
         if (QTest::currentTestFailed()) return;
