@@ -18,6 +18,7 @@
 #include "shell/config_page.h"
 #include "shell/game_clock.h"
 #include "shell/game_recording.h"
+#include "shell/help_overlay.h"
 #include "shell/key_observer.h"
 #include "shell/maze_view.h"
 #include "shell/memo.h"
@@ -79,8 +80,14 @@ void TMain::FormCreate() {
     tsMaze->layout()->addWidget(view);
     FSession.AttachObserver(FMazeView);
     Overview = new TOverview(this, tsMaze, view);
-    connect(gbStatus, &TStatusStrip::MapClicked, Overview, [this] { Overview->Toggle(); });
+    HelpOverlay = new THelpOverlay(this, tsMaze, view);
+    connect(gbStatus, &TStatusStrip::MapClicked, Overview, [this] {
+        HelpOverlay->Close(); // the map takes over the pause
+        Overview->Toggle();
+    });
     connect(Overview, &TOverview::OpenChanged, gbStatus, &TStatusStrip::ShowMapOpen);
+    ShowAboutKeys();
+    connect(tsConfig, &TConfigPage::KeyListsChanged, this, &TMain::ShowAboutKeys);
 
     {
         // Choosing the page here is not the player entering it; the next step
@@ -183,6 +190,21 @@ void TMain::ResumeTicks() {
     FClock->Resume();
 }
 
+bool TMain::StandStill() {
+    const bool bWasRunning = TicksRunning();
+    PauseTicks();
+    tsMazeExit();
+    return bWasRunning;
+}
+
+void TMain::GoOn(bool bTicksWereRunning, QWidget* focus) {
+    if (bTicksWereRunning) ResumeTicks();
+    if (MazePageShown()) {
+        tsMazeEnter();
+        focus->setFocus();
+    }
+}
+
 TTickKind TMain::TickSource() const {
     return FClock->Source();
 }
@@ -267,10 +289,23 @@ bool TMain::HookInstalled() const {
     return FKeyObserver && FKeyObserver->Observing();
 }
 
+std::array<QString, BoundControlCount> TMain::BoundKeyLists() const {
+    std::array<QString, BoundControlCount> lists;
+    for (int i = 0; i < BoundControlCount; ++i)
+        lists[i] = tsConfig->KeyList(BoundControlBoxes[i]);
+    return lists;
+}
+
+bool TMain::KeyBoundToControl(const QKeyEvent& key) const {
+    const auto code = FKeyObserver->CodeOf(key);
+    return code && FControls.KeyDownTargets[*code % 256].has_value();
+}
+
 void TMain::BindControlKeys() {
+    const std::array<QString, BoundControlCount> texts = BoundKeyLists();
     std::array<std::string, BoundControlCount> lists;
     for (int i = 0; i < BoundControlCount; ++i)
-        lists[i] = tsConfig->KeyList(BoundControlBoxes[i]).toStdString();
+        lists[i] = texts[i].toStdString();
     trels::BindControlKeys(FControls, lists);
 }
 
@@ -295,6 +330,7 @@ void TMain::OnPageChanged(int index) {
     FPreviousPage = index;
     // Another page takes the window: the map goes, and with it the pause.
     if (Overview && Overview->IsOpen() && index != pgMaze) Overview->Close();
+    if (HelpOverlay && HelpOverlay->IsOpen() && index != pgMaze) HelpOverlay->Close();
 }
 
 bool TMain::MazePageShown() const {

@@ -14,6 +14,8 @@
 #include "world/host.h"
 
 class QCheckBox;
+class QKeyEvent;
+class QLabel;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
@@ -31,6 +33,7 @@ class TWindowRecorder;
 class TMemo;
 class TOverview;
 class TStatusStrip;
+class THelpOverlay;
 
 constexpr int ViewMinGlyphs = 7;
 constexpr int TickMilliseconds = 10;
@@ -80,6 +83,12 @@ class TMain : public QWidget {
     // that the time it stood still is not made up afterwards.
     void PauseTicks();
     void ResumeTicks();
+    // The game stands still under something laid over the maze page: no
+    // tick runs and no key is held. Says whether the ticks were running, for
+    // GoOn, which sets them going again if so and gives the keys back to
+    // focus when the maze page still shows.
+    bool StandStill();
+    void GoOn(bool bTicksWereRunning, QWidget* focus);
     // Where the next tick comes from: the playback, the recorder or the
     // controls alone.
     TTickKind TickSource() const;
@@ -113,6 +122,10 @@ class TMain : public QWidget {
 
     // What the window shows and holds, for the status strip and for tests.
     bool HookInstalled() const;
+    // The nine bound controls' key lists as the Config page holds them now
+    // (by TControl), and whether a key event is one that they bind.
+    std::array<QString, BoundControlCount> BoundKeyLists() const;
+    bool KeyBoundToControl(const QKeyEvent& key) const;
     int TargetViewXStart() const { return FSession.View.FTargetViewXStart; }
     int TargetViewYStart() const { return FSession.View.FTargetViewYStart; }
     // The window's own parts around the maze page, in window units.
@@ -141,6 +154,8 @@ class TMain : public QWidget {
   private:
     void BuildLayout();
     QWidget* BuildAboutPage();
+    // The About page's list of keys, as the help shows them.
+    void ShowAboutKeys();
     QWidget* BuildDebugPage();
     void ConnectHandlers();
 
@@ -181,6 +196,8 @@ class TMain : public QWidget {
     QPushButton* btnTestRandom = nullptr;
     QCheckBox* cbGhostMode = nullptr;
     TOverview* Overview = nullptr;
+    THelpOverlay* HelpOverlay = nullptr;
+    QLabel* lblAboutKeys = nullptr;
     // The paint box with its back buffer, the character set and the zoom.
     TMazeView* FMazeView = nullptr;
     QSize FChrome{4, 80}; // a first guess, measured once the window shows

@@ -92,9 +92,7 @@ void TOverview::Open() {
     if (IsOpen() || !Player) return;
     if (!FWindow->MazePageShown()) FWindow->ShowMazePage();
     // The game stands still: no tick, and no key held on into the pause.
-    bTimerWasRunning = FWindow->TicksRunning();
-    FWindow->PauseTicks();
-    FWindow->tsMazeExit();
+    bTimerWasRunning = FWindow->StandStill();
 
     FMap.Build(FWindow->Session().Level().CharMap, FWindow->Session().Explored(),
                FWindow->MapWholeLevel());
@@ -117,11 +115,7 @@ void TOverview::Close() {
     bOpen = false;
     hide();
     emit OpenChanged(false);
-    if (bTimerWasRunning) FWindow->ResumeTicks();
-    if (FWindow->MazePageShown()) {
-        FWindow->tsMazeEnter();
-        FMazeView->setFocus();
-    }
+    FWindow->GoOn(bTimerWasRunning, FMazeView);
 }
 
 QString TOverview::CountsText() const {
