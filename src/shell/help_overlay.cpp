@@ -35,35 +35,65 @@ QString Escaped(const QString& text) {
 
 } // namespace
 
-std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCount>& lists) {
+namespace {
+
+std::array<std::vector<std::uint8_t>, BoundControlCount>
+KeysOfLists(const std::array<QString, BoundControlCount>& lists) {
     std::array<std::string, BoundControlCount> utf8;
     for (int i = 0; i < BoundControlCount; ++i)
         utf8[i] = lists[i].toStdString();
-    const auto keys = KeysOfControls(utf8);
+    return KeysOfControls(utf8);
+}
+
+QString HelpKeys(const std::array<std::vector<std::uint8_t>, BoundControlCount>& keys) {
     bool bF1Bound = false;
     bool bSlashBound = false;
+    for (const auto& own : keys)
+        for (const std::uint8_t code : own) {
+            bF1Bound = bF1Bound || code == F1KeyCode;
+            bSlashBound = bSlashBound || code == SlashKeyCode;
+        }
+    QStringList helpKeys;
+    if (!bF1Bound) helpKeys << QStringLiteral("F1");
+    if (!bSlashBound) helpKeys << QStringLiteral("?");
+    return helpKeys.join(QStringLiteral(" or "));
+}
+
+} // namespace
+
+QString WalkHint(const std::array<QString, BoundControlCount>& lists) {
+    const auto keys = KeysOfLists(lists);
+    QStringList walk;
+    for (const TControl control : {TControl::Left, TControl::Right, TControl::Up, TControl::Down}) {
+        const auto& own = keys[static_cast<std::size_t>(control)];
+        walk << (own.empty() ? QStringLiteral("-") : QString::fromStdString(KeyCodeName(own[0])));
+    }
+    const QString help = HelpKeys(keys);
+    return QStringLiteral("Walk with %1 \u00b7 %2")
+        .arg(walk.join(QStringLiteral(" ")), help.isEmpty()
+                                                 ? QStringLiteral("the About page lists every key")
+                                                 : help + QStringLiteral(" shows every key"));
+}
+
+std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCount>& lists) {
+    const auto keys = KeysOfLists(lists);
     THelpSection controls{QStringLiteral("Your keys (set them on the Config page)"), {}};
     for (const TControl control : ControlOrder) {
         const auto i = static_cast<std::size_t>(control);
         QStringList names;
-        for (const std::uint8_t code : keys[i]) {
+        for (const std::uint8_t code : keys[i])
             names << QString::fromStdString(KeyCodeName(code));
-            bF1Bound = bF1Bound || code == F1KeyCode;
-            bSlashBound = bSlashBound || code == SlashKeyCode;
-        }
         controls.rows.push_back(
             {QString::fromLatin1(ControlWhat[i]),
              names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))});
     }
 
-    QStringList helpKeys;
-    if (!bF1Bound) helpKeys << QStringLiteral("F1");
-    if (!bSlashBound) helpKeys << QStringLiteral("?");
-    THelpSection help{QStringLiteral("Help"),
-                      {{QStringLiteral("These keys"),
-                        helpKeys.isEmpty() ? QStringLiteral("the About page (F1 and ? are yours)")
-                                           : helpKeys.join(QStringLiteral(", "))},
-                       {QStringLiteral("Back to the game from them"), QStringLiteral("any key")}}};
+    const QString helpKeys = HelpKeys(keys);
+    THelpSection help{
+        QStringLiteral("Help"),
+        {{QStringLiteral("These keys"),
+          helpKeys.isEmpty() ? QStringLiteral("the About page (F1 and ? are yours)") : helpKeys},
+         {QStringLiteral("Back to the game from them"), QStringLiteral("any key")}}};
     THelpSection view{QStringLiteral("View"),
                       {{QStringLiteral("Zoom in"), QStringLiteral("Ctrl+Plus, Ctrl+=")},
                        {QStringLiteral("Zoom out"), QStringLiteral("Ctrl+Minus")},

@@ -32,6 +32,9 @@ struct THelpSection {
 // bound to a control stays the player's (? counts as the "/" key, which types
 // it on the usual layouts).
 std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCount>& lists);
+// The first start's line on the status strip: the walking keys and where the
+// help is.
+QString WalkHint(const std::array<QString, BoundControlCount>& lists);
 // The sections as rich text in columns (1 or 2), in the given colours.
 QString HelpHtml(const std::vector<THelpSection>& sections, int columns, const QString& keyColour,
                  const QString& titleColour);

@@ -129,6 +129,19 @@ void TMain::StartGame(const QString& sSeed) {
     FPlayback->ReleaseView();
     FMazeView->RedrawView();
     FormResize();
+    if (bWalkHint) {
+        FWalkHintFrom = HeroAt();
+        ShowWalkHint();
+    }
+}
+
+QPoint TMain::HeroAt() const {
+    const TPlayer* const player = FSession.Player();
+    return player ? QPoint(player->FposX, player->FposY) : QPoint(-1, -1);
+}
+
+void TMain::ShowWalkHint() {
+    gbStatus->ShowHint(bWalkHint ? WalkHint(BoundKeyLists()) : QString());
 }
 
 // Every page lies in the same stack at the same size, so switching pages
@@ -179,6 +192,10 @@ bool TMain::ReadyToTick() {
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
         FClock->Tick();
+    if (bWalkHint && HeroAt() != FWalkHintFrom) {
+        bWalkHint = false;
+        ShowWalkHint();
+    }
     FMazeView->PaintDirty();
 }
 
@@ -232,6 +249,7 @@ void TMain::FormDestroy() {
 // The settings store finds every control by its objectName; it reads them all
 // here at start-up and writes them back in SaveSettings.
 void TMain::LoadSettings() {
+    bWalkHint = !QFileInfo::exists(IniRegistryStore::DefaultFilePath());
     IniRegistryStore store;
     trels::LoadSettings(this, store);
     if (!store.Notice().isEmpty()) ShowMessage(this, QMessageBox::Warning, store.Notice());

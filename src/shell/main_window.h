@@ -2,6 +2,7 @@
 // The game window: four pages above a status strip, the 10 ms game tick, the
 // maze view, the seeds list and the debug page.
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -181,6 +182,10 @@ class TMain : public QWidget {
     // The maze view has been painted: the first frame lets the ticks start,
     // and a started game's save waits for it.
     void MazeViewPainted();
+    // On a first start the status strip tells how to walk until the hero
+    // first moves from where its game put it.
+    void ShowWalkHint();
+    QPoint HeroAt() const;
 
     // The window's own controls and its parts; other classes and the tests
     // find the controls by their object names.
@@ -215,6 +220,8 @@ class TMain : public QWidget {
     QTimer* FSaveAfterStart = nullptr;
     bool bSaveAfterPaint = false;
     QStringList FToldSaveFailures; // by the saves at game starts
+    bool bWalkHint = false;
+    QPoint FWalkHintFrom{-1, -1}; // where the hero stood when its game began
 
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;

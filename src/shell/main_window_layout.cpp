@@ -106,6 +106,7 @@ QWidget* TMain::BuildAboutPage() {
 }
 
 void TMain::ShowAboutKeys() {
+    if (bWalkHint) ShowWalkHint();
     lblAboutKeys->setText(HelpHtml(HelpSections(BoundKeyLists()), 2,
                                    palette().color(QPalette::WindowText).name(),
                                    palette().color(QPalette::WindowText).name()));

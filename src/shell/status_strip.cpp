@@ -41,6 +41,12 @@ TStatusStrip::TStatusStrip() : QGroupBox(QStringLiteral("Status")) {
     row->addSpacing(GaugeHeight);
     row->addWidget(new QLabel(QStringLiteral("Magic:")));
     row->addWidget(pbMagic, 1);
+    row->addSpacing(GaugeHeight);
+    lblHint = new QLabel;
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setTextFormat(Qt::PlainText);
+    lblHint->hide();
+    row->addWidget(lblHint);
     row->addStretch(1);
     btnMap = new QPushButton(QStringLiteral("Map"));
     btnMap->setObjectName(QStringLiteral("btnMap"));
@@ -53,6 +59,12 @@ TStatusStrip::TStatusStrip() : QGroupBox(QStringLiteral("Status")) {
 
 void TStatusStrip::ShowMagic(int value) {
     pbMagic->setValue(value);
+}
+
+void TStatusStrip::ShowHint(const QString& text) {
+    lblHint->setText(text);
+    lblHint->setToolTip(text);
+    lblHint->setVisible(!text.isEmpty());
 }
 
 void TStatusStrip::ShowMapOpen(bool bOpen) {

@@ -4,6 +4,7 @@
 // the magic and whether the map is open, and hears when the button is clicked.
 #include <QGroupBox>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -18,6 +19,8 @@ class TStatusStrip : public QGroupBox {
     void ShowMagic(int value);
     // The map's button names what a click does: opens or closes it.
     void ShowMapOpen(bool bOpen);
+    // A line for a newcomer beside the gauges; an empty text takes it away.
+    void ShowHint(const QString& text);
 
   signals:
     void MapClicked();
@@ -26,6 +29,7 @@ class TStatusStrip : public QGroupBox {
     QProgressBar* pbWounds = nullptr;
     QProgressBar* pbMagic = nullptr;
     QPushButton* btnMap = nullptr;
+    QLabel* lblHint = nullptr;
 };
 
 } // namespace trels

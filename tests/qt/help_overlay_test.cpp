@@ -145,7 +145,7 @@ class HelpOverlayTest : public QObject {
         QVERIFY(w);
         auto* about = Parts(*w).Find<QLabel>("lblAboutKeys");
         QVERIFY(about->text().contains(QStringLiteral("Walk left")));
-        QVERIFY(about->text().contains(QStringLiteral("F1, ?")));
+        QVERIFY(about->text().contains(QStringLiteral("F1 or ?")));
         Parts(*w).btnSetADWS()->click();
         QVERIFY(about->text().contains(QStringLiteral(">A<")));
         Parts(*w).KeyBox(TKeyBox::Align)->setText(QStringLiteral("enter"));
@@ -181,6 +181,36 @@ class HelpOverlayTest : public QObject {
             QApplication::processEvents();
             QVERIFY(w->grab().save(shot + QStringLiteral("-about.png")));
         }
+    }
+
+    // A first start (no settings file yet) tells how to walk, with the keys
+    // as bound, until the hero's first step; a later start says nothing.
+    void aFirstStartTellsHowToWalkUntilTheFirstStep() {
+        {
+            auto w = OpenTestWindow(TTestTick::ByHand);
+            QVERIFY(w);
+            auto* hint = Parts(*w).Find<QLabel>("lblHint");
+            QVERIFY(hint->isVisible());
+            QCOMPARE(hint->text(),
+                     QStringLiteral("Walk with Z X N M \u00b7 F1 or ? shows every key"));
+            Parts(*w).KeyBox(TKeyBox::Up)->setText(QStringLiteral("up,n"));
+            Parts(*w).KeyBox(TKeyBox::Down)->setText(QStringLiteral("f1"));
+            QVERIFY(hint->text().startsWith(QStringLiteral("Walk with Z X Up F1 \u00b7")));
+            QVERIFY(hint->text().endsWith(QStringLiteral(" ? shows every key")));
+            w->RunTicks(20); // standing still
+            QVERIFY(hint->isVisible());
+            Main->Controls().ControlFlags[TControl::Right] = true;
+            for (int i = 0; i < 100 && hint->isVisible(); ++i)
+                w->RunTicks(1);
+            Main->Controls().ControlFlags = {};
+            QVERIFY(!hint->isVisible());
+            w->btnStartSetGameClick(); // a new game of the same run: no hint again
+            QVERIFY(!hint->isVisible());
+            w->close(); // keeps the settings
+        }
+        auto w = OpenTestWindow(TTestTick::ByHand);
+        QVERIFY(w);
+        QVERIFY(!Parts(*w).Find<QLabel>("lblHint")->isVisible());
     }
 };
 
