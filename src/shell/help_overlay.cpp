@@ -100,12 +100,14 @@ std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCou
                        {QStringLiteral("Zoom back to 1\u00d7"), QStringLiteral("Ctrl+0")},
                        {QStringLiteral("Zoom a step in or out"), QStringLiteral("Ctrl+wheel")},
                        {QStringLiteral("Full screen and back"), QStringLiteral("F11")}}};
-    THelpSection map{QStringLiteral("Map"),
-                     {{QStringLiteral("Open and close the map"), QStringLiteral("Tab")},
-                      {QStringLiteral("Zoom in, out, fit"), QStringLiteral("+ (or =), -, 0")},
-                      {QStringLiteral("Move the zoomed map"), QStringLiteral("arrows, dragging")},
-                      {QStringLiteral("Save it as a PNG"), QStringLiteral("E")},
-                      {QStringLiteral("Close it"), QStringLiteral("Escape")}}};
+    THelpSection map{
+        QStringLiteral("Map"),
+        {{QStringLiteral("Open and close the map"), QStringLiteral("Tab")},
+         {QStringLiteral("Zoom in, zoom out"), QStringLiteral("+ (or =), -")},
+         {QStringLiteral("The whole level, or what you explored"), QStringLiteral("0")},
+         {QStringLiteral("Move the zoomed map"), QStringLiteral("arrows, dragging")},
+         {QStringLiteral("Save it as a PNG"), QStringLiteral("E")},
+         {QStringLiteral("Close it"), QStringLiteral("Escape")}}};
     THelpSection playback{
         QStringLiteral("Playing a recording back"),
         {{QStringLiteral("Pause and play"), QStringLiteral("Space")},

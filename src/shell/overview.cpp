@@ -49,8 +49,9 @@ TOverview::TOverview(TMain* window, QWidget* mazePage, QWidget* mazeView)
     FSaved = new QLabel;
     FSaved->setWordWrap(true);
     FSaved->setTextFormat(Qt::PlainText);
-    auto* help = new QLabel(QStringLiteral("+ and - zoom, 0 fits, arrows or dragging pan, "
-                                           "E exports, Tab or Escape closes."));
+    auto* help = new QLabel(QStringLiteral("+ and - zoom, 0 shows the whole level or what "
+                                           "you explored, arrows or dragging pan, E exports, "
+                                           "Tab or Escape closes."));
     help->setWordWrap(true);
     auto* exportButton = PanelButton(QStringLiteral("Export PNG"), "btnMapExport");
     auto* closeButton = PanelButton(QStringLiteral("Close Map"), "btnMapClose");
@@ -105,7 +106,12 @@ void TOverview::Open() {
     bOpen = true;
     show();
     raise();
-    FCanvas->Fit();
+    // On what has been explored, unless the player asked for the whole level.
+    FCanvas->SetExplored(FWindow->Session().Explored().Box());
+    if (FWindow->MapWholeLevel())
+        FCanvas->Fit();
+    else
+        FCanvas->FitExplored();
     FCanvas->setFocus();
     emit OpenChanged(true);
 }
