@@ -112,6 +112,8 @@ void TMain::ShowGameSeed(const QString& sSeed, const QString& sPlaying) {
 }
 
 void TMain::StartGame(const QString& sSeed) {
+    // A game started from elsewhere (a link, a recording) takes the page back.
+    if (HelpOverlay) HelpOverlay->Close();
     ShowGameSeed(sSeed);
     if (pcMain->currentIndex() != pgMaze) {
         ShowMazePageInPlace();

@@ -35,7 +35,7 @@ map_part="10,40 1000x650"
 colours() { convert "$work/shots/$1.png" -format %c histogram:info:- | sed -E 's/^ *([0-9]+):.*(#[0-9A-F]{6}).*/\2 \1/'; }
 
 shot maze
-keys Tab
+keys Tab 0 # the map, and on it the whole level
 sleep 0.5
 shot map
 shot map_part "$map_part"
