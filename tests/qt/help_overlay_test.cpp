@@ -168,6 +168,16 @@ class HelpOverlayTest : public QObject {
         QVERIFY(Parts(*w).Timer1()->isActive());
         QVERIFY(!w->HookInstalled());
 
+        // A game started meanwhile (a link, a recording) takes the page back.
+        Parts(*w).pcMain()->setCurrentIndex(0);
+        SendKey(Parts(*w).PaintBox(), Qt::Key_F1);
+        QVERIFY(Help(*w)->IsOpen());
+        w->btnStartSetGameClick();
+        QVERIFY(!Help(*w)->IsOpen());
+        QVERIFY(Parts(*w).Timer1()->isActive());
+        QVERIFY(w->HookInstalled());
+        Parts(*w).pcMain()->setCurrentIndex(2);
+
         const QString shot = qEnvironmentVariable("TRELS_HELP_SHOT");
         if (!shot.isEmpty()) {
             Parts(*w).pcMain()->setCurrentIndex(0);
