@@ -177,20 +177,6 @@ class HelpOverlayTest : public QObject {
         QVERIFY(Parts(*w).Timer1()->isActive());
         QVERIFY(w->HookInstalled());
         Parts(*w).pcMain()->setCurrentIndex(2);
-
-        const QString shot = qEnvironmentVariable("TRELS_HELP_SHOT");
-        if (!shot.isEmpty()) {
-            Parts(*w).pcMain()->setCurrentIndex(0);
-            for (int i = 0; i < 30; ++i)
-                w->Timer1Timer();
-            SendKey(Parts(*w).PaintBox(), Qt::Key_F1);
-            QApplication::processEvents();
-            QVERIFY(w->grab().save(shot + QStringLiteral("-help.png")));
-            SendKey(Help(*w), Qt::Key_Escape);
-            Parts(*w).pcMain()->setCurrentIndex(2);
-            QApplication::processEvents();
-            QVERIFY(w->grab().save(shot + QStringLiteral("-about.png")));
-        }
     }
 
     // A first start (no settings file yet) tells how to walk, with the keys
@@ -201,6 +187,19 @@ class HelpOverlayTest : public QObject {
             QVERIFY(w);
             auto* hint = Parts(*w).Find<QLabel>("lblHint");
             QVERIFY(hint->isVisible());
+            // With TRELS_HELP_SHOT=PREFIX, the help and the About page as
+            // a player first sees them, for a look.
+            const QString shot = qEnvironmentVariable("TRELS_HELP_SHOT");
+            if (!shot.isEmpty()) {
+                SendKey(Parts(*w).PaintBox(), Qt::Key_F1);
+                QApplication::processEvents();
+                QVERIFY(w->grab().save(shot + QStringLiteral("-help.png")));
+                SendKey(Help(*w), Qt::Key_Escape);
+                Parts(*w).pcMain()->setCurrentIndex(2);
+                QApplication::processEvents();
+                QVERIFY(w->grab().save(shot + QStringLiteral("-about.png")));
+                Parts(*w).pcMain()->setCurrentIndex(0);
+            }
             QCOMPARE(hint->text(),
                      QStringLiteral("Walk with Z X N M \u00b7 F1 or ? shows every key"));
             Parts(*w).KeyBox(TKeyBox::Up)->setText(QStringLiteral("up,n"));
