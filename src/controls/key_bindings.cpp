@@ -1,5 +1,6 @@
 #include "controls/key_bindings.h"
 
+#include <algorithm>
 #include <span>
 
 #include "text/windows1252.h"
@@ -83,6 +84,46 @@ void BindControlKeys(TControls& controls, const std::array<std::string, BoundCon
             }
         }
     }
+}
+
+std::array<std::vector<std::uint8_t>, BoundControlCount>
+KeysOfControls(const std::array<std::string, BoundControlCount>& lists) {
+    TControls bound;
+    BindControlKeys(bound, lists);
+    std::array<std::vector<std::uint8_t>, BoundControlCount> keys;
+    for (int i = 0; i < BoundControlCount; ++i) {
+        const auto control = static_cast<TControl>(i);
+        auto& own = keys[static_cast<std::size_t>(i)];
+        for (const std::string& entry : SplitKeyList(lists[static_cast<std::size_t>(i)])) {
+            const auto code = KeyNameToCode(entry);
+            if (code && bound.KeyDownTargets[*code] == control &&
+                std::find(own.begin(), own.end(), *code) == own.end())
+                own.push_back(*code);
+        }
+    }
+    return keys;
+}
+
+std::string KeyCodeName(std::uint8_t code) {
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return std::string(1, static_cast<char>(code));
+    if (code >= 96 && code <= 105) return "Keypad " + std::to_string(code - 96);
+    if (code >= 112 && code <= 123) return "F" + std::to_string(code - 111);
+    static const std::pair<std::uint8_t, const char*> Names[] = {
+        {8, "Backspace"},  {13, "Enter"},        {16, "Shift"},
+        {17, "Ctrl"},      {18, "Alt"},          {32, "Space"},
+        {33, "Page Up"},   {34, "Page Down"},    {35, "End"},
+        {36, "Home"},      {37, "Left"},         {38, "Up"},
+        {39, "Right"},     {40, "Down"},         {44, "Print Screen"},
+        {45, "Insert"},    {46, "Delete"},       {107, "Keypad +"},
+        {109, "Keypad -"}, {145, "Scroll Lock"}, {186, ";"},
+        {187, "="},        {188, ","},           {189, "-"},
+        {190, "."},        {191, "/"},           {192, "'"},
+        {219, "["},        {220, "\\"},          {221, "]"},
+        {222, "#"}};
+    for (const auto& [known, name] : Names)
+        if (known == code) return name;
+    return "key " + std::to_string(code);
 }
 
 void KeyboardHookDecision(TControls& controls, unsigned virtualKey, bool bReleased) {

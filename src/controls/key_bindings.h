@@ -40,6 +40,16 @@ std::optional<std::uint8_t> KeyNameToCode(std::string_view entry);
 // The flags are not touched.
 void BindControlKeys(TControls& controls, const std::array<std::string, BoundControlCount>& lists);
 
+// The keys that work each bound control once the lists are bound, in the order
+// the lists name them, each once; a key that a later control takes is that
+// control's alone.
+std::array<std::vector<std::uint8_t>, BoundControlCount>
+KeysOfControls(const std::array<std::string, BoundControlCount>& lists);
+
+// A key code's name as the game shows it to the player ("Z", "Space", "Page
+// Up", "Keypad 1"); "key N" for a code that no key name gives.
+std::string KeyCodeName(std::uint8_t code);
+
 // The keyboard hook's decision for one key transition: a press (auto-repeats
 // included) sets the bound flag, a release clears it; unbound keys change nothing.
 void KeyboardHookDecision(TControls& controls, unsigned virtualKey, bool bReleased);

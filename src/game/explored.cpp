@@ -51,4 +51,19 @@ int TExploredBits::Count() const {
     return n;
 }
 
+TExploredBox TExploredBits::Box() const {
+    TExploredBox box{MapSize, MapSize, 0, 0};
+    for (int y = FMarkedFirst; y < FMarkedEnd; ++y) {
+        const std::uint64_t* row = Row(y);
+        for (int w = 0; w < WordsPerRow; ++w) {
+            if (row[w] == 0) continue;
+            box.left = std::min(box.left, w * 64 + std::countr_zero(row[w]));
+            box.right = std::max(box.right, w * 64 + 64 - std::countl_zero(row[w]));
+            box.top = std::min(box.top, y);
+            box.bottom = y + 1;
+        }
+    }
+    return box.right > box.left ? box : TExploredBox{};
+}
+
 } // namespace trels

@@ -8,6 +8,16 @@
 
 namespace trels {
 
+// A box of positions, from its first column and row to one past its last;
+// empty when nothing is in it.
+struct TExploredBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const TExploredBox&) const = default;
+};
+
 class TExploredBits {
   public:
     // A row of the map in 64-bit words, position x at bit x % 64 of word x / 64.
@@ -23,6 +33,8 @@ class TExploredBits {
     // Row y's words, for drawing a whole map line at a time.
     const std::uint64_t* Row(int y) const { return &FWords[Index(0, y)]; }
     int Count() const;
+    // The smallest box that holds every explored position.
+    TExploredBox Box() const;
 
     bool operator==(const TExploredBits& other) const { return FWords == other.FWords; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace trels {
 
@@ -34,6 +35,32 @@ TOverviewNav ZoomedTo(TOverviewNav nav, int zoom, const TOverviewLevel& level) {
     nav.originX = level.heroX * k + k / 2 - nav.width / 2;
     nav.originY = heroMiddleY - nav.height / 2;
     return Clamped(nav, level.side);
+}
+
+TOverviewNav FittedToExplored(TOverviewNav nav, const TOverviewLevel& level) {
+    const int side = level.side;
+    int left = std::min(level.exploredLeft, level.heroX);
+    int top = std::min(level.exploredTop, level.heroY);
+    int right = std::max(level.exploredRight, level.heroX + 1);
+    int bottom = std::max(level.exploredBottom, level.heroY + (level.bHeroTall ? 2 : 1));
+    if (level.exploredRight <= level.exploredLeft || level.exploredBottom <= level.exploredTop) {
+        left = level.heroX;
+        top = level.heroY;
+        right = level.heroX + 1;
+        bottom = level.heroY + (level.bHeroTall ? 2 : 1);
+    }
+    left = std::max(0, left - ExploredMargin);
+    top = std::max(0, top - ExploredMargin);
+    right = std::min(side, right + ExploredMargin);
+    bottom = std::min(side, bottom + ExploredMargin);
+    const int step =
+        std::min({nav.width / std::max(1, right - left), nav.height / std::max(1, bottom - top),
+                  OverviewZoomSteps[std::size(OverviewZoomSteps) - 1]});
+    if (step <= FittedStep(nav, side)) return ZoomedTo(nav, 0, level);
+    nav.zoom = step;
+    nav.originX = (left + right) * step / 2 - nav.width / 2;
+    nav.originY = (top + bottom) * step / 2 - nav.height / 2;
+    return Clamped(nav, side);
 }
 
 TOverviewNav PannedBy(TOverviewNav nav, int dx, int dy, int side) {
@@ -76,6 +103,8 @@ TOverviewNav Navigate(const TOverviewNav& nav, const TOverviewInput& input,
     switch (input.kind) {
     case TOverviewInputKind::Fit:
         return ZoomedTo(nav, 0, level);
+    case TOverviewInputKind::FitExplored:
+        return FittedToExplored(nav, level);
     case TOverviewInputKind::ZoomIn: {
         const double now = ShownScale(nav, side);
         for (const int step : OverviewZoomSteps)

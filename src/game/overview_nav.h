@@ -11,14 +11,23 @@ namespace trels {
 // The zoom steps in canvas pixels a position, smallest first.
 inline constexpr int OverviewZoomSteps[] = {1, 2, 4, 8};
 
-// What the navigation looks at: the level's side in positions and the hero's
-// top position (two positions from it when tall), which a zoom centres on.
+// What the navigation looks at: the level's side in positions, the hero's
+// top position (two positions from it when tall), which a zoom centres on,
+// and the box around what has been explored (empty when nothing has).
 struct TOverviewLevel {
     int side = 0;
     int heroX = 0;
     int heroY = 0;
     bool bHeroTall = false;
+    int exploredLeft = 0; // the box's first column and row, and one past its last
+    int exploredTop = 0;
+    int exploredRight = 0;
+    int exploredBottom = 0;
 };
+
+// The margin kept around the explored part when the map is fitted to it, in
+// positions.
+inline constexpr int ExploredMargin = 16;
 
 struct TOverviewNav {
     int zoom = 0; // 0 fitted, else canvas pixels a position
@@ -34,7 +43,11 @@ struct TOverviewNav {
 };
 
 enum class TOverviewInputKind {
-    Fit,     // back to fitted, as when the map opens
+    Fit, // the whole level, fitted
+    // What has been explored and the hero, with a margin, at the largest
+    // whole step up to the zoom steps' last that holds them, centred on
+    // them; the whole level fitted when no step above its own would.
+    FitExplored,
     ZoomIn,  // the next step above the scale shown, centred on the hero
     ZoomOut, // the next step below that the fitted map does not reach, or fitted
     Left,    // the arrows: a quarter of the canvas, when zoomed

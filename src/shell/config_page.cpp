@@ -169,6 +169,7 @@ void TConfigPage::BuildKeysGroup() {
         KeyBoxes[i]->setMinimumWidth(KeyBoxWidth / 2);
         keys->addWidget(new QLabel(QString::fromLatin1(KeyLabels[i])), i, 0);
         keys->addWidget(KeyBoxes[i], i, 1);
+        connect(KeyBoxes[i], &QLineEdit::textChanged, this, &TConfigPage::KeyListsChanged);
     }
     int row = KeyBoxCount;
     for (const char* help :

@@ -67,6 +67,9 @@ class TConfigPage : public QWidget {
     void ZoomChanged();
     void ExportCharacterSet();
     void LoadCharacterSet();
+    // A key list's text changed (typed, set by a preset or by the settings);
+    // the keys are bound at the next binding, as before.
+    void KeyListsChanged();
 
   private:
     void BuildGameGroup();

@@ -18,6 +18,7 @@
 #include "shell/config_page.h"
 #include "shell/game_clock.h"
 #include "shell/game_recording.h"
+#include "shell/help_overlay.h"
 #include "shell/key_observer.h"
 #include "shell/maze_view.h"
 #include "shell/memo.h"
@@ -82,8 +83,14 @@ void TMain::FormCreate() {
     tsMaze->layout()->addWidget(view);
     FSession.AttachObserver(FMazeView);
     Overview = new TOverview(this, tsMaze, view);
-    connect(gbStatus, &TStatusStrip::MapClicked, Overview, [this] { Overview->Toggle(); });
+    HelpOverlay = new THelpOverlay(this, tsMaze, view);
+    connect(gbStatus, &TStatusStrip::MapClicked, Overview, [this] {
+        HelpOverlay->Close(); // the map takes over the pause
+        Overview->Toggle();
+    });
     connect(Overview, &TOverview::OpenChanged, gbStatus, &TStatusStrip::ShowMapOpen);
+    ShowAboutKeys();
+    connect(tsConfig, &TConfigPage::KeyListsChanged, this, &TMain::ShowAboutKeys);
 
     {
         // Choosing the page here is not the player entering it; the next step
@@ -112,6 +119,8 @@ QString DailySeed(const QDateTime& at) {
 }
 
 void TMain::StartGame(const QString& sSeed) {
+    // A game started from elsewhere (a link, a recording) takes the page back.
+    if (HelpOverlay) HelpOverlay->Close();
     ShowGameSeed(sSeed);
     if (pcMain->currentIndex() != pgMaze) {
         ShowMazePageInPlace();
@@ -131,6 +140,19 @@ void TMain::StartGame(const QString& sSeed) {
     FormResize();
     ForgetTaken();
     ShowRunFigures(true);
+    if (bWalkHint) {
+        FWalkHintFrom = HeroAt();
+        ShowWalkHint();
+    }
+}
+
+QPoint TMain::HeroAt() const {
+    const TPlayer* const player = FSession.Player();
+    return player ? QPoint(player->FposX, player->FposY) : QPoint(-1, -1);
+}
+
+void TMain::ShowWalkHint() {
+    gbStatus->ShowHint(bWalkHint ? WalkHint(BoundKeyLists()) : QString());
 }
 
 // Every page lies in the same stack at the same size, so switching pages
@@ -181,6 +203,10 @@ bool TMain::ReadyToTick() {
 void TMain::RunTicks(int count) {
     for (int i = 0; i < count; ++i)
         FClock->Tick();
+    if (bWalkHint && HeroAt() != FWalkHintFrom) {
+        bWalkHint = false;
+        ShowWalkHint();
+    }
     FMazeView->PaintDirty();
     ShowRunFigures(false);
 }
@@ -191,6 +217,21 @@ void TMain::PauseTicks() {
 
 void TMain::ResumeTicks() {
     FClock->Resume();
+}
+
+bool TMain::StandStill() {
+    const bool bWasRunning = TicksRunning();
+    PauseTicks();
+    tsMazeExit();
+    return bWasRunning;
+}
+
+void TMain::GoOn(bool bTicksWereRunning, QWidget* focus) {
+    if (bTicksWereRunning) ResumeTicks();
+    if (MazePageShown()) {
+        tsMazeEnter();
+        focus->setFocus();
+    }
 }
 
 TTickKind TMain::TickSource() const {
@@ -220,6 +261,7 @@ void TMain::FormDestroy() {
 // The settings store finds every control by its objectName; it reads them all
 // here at start-up and writes them back in SaveSettings.
 void TMain::LoadSettings() {
+    bWalkHint = !QFileInfo::exists(IniRegistryStore::DefaultFilePath());
     IniRegistryStore store;
     trels::LoadSettings(this, store);
     if (!store.Notice().isEmpty()) ShowMessage(this, QMessageBox::Warning, store.Notice());
@@ -301,10 +343,23 @@ bool TMain::HookInstalled() const {
     return FKeyObserver && FKeyObserver->Observing();
 }
 
+std::array<QString, BoundControlCount> TMain::BoundKeyLists() const {
+    std::array<QString, BoundControlCount> lists;
+    for (int i = 0; i < BoundControlCount; ++i)
+        lists[i] = tsConfig->KeyList(BoundControlBoxes[i]);
+    return lists;
+}
+
+bool TMain::KeyBoundToControl(const QKeyEvent& key) const {
+    const auto code = FKeyObserver->CodeOf(key);
+    return code && FControls.KeyDownTargets[*code % 256].has_value();
+}
+
 void TMain::BindControlKeys() {
+    const std::array<QString, BoundControlCount> texts = BoundKeyLists();
     std::array<std::string, BoundControlCount> lists;
     for (int i = 0; i < BoundControlCount; ++i)
-        lists[i] = tsConfig->KeyList(BoundControlBoxes[i]).toStdString();
+        lists[i] = texts[i].toStdString();
     trels::BindControlKeys(FControls, lists);
 }
 
@@ -329,6 +384,7 @@ void TMain::OnPageChanged(int index) {
     FPreviousPage = index;
     // Another page takes the window: the map goes, and with it the pause.
     if (Overview && Overview->IsOpen() && index != pgMaze) Overview->Close();
+    if (HelpOverlay && HelpOverlay->IsOpen() && index != pgMaze) HelpOverlay->Close();
 }
 
 bool TMain::MazePageShown() const {

@@ -3,6 +3,7 @@
 // maze view, the seeds list and the debug page.
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -16,6 +17,8 @@
 #include "world/host.h"
 
 class QCheckBox;
+class QKeyEvent;
+class QLabel;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
@@ -33,6 +36,7 @@ class TWindowRecorder;
 class TMemo;
 class TOverview;
 class TStatusStrip;
+class THelpOverlay;
 
 constexpr int ViewMinGlyphs = 7;
 constexpr int TickMilliseconds = 10;
@@ -97,6 +101,12 @@ class TMain : public QWidget {
     // that the time it stood still is not made up afterwards.
     void PauseTicks();
     void ResumeTicks();
+    // The game stands still under something laid over the maze page: no
+    // tick runs and no key is held. Says whether the ticks were running, for
+    // GoOn, which sets them going again if so and gives the keys back to
+    // focus when the maze page still shows.
+    bool StandStill();
+    void GoOn(bool bTicksWereRunning, QWidget* focus);
     // Where the next tick comes from: the playback, the recorder or the
     // controls alone.
     TTickKind TickSource() const;
@@ -131,6 +141,10 @@ class TMain : public QWidget {
 
     // What the window shows and holds, for the status strip and for tests.
     bool HookInstalled() const;
+    // The nine bound controls' key lists as the Config page holds them now
+    // (by TControl), and whether a key event is one that they bind.
+    std::array<QString, BoundControlCount> BoundKeyLists() const;
+    bool KeyBoundToControl(const QKeyEvent& key) const;
     int TargetViewXStart() const { return FSession.View.FTargetViewXStart; }
     int TargetViewYStart() const { return FSession.View.FTargetViewYStart; }
     // The window's own parts around the maze page, in window units.
@@ -159,6 +173,8 @@ class TMain : public QWidget {
   private:
     void BuildLayout();
     QWidget* BuildAboutPage();
+    // The About page's list of keys, as the help shows them.
+    void ShowAboutKeys();
     QWidget* BuildDebugPage();
     void ConnectHandlers();
 
@@ -184,6 +200,10 @@ class TMain : public QWidget {
     // The maze view has been painted: the first frame lets the ticks start,
     // and a started game's save waits for it.
     void MazeViewPainted();
+    // On a first start the status strip tells how to walk until the hero
+    // first moves from where its game put it.
+    void ShowWalkHint();
+    QPoint HeroAt() const;
 
     // The window's own controls and its parts; other classes and the tests
     // find the controls by their object names.
@@ -199,6 +219,8 @@ class TMain : public QWidget {
     QPushButton* btnTestRandom = nullptr;
     QCheckBox* cbGhostMode = nullptr;
     TOverview* Overview = nullptr;
+    THelpOverlay* HelpOverlay = nullptr;
+    QLabel* lblAboutKeys = nullptr;
     // The paint box with its back buffer, the character set and the zoom.
     TMazeView* FMazeView = nullptr;
     QSize FChrome{4, 80}; // a first guess, measured once the window shows
@@ -216,6 +238,8 @@ class TMain : public QWidget {
     QTimer* FSaveAfterStart = nullptr;
     bool bSaveAfterPaint = false;
     QStringList FToldSaveFailures; // by the saves at game starts
+    bool bWalkHint = false;
+    QPoint FWalkHintFrom{-1, -1}; // where the hero stood when its game began
 
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;

@@ -10,6 +10,7 @@
 
 #include "shell/config_page.h"
 #include "shell/game_clock.h"
+#include "shell/help_overlay.h"
 #include "shell/main_window.h"
 #include "shell/maze_view.h"
 #include "shell/memo.h"
@@ -93,10 +94,22 @@ QWidget* TMain::BuildAboutPage() {
     auto* lines = new QVBoxLayout(GroupBox1);
     for (const char* line : AboutLines)
         lines->addWidget(new QLabel(QString::fromUtf8(line)));
+    auto* keys = Named(new QGroupBox(QStringLiteral("Keys")), "gbAboutKeys");
+    lblAboutKeys = Named(new QLabel, "lblAboutKeys");
+    lblAboutKeys->setTextFormat(Qt::RichText);
+    (new QVBoxLayout(keys))->addWidget(lblAboutKeys);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(GroupBox1);
+    layout->addWidget(keys);
     layout->addStretch(1);
     return page;
+}
+
+void TMain::ShowAboutKeys() {
+    if (bWalkHint) ShowWalkHint();
+    lblAboutKeys->setText(HelpHtml(HelpSections(BoundKeyLists()), 2,
+                                   palette().color(QPalette::WindowText).name(),
+                                   palette().color(QPalette::WindowText).name()));
 }
 
 QWidget* TMain::BuildDebugPage() {

@@ -49,8 +49,9 @@ TOverview::TOverview(TMain* window, QWidget* mazePage, QWidget* mazeView)
     FSaved = new QLabel;
     FSaved->setWordWrap(true);
     FSaved->setTextFormat(Qt::PlainText);
-    auto* help = new QLabel(QStringLiteral("+ and - zoom, 0 fits, arrows or dragging pan, "
-                                           "E exports, Tab or Escape closes."));
+    auto* help = new QLabel(QStringLiteral("+ and - zoom, 0 shows the whole level or what "
+                                           "you explored, arrows or dragging pan, E exports, "
+                                           "Tab or Escape closes."));
     help->setWordWrap(true);
     auto* exportButton = PanelButton(QStringLiteral("Export PNG"), "btnMapExport");
     auto* closeButton = PanelButton(QStringLiteral("Close Map"), "btnMapClose");
@@ -92,9 +93,7 @@ void TOverview::Open() {
     if (IsOpen() || !Player) return;
     if (!FWindow->MazePageShown()) FWindow->ShowMazePage();
     // The game stands still: no tick, and no key held on into the pause.
-    bTimerWasRunning = FWindow->TicksRunning();
-    FWindow->PauseTicks();
-    FWindow->tsMazeExit();
+    bTimerWasRunning = FWindow->StandStill();
 
     FMap.Build(FWindow->Session().Level().CharMap, FWindow->Session().Explored(),
                FWindow->MapWholeLevel());
@@ -107,7 +106,12 @@ void TOverview::Open() {
     bOpen = true;
     show();
     raise();
-    FCanvas->Fit();
+    // On what has been explored, unless the player asked for the whole level.
+    FCanvas->SetExplored(FWindow->Session().Explored().Box());
+    if (FWindow->MapWholeLevel())
+        FCanvas->Fit();
+    else
+        FCanvas->FitExplored();
     FCanvas->setFocus();
     emit OpenChanged(true);
 }
@@ -117,11 +121,7 @@ void TOverview::Close() {
     bOpen = false;
     hide();
     emit OpenChanged(false);
-    if (bTimerWasRunning) FWindow->ResumeTicks();
-    if (FWindow->MazePageShown()) {
-        FWindow->tsMazeEnter();
-        FMazeView->setFocus();
-    }
+    FWindow->GoOn(bTimerWasRunning, FMazeView);
 }
 
 QString TOverview::CountsText() const {

@@ -32,6 +32,13 @@ void TOverviewCanvas::SetMarks(int heroX, int heroY, bool bTall, const QRect& vi
     FView = view;
 }
 
+void TOverviewCanvas::SetExplored(const TExploredBox& box) {
+    FLevel.exploredLeft = box.left;
+    FLevel.exploredTop = box.top;
+    FLevel.exploredRight = box.right;
+    FLevel.exploredBottom = box.bottom;
+}
+
 QSize TOverviewCanvas::DeviceSize() const {
     const double dpr = devicePixelRatioF();
     return QSize(static_cast<int>(width() * dpr), static_cast<int>(height() * dpr));
@@ -62,6 +69,11 @@ void TOverviewCanvas::Apply(const TOverviewInput& input) {
 void TOverviewCanvas::Fit() {
     FNav = Navigate(Current(), {TOverviewInputKind::Fit}, FLevel);
     Refresh(); // the map may have been built anew for it
+}
+
+void TOverviewCanvas::FitExplored() {
+    FNav = Navigate(Current(), {TOverviewInputKind::FitExplored}, FLevel);
+    Refresh();
 }
 
 void TOverviewCanvas::Refresh() {
@@ -172,7 +184,11 @@ void TOverviewCanvas::keyPressEvent(QKeyEvent* event) {
         Apply({TOverviewInputKind::ZoomOut});
         break;
     case Qt::Key_0:
-        Fit();
+        // The whole level, and from it back to what has been explored.
+        if (FNav.zoom == 0)
+            FitExplored();
+        else
+            Fit();
         break;
     case Qt::Key_E:
         if (!event->isAutoRepeat() && OnExport) OnExport();

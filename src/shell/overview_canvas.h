@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "game/explored.h"
 #include "game/overview.h"
 #include "game/overview_nav.h"
 
@@ -22,8 +23,12 @@ class TOverviewCanvas : public QWidget {
     // What to mark: the hero's top position (tall: two positions) and the
     // maze view's rectangle, in positions.
     void SetMarks(int heroX, int heroY, bool bHeroTall, const QRect& view);
-    // Back to fitted, as when the map opens.
+    // The box around what has been explored, in positions.
+    void SetExplored(const TExploredBox& box);
+    // The whole level fitted; what has been explored fitted, as the map opens
+    // unless it shows the whole level.
     void Fit();
+    void FitExplored();
     // Draws the picture again from the map (after the map was built anew).
     void Refresh();
 

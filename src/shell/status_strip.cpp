@@ -93,6 +93,11 @@ TStatusStrip::TStatusStrip() : QGroupBox(QStringLiteral("Status")) {
     lJustTaken = new QLabel;
     lJustTaken->setObjectName(QStringLiteral("lJustTaken"));
     row->addWidget(lJustTaken);
+    lblHint = new QLabel;
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setTextFormat(Qt::PlainText);
+    lblHint->hide();
+    row->addWidget(lblHint);
     row->addStretch(1);
     btnMap = new QPushButton(QStringLiteral("Map"));
     btnMap->setObjectName(QStringLiteral("btnMap"));
@@ -150,6 +155,12 @@ void TStatusStrip::FitRow() {
         if (label->text() != text) label->setText(text);
         label->setVisible(!text.isEmpty());
     };
+    if (!lblHint->text().isEmpty()) {
+        // Until the first move the hint has the row: nothing was taken yet.
+        show(lRunFigures, FNone);
+        show(lJustTaken, FNone);
+        return;
+    }
     const int room = contentsRect().width();
     for (const auto& form : forms) {
         show(lRunFigures, form.figures);
@@ -157,6 +168,13 @@ void TStatusStrip::FitRow() {
         layout()->invalidate();
         if (layout()->minimumSize().width() + 2 * (GaugeRoom - GaugeHeight) <= room) return;
     }
+}
+
+void TStatusStrip::ShowHint(const QString& text) {
+    lblHint->setText(text);
+    lblHint->setToolTip(text);
+    lblHint->setVisible(!text.isEmpty());
+    FitRow();
 }
 
 void TStatusStrip::ShowMapOpen(bool bOpen) {

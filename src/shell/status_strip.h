@@ -36,6 +36,8 @@ class TStatusStrip : public QGroupBox {
     void HideTaken();
     // The map's button names what a click does: opens or closes it.
     void ShowMapOpen(bool bOpen);
+    // A line for a newcomer beside the gauges; an empty text takes it away.
+    void ShowHint(const QString& text);
 
   signals:
     void MapClicked();
@@ -55,6 +57,7 @@ class TStatusStrip : public QGroupBox {
     QString FTakenLine;
     const QString FNone;
     QPushButton* btnMap = nullptr;
+    QLabel* lblHint = nullptr;
 };
 
 } // namespace trels

@@ -38,7 +38,7 @@ shot maze
 # The maze page alone, for the comparison after Escape: the status strip's
 # line of figures counts the time played meanwhile.
 shot maze_part "$map_part"
-keys Tab
+keys Tab 0 # the map, and on it the whole level
 sleep 0.5
 shot map
 shot map_part "$map_part"

@@ -157,14 +157,51 @@ class MapOverviewTest : public QObject {
         QVERIFY(Parts(*w).Timer1()->isActive());
     }
 
-    // Fitted to the canvas at first; zooming in goes through the whole steps
-    // above the fitted scale, each with the hero in the picture, and back
-    // out to fitted. The picture is in screen pixels at any desktop scale.
+    // The map opens on what has been explored, with the hero in sight and
+    // the explored part whole on the canvas; 0 shows the whole level and 0
+    // again goes back; "Map shows the whole level" opens on the whole level.
+    void opensOnTheExploredPartAndZeroShowsTheWholeLevel() {
+        auto w = Open();
+        QVERIFY(w);
+        for (int i = 0; i < 30; ++i)
+            w->Timer1Timer();
+        Parts(*w).btnMap()->click();
+        TOverviewCanvas* canvas = Parts(*w).Overview()->Canvas();
+        const QSize device = canvas->Picture().size();
+        QVERIFY(canvas->Zoom() > 0);
+        const TExploredBox box = Main->Session().Explored().Box();
+        QVERIFY(box.right > box.left);
+        const QPointF topLeft = canvas->PixelOf(box.left, box.top);
+        const QPointF bottomRight = canvas->PixelOf(box.right, box.bottom);
+        QVERIFY(topLeft.x() >= 0 && topLeft.y() >= 0);
+        QVERIFY(bottomRight.x() <= device.width() && bottomRight.y() <= device.height());
+        QCOMPARE(PictureAt(*canvas, HeroPixel(*canvas)), MapClassColour(TMapClass::Hero));
+        const int explored = canvas->Zoom();
+        const QPointF corner = canvas->PixelOf(0, 0);
+
+        SendKey(canvas, Qt::Key_0);
+        QCOMPARE(canvas->Zoom(), 0);
+        QCOMPARE(PictureAt(*canvas, HeroPixel(*canvas)), MapClassColour(TMapClass::Hero));
+        SendKey(canvas, Qt::Key_0);
+        QCOMPARE(canvas->Zoom(), explored);
+        QCOMPARE(canvas->PixelOf(0, 0), corner);
+        Parts(*w).btnMap()->click();
+
+        Parts(*w).cbMapWholeLevel()->setChecked(true);
+        Parts(*w).btnMap()->click();
+        QCOMPARE(canvas->Zoom(), 0);
+    }
+
+    // Fitted to the canvas (0 from the opening view); zooming in goes through
+    // the whole steps above the fitted scale, each with the hero in the
+    // picture, and back out to fitted. The picture is in screen pixels at any
+    // desktop scale.
     void fittedSizeZoomStepsAndPanning() {
         auto w = Open();
         QVERIFY(w);
         Parts(*w).btnMap()->click();
         TOverviewCanvas* canvas = Parts(*w).Overview()->Canvas();
+        SendKey(canvas, Qt::Key_0);
         const double dpr = canvas->devicePixelRatioF();
         const QSize device(static_cast<int>(canvas->width() * dpr),
                            static_cast<int>(canvas->height() * dpr));

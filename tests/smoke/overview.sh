@@ -33,9 +33,13 @@ xdotool key Tab
 shot map
 ! same maze map || { echo "Tab did not show the map"; exit 1; }
 [ -z "$keep" ] || cp "$work/map.png" "$keep"
+# It opened on the part explored; 0 shows the whole level, fitted.
+xdotool key 0
+shot whole
+! same map whole || { echo "0 did not show the whole level"; exit 1; }
 xdotool key plus plus plus
 shot zoomed
-! same map zoomed || { echo "plus did not zoom the map"; exit 1; }
+! same whole zoomed || { echo "plus did not zoom the map"; exit 1; }
 xdotool key Right Right Down
 shot panned
 ! same zoomed panned || { echo "the arrow keys did not pan the map"; exit 1; }

@@ -1,7 +1,9 @@
 // What the player has seen: marks, clearing, and comparing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "game/explored.h"
 
@@ -50,6 +52,29 @@ TEST(ExploredBits, EqualBitsCompareEqualWhateverWasMarkedBefore) {
     EXPECT_FALSE(*fresh == *cleared);
     cleared->MarkRect(7, 900, 1, 1);
     EXPECT_TRUE(*fresh == *cleared);
+}
+
+// The box around what was seen: across words, to the map's last column, and
+// clipped where a view stood partly off the map.
+TEST(ExploredBits, BoxHoldsEveryMarkAndNothingMore) {
+    const struct {
+        std::vector<std::array<int, 4>> marks; // x, y, width, height
+        TExploredBox box;
+    } cases[] = {
+        {{}, {}},
+        {{{5, 7, 10, 3}}, {5, 7, 15, 10}},
+        {{{60, 300, 10, 1}, {1100, 200, 20, 5}}, {60, 200, 1120, 301}},
+        {{{-5, -5, 10, 10}}, {0, 0, 5, 5}},
+        {{{1110, 1115, 30, 30}, {127, 40, 2, 2}}, {127, 40, 1120, 1120}},
+    };
+    for (const auto& c : cases) {
+        auto bits = std::make_unique<TExploredBits>();
+        for (const auto& [x, y, width, height] : c.marks)
+            bits->MarkRect(x, y, width, height);
+        const TExploredBox box = bits->Box();
+        EXPECT_EQ(box, c.box) << box.left << "," << box.top << " " << box.right << ","
+                              << box.bottom;
+    }
 }
 
 } // namespace

@@ -225,5 +225,46 @@ TEST_F(KeyBindingsTest, AKeyReleasedWhileUnboundLeavesItsFlagSet) {
     EXPECT_FALSE(ControlFlags[TControl::Right]);
 }
 
+// What the help lists: each control's keys as bound, in the order typed, each
+// once, without entries that name no key, and a shared key only under the
+// control that took it.
+TEST_F(KeyBindingsTest, KeysOfControlsListWhatTheBindingLeft) {
+    const auto keys = KeysOfControls(With({{TControl::Left, "z,LEFT,f13,z, x"},
+                                           {TControl::Right, "x,left"},
+                                           {TControl::Align, ""},
+                                           {TControl::Drop, "d,x"}}));
+    using Codes = std::vector<std::uint8_t>;
+    EXPECT_EQ(keys[static_cast<int>(TControl::Left)], (Codes{'Z'}));
+    EXPECT_EQ(keys[static_cast<int>(TControl::Right)], (Codes{37}));
+    EXPECT_EQ(keys[static_cast<int>(TControl::Align)], Codes{});
+    EXPECT_EQ(keys[static_cast<int>(TControl::Drop)], (Codes{'D', 'X'}));
+}
+
+TEST_F(KeyBindingsTest, KeyCodeNamesAreThePlayersNames) {
+    const struct {
+        const char* entry;
+        const char* name;
+    } cases[] = {{"z", "Z"},
+                 {"7", "7"},
+                 {"space", "Space"},
+                 {" ", "Space"},
+                 {"pgdn", "Page Down"},
+                 {"np0", "Keypad 0"},
+                 {"np-", "Keypad -"},
+                 {"f12", "F12"},
+                 {"comma", ","},
+                 {"\\", "\\"},
+                 {".", "."},
+                 {"del", "Delete"},
+                 {"delete", "Delete"},
+                 {"!", "Page Up"}};
+    for (const auto& c : cases) {
+        const auto code = KeyNameToCode(c.entry);
+        ASSERT_TRUE(code) << c.entry;
+        EXPECT_EQ(KeyCodeName(*code), c.name) << c.entry;
+    }
+    EXPECT_EQ(KeyCodeName(233), "key 233");
+}
+
 } // namespace
 } // namespace trels

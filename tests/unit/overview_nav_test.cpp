@@ -183,6 +183,46 @@ TEST(OverviewNav, ZoomStepsOnTheWholeLevel) {
     }
 }
 
+// Opening on what has been explored: the box around it and the hero, with a
+// margin, at the largest whole step that holds it, centred on it as far as
+// the level's edges let it be; the whole level where no step above the fit
+// holds it. The hero is always in sight.
+TEST(OverviewNav, FittedToTheExploredPart) {
+    const struct {
+        const char* what;
+        TOverviewLevel level; // on a level of 1120 positions
+        TOverviewNav after;   // on a canvas of 600 x 500
+    } cases[] = {
+        {"a patch in the middle",
+         {1120, 500, 500, true, 450, 460, 560, 540},
+         Nav(4, 1720, 1750, 600, 500)},
+        {"a patch in the corner stays at the edge",
+         {1120, 5, 5, true, 0, 0, 110, 80},
+         Nav(4, 0, 0, 600, 500)},
+        {"nothing explored: the hero and its margin, at the last step",
+         {1120, 500, 500, false, 0, 0, 0, 0},
+         Nav(8, 3704, 3754, 600, 500)},
+        {"a hero outside the box widens it",
+         {1120, 700, 500, true, 450, 460, 560, 540},
+         Nav(2, 851, 750, 600, 500)},
+    };
+    for (const auto& c : cases) {
+        const TOverviewNav canvas = Navigate({}, {K::Resize, 600, 500}, c.level);
+        const TOverviewNav nav = Navigate(canvas, {K::FitExplored}, c.level);
+        EXPECT_EQ(nav, c.after) << c.what;
+        const TOverviewPixel hero = PixelOf(nav, 1120, c.level.heroX, c.level.heroY);
+        EXPECT_TRUE(hero.x >= 0 && hero.x < 600 && hero.y >= 0 && hero.y < 500) << c.what;
+    }
+
+    // Too much explored for any step above the fit: the whole level.
+    const TOverviewLevel wide{1120, 500, 500, true, 0, 0, 1000, 900};
+    for (const auto& [width, height] : {std::pair{600, 500}, std::pair{1200, 1120}}) {
+        const TOverviewNav canvas = Navigate({}, {K::Resize, width, height}, wide);
+        EXPECT_EQ(Navigate(canvas, {K::FitExplored}, wide), Navigate(canvas, {K::Fit}, wide))
+            << width << "x" << height;
+    }
+}
+
 // Where a position lands on the canvas: shrunk into the middle square, or
 // at the step shown less the origin.
 TEST(OverviewNav, PixelOfAPositionAtEachScale) {

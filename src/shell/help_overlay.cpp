@@ -1,0 +1,253 @@
+#include "shell/help_overlay.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "shell/main_window.h"
+
+namespace trels {
+
+namespace {
+
+constexpr std::uint8_t F1KeyCode = 112;
+constexpr std::uint8_t SlashKeyCode = 191; // the key that types "?"
+constexpr int CardMargin = 12;
+
+// What each bound control does, by TControl, and the order the help lists them.
+const char* const ControlWhat[BoundControlCount] = {"Walk left",
+                                                    "Walk right",
+                                                    "Walk up",
+                                                    "Walk down",
+                                                    "Centre the view on the hero",
+                                                    "Lightning (nothing yet)",
+                                                    "Fireball (nothing yet)",
+                                                    "Pause (nothing yet)",
+                                                    "Drop the last thing kept"};
+constexpr TControl ControlOrder[] = {TControl::Left,  TControl::Right, TControl::Up,
+                                     TControl::Down,  TControl::Align, TControl::Drop,
+                                     TControl::Light, TControl::Fire,  TControl::Pause};
+
+QString Escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+namespace {
+
+std::array<std::vector<std::uint8_t>, BoundControlCount>
+KeysOfLists(const std::array<QString, BoundControlCount>& lists) {
+    std::array<std::string, BoundControlCount> utf8;
+    for (int i = 0; i < BoundControlCount; ++i)
+        utf8[i] = lists[i].toStdString();
+    return KeysOfControls(utf8);
+}
+
+QString HelpKeys(const std::array<std::vector<std::uint8_t>, BoundControlCount>& keys) {
+    bool bF1Bound = false;
+    bool bSlashBound = false;
+    for (const auto& own : keys)
+        for (const std::uint8_t code : own) {
+            bF1Bound = bF1Bound || code == F1KeyCode;
+            bSlashBound = bSlashBound || code == SlashKeyCode;
+        }
+    QStringList helpKeys;
+    if (!bF1Bound) helpKeys << QStringLiteral("F1");
+    if (!bSlashBound) helpKeys << QStringLiteral("?");
+    return helpKeys.join(QStringLiteral(" or "));
+}
+
+} // namespace
+
+QString WalkHint(const std::array<QString, BoundControlCount>& lists) {
+    const auto keys = KeysOfLists(lists);
+    QStringList walk;
+    for (const TControl control : {TControl::Left, TControl::Right, TControl::Up, TControl::Down}) {
+        const auto& own = keys[static_cast<std::size_t>(control)];
+        walk << (own.empty() ? QStringLiteral("-") : QString::fromStdString(KeyCodeName(own[0])));
+    }
+    const QString help = HelpKeys(keys);
+    return QStringLiteral("Walk with %1 \u00b7 %2")
+        .arg(walk.join(QStringLiteral(" ")), help.isEmpty()
+                                                 ? QStringLiteral("the About page lists every key")
+                                                 : help + QStringLiteral(" shows every key"));
+}
+
+std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCount>& lists) {
+    const auto keys = KeysOfLists(lists);
+    THelpSection controls{QStringLiteral("Your keys (set them on the Config page)"), {}};
+    for (const TControl control : ControlOrder) {
+        const auto i = static_cast<std::size_t>(control);
+        QStringList names;
+        for (const std::uint8_t code : keys[i])
+            names << QString::fromStdString(KeyCodeName(code));
+        controls.rows.push_back(
+            {QString::fromLatin1(ControlWhat[i]),
+             names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))});
+    }
+
+    const QString helpKeys = HelpKeys(keys);
+    THelpSection help{
+        QStringLiteral("Help"),
+        {{QStringLiteral("These keys"),
+          helpKeys.isEmpty() ? QStringLiteral("the About page (F1 and ? are yours)") : helpKeys},
+         {QStringLiteral("Back to the game from them"), QStringLiteral("any key")}}};
+    THelpSection view{QStringLiteral("View"),
+                      {{QStringLiteral("Zoom in"), QStringLiteral("Ctrl+Plus, Ctrl+=")},
+                       {QStringLiteral("Zoom out"), QStringLiteral("Ctrl+Minus")},
+                       {QStringLiteral("Zoom back to 1\u00d7"), QStringLiteral("Ctrl+0")},
+                       {QStringLiteral("Zoom a step in or out"), QStringLiteral("Ctrl+wheel")},
+                       {QStringLiteral("Full screen and back"), QStringLiteral("F11")}}};
+    THelpSection map{
+        QStringLiteral("Map"),
+        {{QStringLiteral("Open and close the map"), QStringLiteral("Tab")},
+         {QStringLiteral("Zoom in, zoom out"), QStringLiteral("+ (or =), -")},
+         {QStringLiteral("The whole level, or what you explored"), QStringLiteral("0")},
+         {QStringLiteral("Move the zoomed map"), QStringLiteral("arrows, dragging")},
+         {QStringLiteral("Save it as a PNG"), QStringLiteral("E")},
+         {QStringLiteral("Close it"), QStringLiteral("Escape")}}};
+    THelpSection playback{
+        QStringLiteral("Playing a recording back"),
+        {{QStringLiteral("Pause and play"), QStringLiteral("Space")},
+         {QStringLiteral("A tick back, a tick on"), QStringLiteral("Left, Right")},
+         {QStringLiteral("To the start, to the end"), QStringLiteral("Home, End")},
+         {QStringLiteral("A tenth back, a tenth on"), QStringLiteral("Page Up, Page Down")}}};
+    return {controls, help, view, map, playback};
+}
+
+QString HelpHtml(const std::vector<THelpSection>& sections, int columns, const QString& keyColour,
+                 const QString& titleColour) {
+    const auto sectionHtml = [&](const THelpSection& section) {
+        QString html = QStringLiteral("<tr><td colspan=\"2\" style=\"padding-top:8px\">"
+                                      "<b><span style=\"color:%1\">%2</span></b></td></tr>")
+                           .arg(titleColour, Escaped(section.title));
+        for (const THelpRow& row : section.rows)
+            html += QStringLiteral("<tr><td style=\"padding-right:18px\">%1</td>"
+                                   "<td><b><span style=\"color:%2\">%3</span></b></td></tr>")
+                        .arg(Escaped(row.what), keyColour, Escaped(row.keys));
+        return html;
+    };
+    // The player's own keys and the help's in the first column, the rest in
+    // the second.
+    const std::size_t split =
+        columns > 1 ? std::min<std::size_t>(2, sections.size()) : sections.size();
+    QString html = QStringLiteral("<table cellspacing=\"0\"><tr><td valign=\"top\">"
+                                  "<table cellspacing=\"0\" cellpadding=\"1\">");
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (i == split && i > 0)
+            html += QStringLiteral("</table></td><td style=\"padding-left:28px\" valign=\"top\">"
+                                   "<table cellspacing=\"0\" cellpadding=\"1\">");
+        html += sectionHtml(sections[i]);
+    }
+    html += QStringLiteral("</table></td></tr></table>");
+    return html;
+}
+
+THelpOverlay::THelpOverlay(TMain* window, QWidget* mazePage, QWidget* mazeView)
+    : QWidget(mazePage), FWindow(window), FMazeView(mazeView), FMazePage(mazePage) {
+    setObjectName(QStringLiteral("HelpOverlay"));
+    setFocusPolicy(Qt::StrongFocus);
+    FCard = new QLabel(this);
+    FCard->setObjectName(QStringLiteral("HelpCard"));
+    FCard->setTextFormat(Qt::RichText);
+    FCard->setStyleSheet(QStringLiteral("QLabel#HelpCard { background: rgba(14, 14, 22, 235);"
+                                        " color: #d8d8e0; border: 1px solid #5a5a78;"
+                                        " border-radius: 6px; padding: 10px 18px 14px 18px; }"));
+    hide();
+    FMazeView->installEventFilter(this);
+    FMazePage->installEventFilter(this);
+}
+
+bool THelpOverlay::OpensHelp(const QKeyEvent& key) const {
+    if (key.isAutoRepeat()) return false;
+    const bool bF1 =
+        key.key() == Qt::Key_F1 && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool bQuestion = key.key() == Qt::Key_Question || key.text() == QLatin1String("?");
+    // A key that a control's list binds does what the player bound it to.
+    return (bF1 || bQuestion) && !FWindow->KeyBoundToControl(key);
+}
+
+bool THelpOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FMazeView && event->type() == QEvent::KeyPress &&
+        OpensHelp(*static_cast<QKeyEvent*>(event))) {
+        Open();
+        return true;
+    }
+    if (watched == FMazePage && event->type() == QEvent::Resize) setGeometry(FMazePage->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void THelpOverlay::Open() {
+    if (IsOpen()) return;
+    if (!FWindow->MazePageShown()) FWindow->ShowMazePage();
+    bTimerWasRunning = FWindow->StandStill();
+    bOpen = true;
+    setGeometry(FMazePage->rect());
+    ShowKeys();
+    show();
+    raise();
+    setFocus();
+    emit OpenChanged(true);
+}
+
+void THelpOverlay::Close() {
+    if (!IsOpen()) return;
+    bOpen = false;
+    hide();
+    emit OpenChanged(false);
+    FWindow->GoOn(bTimerWasRunning, FMazeView);
+}
+
+QString THelpOverlay::Text() const {
+    return FCard->text();
+}
+
+void THelpOverlay::ShowKeys() {
+    const QSize room = rect().size() - QSize(2, 2) * CardMargin;
+    // In two columns where they fit, else in one.
+    for (const int columns : {2, 1}) {
+        FCard->setText(QStringLiteral("<div style=\"font-size:large\"><b>Keys</b></div>") +
+                       HelpHtml(HelpSections(FWindow->BoundKeyLists()), columns,
+                                QStringLiteral("#ffd75f"), QStringLiteral("#8fc8ff")) +
+                       QStringLiteral("<p style=\"color:#9a9ab0\">Any key goes back to the "
+                                      "game; the About page lists these keys too.</p>"));
+        if (FCard->sizeHint().width() <= room.width()) break;
+    }
+    const QSize size = FCard->sizeHint().boundedTo(room);
+    FCard->setGeometry(
+        QRect(QPoint(0, 0), size).translated(rect().center() - QRect(QPoint(0, 0), size).center()));
+}
+
+void THelpOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 150));
+}
+
+void THelpOverlay::keyPressEvent(QKeyEvent* event) {
+    // Shift alone, pressed on the way to another key, closes nothing.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        break;
+    default:
+        if (!event->isAutoRepeat()) Close();
+    }
+    event->accept();
+}
+
+void THelpOverlay::mousePressEvent(QMouseEvent* event) {
+    Close();
+    event->accept();
+}
+
+void THelpOverlay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (IsOpen()) ShowKeys();
+}
+
+} // namespace trels
