@@ -11,7 +11,13 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 binary="$1"; sheet="$2"; here="$3"; work="$4"
 source "$here/openbox_session.bash"
-shot() { sleep 0.6; import -window "$window" "$work/$1.png"; }
+# The window without the status strip at its bottom, whose line of figures
+# counts the time played.
+shot() {
+  sleep 0.6
+  import -window "$window" "$work/$1.png"
+  mogrify -gravity South -chop 0x70 "$work/$1.png"
+}
 same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
 start() {
   XDG_CONFIG_HOME="$work/config" "$binary" &
