@@ -171,6 +171,12 @@ class TMain : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    // The pages in the page control's order.
+    enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3 };
+    // How long a game start's save waits for the view's paint, which a
+    // hidden or minimised window never gets.
+    static constexpr int kSaveUnpaintedAfterMs = 500;
+
     void BuildLayout();
     QWidget* BuildAboutPage();
     // The About page's list of keys, as the help shows them.
