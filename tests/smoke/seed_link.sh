@@ -13,6 +13,8 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 binary="$1"; sheet="$2"; here="$3"; work="$4"
 source "$here/openbox_session.bash"
+# A command that ends the session on its own says which it was.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND ended with $?"' ERR
 
 game_windows() { { xdotool search --onlyvisible --name '^Trels - \[' 2>/dev/null || true; } | wc -l; }
 boxes() { { xdotool search --onlyvisible --name '^Trels$' 2>/dev/null || true; } | wc -l; }
@@ -22,7 +24,13 @@ wait_for() { for _ in $(seq 1 100); do eval "$1" && return 0; sleep 0.1; done; r
 answer() {
   wait_for '[ "$(boxes)" -ge 1 ]' || fail "no box to answer ($2)"
   sleep 0.3
-  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Trels$' | head -n 1)"
+  # A box that the window manager is still taking in may refuse it once.
+  local box
+  box="$(xdotool search --onlyvisible --name '^Trels$' | head -n 1)"
+  for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$box" 2>/dev/null && break
+    sleep 0.2
+  done
   xdotool key "$1"
   wait_for '[ "$(boxes)" -eq 0 ]' || fail "the box did not close ($2)"
 }
