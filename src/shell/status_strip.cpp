@@ -54,20 +54,19 @@ QString ExploredShare(const TRunFigures& f) {
 
 } // namespace
 
+namespace {
+// The time, treasures, potions and explored share into the form's %1 to %4.
+QString FiguresIn(const QString& form, const TRunFigures& f) {
+    return form.arg(PlayedTime(f.ticks)).arg(f.treasures).arg(f.potions).arg(ExploredShare(f));
+}
+} // namespace
+
 QString RunFiguresLine(const TRunFigures& f) {
-    return QStringLiteral("Time %1  Treasure %2  Potions %3  Explored %4")
-        .arg(PlayedTime(f.ticks))
-        .arg(f.treasures)
-        .arg(f.potions)
-        .arg(ExploredShare(f));
+    return FiguresIn(QStringLiteral("Time %1  Treasure %2  Potions %3  Explored %4"), f);
 }
 
 QString BriefFiguresLine(const TRunFigures& f) {
-    return QStringLiteral("%1  T %2  P %3  %4")
-        .arg(PlayedTime(f.ticks))
-        .arg(f.treasures)
-        .arg(f.potions)
-        .arg(ExploredShare(f));
+    return FiguresIn(QStringLiteral("%1  T %2  P %3  %4"), f);
 }
 
 QString TakenLine(bool bTreasure, std::uint32_t count) {

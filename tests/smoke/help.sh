@@ -19,15 +19,7 @@ shot() {
   mogrify -gravity South -chop 0x70 "$work/$1.png"
 }
 same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
-start() {
-  XDG_CONFIG_HOME="$work/config" "$binary" &
-  pid=$!
-  pids+=("$pid")
-  window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Trels - \[' | head -n 1)"
-  [ -n "$window" ] || { echo "no game window appeared"; exit 1; }
-  xdotool windowactivate --sync "$window"
-  sleep 1.5 # the view settles on the hero
-}
+start() { start_game; }
 stop() { kill -TERM "$pid" 2>/dev/null || true; wait "$pid" || true; }
 # A game left running when the session ends holds it up: it goes first.
 fail() { echo "$1"; stop; exit 1; }

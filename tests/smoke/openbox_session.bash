@@ -15,6 +15,18 @@ fail() {
   exit 1
 }
 
+# Starts the game with its settings in $work/config and the arguments given,
+# waits for its window and gives it the keys: sets $pid and $window.
+start_game() {
+  XDG_CONFIG_HOME="$work/config" "$binary" "$@" &
+  pid=$!
+  pids+=("$pid")
+  window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Trels - \[' | head -n 1)"
+  [ -n "$window" ] || { echo "no game window appeared"; exit 1; }
+  xdotool windowactivate --sync "$window"
+  sleep 1.5 # the view settles on the hero
+}
+
 # The frame of window $1 as "left top width height": the inside's position
 # and size from xwininfo, widened by the frame extents that openbox announces.
 frame_of() {

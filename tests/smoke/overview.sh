@@ -11,13 +11,7 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 binary="$1"; sheet="$2"; here="$3"; work="$4"; keep="$5"
 source "$here/openbox_session.bash"
-XDG_CONFIG_HOME="$work/config" "$binary" &
-pid=$!
-pids+=("$pid")
-window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Trels - \[' | head -n 1)"
-[ -n "$window" ] || { echo "no game window appeared"; exit 1; }
-xdotool windowactivate --sync "$window"
-sleep 1.5 # the view settles on the hero
+start_game
 
 # Shots are compared without the status strip at the window's bottom, whose
 # line of figures counts the time played.
