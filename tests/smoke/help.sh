@@ -19,7 +19,7 @@ shot() {
   mogrify -gravity South -chop 0x70 "$work/$1.png"
 }
 same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
-start() { start_game; }
+start() { open_game_window; }
 stop() { kill -TERM "$pid" 2>/dev/null || true; wait "$pid" || true; }
 # A game left running when the session ends holds it up: it goes first.
 fail() { echo "$1"; stop; exit 1; }

@@ -17,7 +17,7 @@ fail() {
 
 # Starts the game with its settings in $work/config and the arguments given,
 # waits for its window and gives it the keys: sets $pid and $window.
-start_game() {
+open_game_window() {
   XDG_CONFIG_HOME="$work/config" "$binary" "$@" &
   pid=$!
   pids+=("$pid")

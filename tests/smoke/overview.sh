@@ -11,7 +11,7 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 binary="$1"; sheet="$2"; here="$3"; work="$4"; keep="$5"
 source "$here/openbox_session.bash"
-start_game
+open_game_window
 
 # Shots are compared without the status strip at the window's bottom, whose
 # line of figures counts the time played.
