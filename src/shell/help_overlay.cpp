@@ -149,12 +149,6 @@ THelpOverlay::THelpOverlay(TMain* window, QWidget* mazePage, QWidget* mazeView)
     : QWidget(mazePage), FWindow(window), FMazeView(mazeView), FMazePage(mazePage) {
     setObjectName(QStringLiteral("HelpOverlay"));
     setFocusPolicy(Qt::StrongFocus);
-    FCard = new QLabel(this);
-    FCard->setObjectName(QStringLiteral("HelpCard"));
-    FCard->setTextFormat(Qt::RichText);
-    FCard->setStyleSheet(QStringLiteral("QLabel#HelpCard { background: rgba(14, 14, 22, 235);"
-                                        " color: #d8d8e0; border: 1px solid #5a5a78;"
-                                        " border-radius: 6px; padding: 10px 18px 14px 18px; }"));
     hide();
     FMazeView->installEventFilter(this);
     FMazePage->installEventFilter(this);
@@ -201,10 +195,21 @@ void THelpOverlay::Close() {
 }
 
 QString THelpOverlay::Text() const {
-    return FCard->text();
+    return FCard ? FCard->text() : QString();
 }
 
 void THelpOverlay::ShowKeys() {
+    // Made when first shown: a style sheet costs a window that never asks for
+    // the help some hundreds of kilobytes from its start.
+    if (!FCard) {
+        FCard = new QLabel(this);
+        FCard->setObjectName(QStringLiteral("HelpCard"));
+        FCard->setTextFormat(Qt::RichText);
+        FCard->setStyleSheet(
+            QStringLiteral("QLabel#HelpCard { background: rgba(14, 14, 22, 235);"
+                           " color: #d8d8e0; border: 1px solid #5a5a78;"
+                           " border-radius: 6px; padding: 10px 18px 14px 18px; }"));
+    }
     const QSize room = rect().size() - QSize(2, 2) * CardMargin;
     // In two columns where they fit, else in one.
     for (const int columns : {2, 1}) {
