@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/key_bindings.h"
+#include "controls/pad_bindings.h"
 
 namespace trels {
 
@@ -108,7 +109,8 @@ struct SettingEntry {
 
 namespace settings_table {
 constexpr std::size_t kKeyListCount = KeyBoxNames.size();
-constexpr std::size_t kCount = 4 + kKeyListCount + 9;
+constexpr std::size_t kPadListCount = PadListNames.size();
+constexpr std::size_t kCount = 4 + kKeyListCount + 9 + kPadListCount;
 
 constexpr std::array<SettingEntry, kCount> Build() {
     std::array<SettingEntry, kCount> table{};
@@ -130,6 +132,10 @@ constexpr std::array<SettingEntry, kCount> Build() {
     table[i++] = {"cbMapWholeLevel", SettingKind::Bool, true};
     // Continuing the last game at start-up came last; off when not stored.
     table[i++] = {"cbContinueAtStart", SettingKind::Bool, true};
+    // The gamepad's buttons came after; a store without them keeps the
+    // pad's defaults.
+    for (const char* name : PadListNames)
+        table[i++] = {name, SettingKind::Text, true};
     return table;
 }
 } // namespace settings_table

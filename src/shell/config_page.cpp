@@ -25,6 +25,11 @@ constexpr int LeftColumnWidth = 441;
 constexpr int SeedsMemoWidth = 273;
 constexpr int SeedsMemoHeight = 128;
 constexpr int KeyBoxWidth = 364;
+constexpr int PadBoxWidth = 90;
+constexpr const char* PadNamesHelp =
+    "Buttons, comma-separated: a, b, x, y, back, start, guide, leftshoulder, rightshoulder, "
+    "leftstick, rightstick, dpup, dpdown, dpleft, dpright, misc1, paddle1 .. paddle4, "
+    "touchpad. The left stick walks too.";
 // The row of the Game group that other parts' buttons take.
 constexpr int AddedGameRow = 2;
 
@@ -48,6 +53,7 @@ TConfigPage::TConfigPage() {
     BuildGameGroup();
     BuildOptionsGroup();
     BuildCustomisationGroup();
+    BuildPadGroup();
     BuildKeysGroup();
 
     auto* left = new QVBoxLayout;
@@ -75,6 +81,10 @@ TConfigPage::TConfigPage() {
     connect(Button1, &QPushButton::clicked, this, &TConfigPage::LoadCharacterSet);
     connect(btnSetZXNM, &QPushButton::clicked, this, [this] { SetKeyLists(PresetZXNM); });
     connect(btnSetADWS, &QPushButton::clicked, this, [this] { SetKeyLists(PresetADWS); });
+    connect(btnSetPadDefaults, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < PadActionCount; ++i)
+            PadBoxes[i]->setText(QString::fromLatin1(PadListDefaults[i]));
+    });
 }
 
 void TConfigPage::BuildGameGroup() {
@@ -190,8 +200,31 @@ void TConfigPage::BuildKeysGroup() {
     presets->addWidget(btnSetZXNM);
     presets->addWidget(btnSetADWS);
     presets->addStretch(1);
+    presets->addWidget(btnSetPadDefaults);
     keys->setRowStretch(row, 1);
     keys->addLayout(presets, row + 1, 0, 1, 2);
+    // The pad's lines beside the keys' own, in the height they take.
+    keys->addWidget(gbPad, 0, 2, row + 2, 1);
+    keys->setColumnStretch(1, 3);
+    keys->setColumnStretch(2, 2);
+}
+
+void TConfigPage::BuildPadGroup() {
+    gbPad = Named(new QGroupBox(QStringLiteral("Gamepad")), "gbPad");
+    auto* pad = new QGridLayout(gbPad);
+    constexpr int Rows = PadActionCount;
+    pad->addWidget(new QLabel(QStringLiteral("Buttons by name: a, b, x, y, dpup ...")), Rows + 1, 0,
+                   1, 2);
+    for (int i = 0; i < PadActionCount; ++i) {
+        PadBoxes[i] = NamedEdit(PadListNames[i], PadListDefaults[i]);
+        PadBoxes[i]->setMinimumWidth(PadBoxWidth);
+        PadBoxes[i]->setToolTip(QString::fromLatin1(PadNamesHelp));
+        pad->addWidget(new QLabel(QString::fromLatin1(PadListLabels[i])), i, 0);
+        pad->addWidget(PadBoxes[i], i, 1);
+    }
+    pad->setRowStretch(Rows, 1);
+    btnSetPadDefaults =
+        Named(new QPushButton(QStringLiteral("Set pad defaults")), "btnSetPadDefaults");
 }
 
 void TConfigPage::AddGameButtons(QWidget* left, QWidget* right) {
@@ -256,6 +289,10 @@ QString TConfigPage::ExportName() const {
 
 QString TConfigPage::KeyList(TKeyBox box) const {
     return KeyBoxes[static_cast<int>(box)]->text();
+}
+
+QString TConfigPage::PadList(TPadAction action) const {
+    return PadBoxes[static_cast<int>(action)]->text();
 }
 
 void TConfigPage::SetKeyLists(const std::array<const char*, KeyBoxCount>& lists) {

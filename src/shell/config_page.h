@@ -10,6 +10,7 @@
 #include <array>
 
 #include "controls/key_bindings.h"
+#include "controls/pad_bindings.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -49,6 +50,8 @@ class TConfigPage : public QWidget {
     QString ExportName() const;
     // The key list typed for a control box.
     QString KeyList(TKeyBox box) const;
+    // The gamepad buttons typed for what a pad does.
+    QString PadList(TPadAction action) const;
     // The view's zoom as a whole factor, and its changes (clamped to the
     // box's range, as the box does).
     int Zoom() const;
@@ -76,6 +79,7 @@ class TConfigPage : public QWidget {
     void BuildOptionsGroup();
     void BuildCustomisationGroup();
     void BuildKeysGroup();
+    void BuildPadGroup();
     void SetKeyLists(const std::array<const char*, KeyBoxCount>& lists);
 
     QGroupBox* GroupBox3 = nullptr;
@@ -101,6 +105,9 @@ class TConfigPage : public QWidget {
     std::array<QLineEdit*, KeyBoxCount> KeyBoxes{}; // by TKeyBox: eControlLeft ...
     QPushButton* btnSetZXNM = nullptr;
     QPushButton* btnSetADWS = nullptr;
+    QGroupBox* gbPad = nullptr;
+    std::array<QLineEdit*, PadActionCount> PadBoxes{}; // by TPadAction: ePadLeft ...
+    QPushButton* btnSetPadDefaults = nullptr;
 };
 
 } // namespace trels

@@ -60,6 +60,7 @@ TMain::~TMain() {
 void TMain::FormCreate() {
     bCreating = true;
     FKeyObserver = new TKeyObserver(FControls, this);
+    StartGamepads();
     // A new window's view starts at the map's corner, whatever a window
     // before it left.
     FSession.View = {};

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "controls/key_bindings.h"
+#include "controls/pad_bindings.h"
 #include "game/session.h"
 #include "random/general_random.h"
 #include "storage/seeds_file.h"
@@ -27,6 +28,7 @@ class QTimer;
 namespace trels {
 
 class TConfigPage;
+class TGamepads;
 class TGameClock;
 enum class TTickKind;
 class TKeyObserver;
@@ -151,6 +153,8 @@ class TMain : public QWidget {
     QSize Chrome() const { return FChrome; }
     // Playing recordings back, and continuing them.
     TPlayback* Playback() const { return FPlayback; }
+    // The gamepads; null until they are started.
+    TGamepads* Gamepads() const { return FGamepads; }
     // What other parts of the window ask of it and tell it: the maze page
     // shown (as the player's click on its tab shows it), whether the game's
     // tick is running, the map's option, the ghost mode's box, and a strip
@@ -197,6 +201,15 @@ class TMain : public QWidget {
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();
+    // Gamepads: started after the window's first frame, bound as the keys
+    // are, and what a press does where the player is.
+    void StartGamepads();
+    void BindPadButtons();
+    void PadInput(int input, bool bPressed, bool bRepeat);
+    void PadPress(int input, bool bRepeat);
+    // The controls the pads hold, set and cleared as keys set and clear
+    // them: only while the game is played in the active window.
+    void ApplyPadControls();
     void OnPageChanged(int index);
     void ShowMazePageInPlace();
 
@@ -249,6 +262,9 @@ class TMain : public QWidget {
 
     int FPreviousPage = -1;
     TKeyObserver* FKeyObserver = nullptr;
+    TGamepads* FGamepads = nullptr;
+    TPadBindings FPadBindings{};
+    std::array<bool, BoundControlCount> FPadHolds{}; // the flags the pads set
     QString FSeedsText;
     QString FGameSeed;
     TSeedsEncoding FSeedsEncoding = TSeedsEncoding::Ansi;

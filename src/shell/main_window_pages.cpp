@@ -45,11 +45,16 @@ void TMain::BindControlKeys() {
 
 void TMain::tsMazeEnter() {
     BindControlKeys();
+    BindPadButtons();
     FKeyObserver->Start();
+    // A pad held on through a pause walks on once the game goes on.
+    ApplyPadControls();
 }
 
 void TMain::tsMazeExit() {
     FKeyObserver->Stop();
+    // Nothing is held while nobody plays, from the pads either.
+    ApplyPadControls();
 }
 
 void TMain::OnPageChanged(int index) {

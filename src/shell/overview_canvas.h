@@ -31,6 +31,8 @@ class TOverviewCanvas : public QWidget {
     void FitExplored();
     // Draws the picture again from the map (after the map was built anew).
     void Refresh();
+    // One step of a pan or a zoom, as its key takes (a gamepad's too).
+    void Step(TOverviewInputKind kind) { Apply({kind}); }
 
     // 0 when fitted, else the screen pixels per position.
     int Zoom() const { return FNav.zoom; }

@@ -57,6 +57,7 @@ class TPlayback : public QObject {
     void StepBack();
     void SeekTo(std::uint64_t tick);
     void SetSpeed(int index);
+    int Speed() const { return FSpeed; }
     // The game as played up to here goes on live, recorded into a new file.
     void ContinueHere();
     // Ends playback and brings back the game that it interrupted, as

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "actors/thing.h"
 #include "game/run_figures.h"
@@ -19,6 +20,8 @@ constexpr int MagicMax = 256;
 // The least width of each gauge that the figures leave it; below it they
 // take a shorter form, and then make way.
 constexpr int GaugeRoom = 40;
+// How long a notice stays.
+constexpr int NoticeMs = 4000;
 
 QProgressBar* Gauge(const char* name, int maximum, int value) {
     auto* bar = new QProgressBar;
@@ -97,6 +100,11 @@ TStatusStrip::TStatusStrip() : QGroupBox(QStringLiteral("Status")) {
     lblHint->setTextFormat(Qt::PlainText);
     lblHint->hide();
     row->addWidget(lblHint);
+    lNotice = new QLabel;
+    lNotice->setObjectName(QStringLiteral("lNotice"));
+    lNotice->setTextFormat(Qt::PlainText);
+    lNotice->hide();
+    row->addWidget(lNotice);
     row->addStretch(1);
     btnMap = new QPushButton(QStringLiteral("Map"));
     btnMap->setObjectName(QStringLiteral("btnMap"));
@@ -174,6 +182,20 @@ void TStatusStrip::ShowHint(const QString& text) {
     lblHint->setToolTip(text);
     lblHint->setVisible(!text.isEmpty());
     FitRow();
+}
+
+void TStatusStrip::ShowNotice(const QString& text) {
+    if (!FNoticeTimer) {
+        FNoticeTimer = new QTimer(this);
+        FNoticeTimer->setSingleShot(true);
+        connect(FNoticeTimer, &QTimer::timeout, lNotice, [this] {
+            lNotice->clear();
+            lNotice->hide();
+        });
+    }
+    lNotice->setText(text);
+    lNotice->show();
+    FNoticeTimer->start(NoticeMs);
 }
 
 void TStatusStrip::ShowMapOpen(bool bOpen) {

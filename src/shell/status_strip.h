@@ -9,6 +9,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace trels {
 
@@ -38,6 +39,8 @@ class TStatusStrip : public QGroupBox {
     void ShowMapOpen(bool bOpen);
     // A line for a newcomer beside the gauges; an empty text takes it away.
     void ShowHint(const QString& text);
+    // A short notice (a gamepad plugged in) for a few seconds.
+    void ShowNotice(const QString& text);
 
   signals:
     void MapClicked();
@@ -58,6 +61,8 @@ class TStatusStrip : public QGroupBox {
     const QString FNone;
     QPushButton* btnMap = nullptr;
     QLabel* lblHint = nullptr;
+    QLabel* lNotice = nullptr;
+    QTimer* FNoticeTimer = nullptr;
 };
 
 } // namespace trels

@@ -28,7 +28,7 @@ echo "package: $(basename "$deb")"
 [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "Homepage: $(dpkg-deb -f "$deb" Homepage)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6gui6 libpng16-16 libc6; do
+for lib in libqt6widgets6 libqt6gui6 libpng16-16 libsdl2-2.0-0 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib (shlibdeps)"
 done
 

@@ -8,13 +8,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <climits>
 
@@ -31,16 +31,21 @@ QString LayoutText(const char* name) {
     for (std::size_t i = 0; i < KeyBoxNames.size(); ++i)
         if (QLatin1String(name) == QLatin1String(KeyBoxNames[i]))
             return QString::fromLatin1(KeyBoxDefaults[i]);
+    for (std::size_t i = 0; i < PadListNames.size(); ++i)
+        if (QLatin1String(name) == QLatin1String(PadListNames[i]))
+            return QString::fromLatin1(PadListDefaults[i]);
     if (QLatin1String(name) == QLatin1String("eGameSeed")) return "Case Nightmare Green";
     if (QLatin1String(name) == QLatin1String("eExportCS_FN")) return "exportcs.png";
     return "trelscs.png";
 }
 
 // A window with a control for every stored setting, at its layout value;
-// the ghost-mode box sits one level deeper, as on a page of its own.
+// the ghost-mode box sits one level deeper, as on a page of its own. Two
+// columns of them, so that the window fits a small screen.
 std::unique_ptr<QWidget> MakeWindow() {
     auto window = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window.get());
+    auto* layout = new QGridLayout(window.get());
+    int placed = 0;
     auto* page = new QWidget(window.get());
     for (const auto& setting : kSettingsTable) {
         const QString name = QLatin1String(setting.name);
@@ -65,9 +70,12 @@ std::unique_ptr<QWidget> MakeWindow() {
         }
         }
         control->setObjectName(name);
-        if (control->parentWidget() == window.get()) layout->addWidget(control);
+        if (control->parentWidget() == window.get()) {
+            layout->addWidget(control, placed / 2, placed % 2);
+            ++placed;
+        }
     }
-    layout->addWidget(page);
+    layout->addWidget(page, placed / 2 + 1, 0);
     window->move(0, 0);
     window->resize(500, 560);
     return window;

@@ -1,0 +1,91 @@
+#pragma once
+// Gamepads through SDL's game controller layer, beside Qt: no SDL window and
+// no SDL video, only its controller events, fetched from a timer on the
+// window's thread (often while a pad is open, a few times a second while none
+// is, so that a pad plugged in is noticed). Every pad's buttons and left
+// stick come out as presses and releases of inputs; what they do is the
+// window's. A machine where SDL cannot start its controllers has no pads,
+// and nothing else changes.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "controls/pad_bindings.h"
+
+class QTimer;
+
+namespace trels {
+
+// A pad's buttons (TPadButton), then the left stick's four directions.
+constexpr int PadStickLeft = PadButtonCount;
+constexpr int PadStickRight = PadButtonCount + 1;
+constexpr int PadStickUp = PadButtonCount + 2;
+constexpr int PadStickDown = PadButtonCount + 3;
+constexpr int PadInputCount = PadButtonCount + 4;
+
+constexpr int PadInputOf(TPadButton button) {
+    return static_cast<int>(button);
+}
+
+class TGamepads : public QObject {
+  public:
+    static constexpr int kOpenPumpMs = 16;
+    static constexpr int kIdlePumpMs = 250;
+    // A pan or a step held on the D-pad or the stick goes on after this
+    // long, this often.
+    static constexpr qint64 kRepeatAfterMs = 300;
+    static constexpr qint64 kRepeatEveryMs = 90;
+
+    explicit TGamepads(QObject* parent = nullptr);
+    ~TGamepads() override;
+
+    // Starts SDL's controllers and the timer; false (and no timer) where
+    // SDL cannot.
+    bool Start();
+    bool Started() const { return bStarted; }
+
+    // An input pressed (bRepeat: held on, for a direction) or released.
+    std::function<void(int input, bool bPressed, bool bRepeat)> OnInput;
+    // A pad was plugged in (its name) or unplugged.
+    std::function<void(const QString& name)> OnPlugged;
+    // Whether the pads count now: while not, what they do is dropped and
+    // whatever they held is let go.
+    std::function<bool()> Accepting;
+
+    // Fetches SDL's events and hands them on: what the timer does.
+    void Pump();
+    // Lets go of everything every pad holds (their releases are handed on).
+    void ReleaseAll();
+    // Whether any pad holds the input now.
+    bool Held(int input) const;
+    int OpenCount() const { return static_cast<int>(FPads.size()); }
+    int PumpInterval() const;
+
+  private:
+    struct TPad {
+        int instance = -1;
+        void* controller = nullptr; // SDL_GameController
+        QString name;
+        std::array<bool, PadInputCount> held{};
+        TStickAxis x, y;
+    };
+    void Open(int deviceIndex);
+    void Close(int instance);
+    TPad* Find(int instance);
+    void Set(TPad& pad, int input, bool bHeld);
+    void Stick(TPad& pad, bool bX, int value);
+    void Repeat();
+    void ShowPads();
+
+    QTimer* FTimer = nullptr;
+    bool bStarted = false;
+    std::vector<TPad> FPads;
+    // When each direction was first held by any pad, and last repeated.
+    std::array<QElapsedTimer, PadInputCount> FHeldSince;
+    std::array<qint64, PadInputCount> FRepeatedAt{};
+};
+
+} // namespace trels
