@@ -1,0 +1,61 @@
+// Preloaded into the real game by the gamepad smoke test: when the game
+// starts SDL's game controllers, a virtual pad is attached at once, before
+// the window shows. The buttons it holds are the names written in the file
+// that TRELS_TEST_PAD_FILE names (blank-separated, "dpright"), read again
+// while SDL fetches the pad's state. Nothing here is part of the game.
+#include <SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+SDL_Joystick* Pad = nullptr;
+std::chrono::steady_clock::time_point LastRead;
+
+void SDLCALL Update(void*) {
+    const char* path = std::getenv("TRELS_TEST_PAD_FILE");
+    const auto now = std::chrono::steady_clock::now();
+    if (!Pad || !path || now - LastRead < std::chrono::milliseconds(20)) return;
+    LastRead = now;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    bool held[SDL_CONTROLLER_BUTTON_MAX] = {};
+    std::string name;
+    while (text >> name) {
+        const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+        if (button != SDL_CONTROLLER_BUTTON_INVALID) held[button] = true;
+    }
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        SDL_JoystickSetVirtualButton(Pad, b, held[b] ? 1 : 0);
+}
+
+void Attach() {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "Smoke Test Pad";
+    desc.Update = Update;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index >= 0) Pad = SDL_JoystickOpen(index);
+}
+
+} // namespace
+
+extern "C" int SDL_InitSubSystem(Uint32 flags) {
+    using TInit = int (*)(Uint32);
+    static const auto real = reinterpret_cast<TInit>(dlsym(RTLD_NEXT, "SDL_InitSubSystem"));
+    const int result = real ? real(flags) : -1;
+    if (result == 0 && (flags & SDL_INIT_GAMECONTROLLER) && !Pad) Attach();
+    return result;
+}
