@@ -16,6 +16,10 @@ in one run on one machine, printed as Markdown tables for bench/README.md.
              and beside a process that keeps a core busy; the CPU of the game
              and the X server while walking there against walking in the
              game's own window at zoom 1; the game's CPU with a still view
+  idle       the real game's CPU with a still view in its own window over
+             20 s, with a gamepad plugged in (SDL's virtual pad, attached in
+             the game's process by the smoke tests' helper) against none, in
+             turns
 
 Both programs' first frame is found the same way: a DAMAGE object on the
 window reports every change, each change is followed by a capture of the
@@ -23,7 +27,7 @@ window's pixels, and the first frame is the first capture that already equals
 the picture the window finally settles on.
 
 Usage: bench/figures.py BUILD_DIR [--pairs N] [--reps N] [--starts N] [--walks N]
-                         [--only startup,build,starts,pace]
+                         [--idles N] [--only startup,build,starts,pace,idle]
 Needs Xvfb and python3-xlib; BUILD_DIR is a release build with the GUI.
 """
 import argparse
@@ -301,6 +305,62 @@ def pace(build, walks, root):
     return results
 
 
+IDLE_SECONDS = 20
+
+
+def idle_run(build, root, xdisplay, pad):
+    """The real game's CPU, in % of a core, over IDLE_SECONDS with nothing
+    pressed, a few seconds after it started; with the virtual pad when given."""
+    folder = game_folder(root)
+    env = dict(os.environ, DISPLAY=xdisplay, QT_QPA_PLATFORM="xcb",
+               XDG_CONFIG_HOME=os.path.join(folder, "config"),
+               XDG_RUNTIME_DIR=folder, SDL_JOYSTICK_HIDAPI="0")
+    if pad:
+        env.update(LD_PRELOAD=pad, TRELS_TEST_PAD_FILE=os.path.join(folder, "pad"))
+        open(env["TRELS_TEST_PAD_FILE"], "w").close()
+    process = subprocess.Popen([os.path.join(build, "trels")], cwd=folder, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(5)
+        before = cpu_seconds(process.pid)
+        time.sleep(IDLE_SECONDS)
+        return (cpu_seconds(process.pid) - before) / IDLE_SECONDS * 100
+    finally:
+        process.terminate()
+        process.wait(10)
+
+
+def idle(build, idles, root):
+    """Still games with no pad and with one, in turns."""
+    pad = os.path.join(build, "tests", "smoke", "libtrels_test_pad.so")
+    if not os.path.exists(pad):
+        raise RuntimeError(f"no virtual pad helper at {pad}")
+    server, xdisplay = start_xvfb()
+    try:
+        runs = {"none": [], "pad": []}
+        for i in range(idles):
+            for kind in runs:
+                runs[kind].append(idle_run(build, root, xdisplay, pad if kind == "pad" else None))
+                print(f"  idle, {kind} {i + 1}: {runs[kind][-1]:.2f} %", file=sys.stderr)
+    finally:
+        server.terminate()
+        server.wait()
+    return runs
+
+
+def print_idle(runs):
+    more = [p - n for p, n in zip(runs["pad"], runs["none"])]
+    print(f"{len(more)} still games of each kind, in turns, {IDLE_SECONDS} s each; "
+          "min / median / max.\n")
+    print("| figure | target | min / median / max |")
+    print("|---|---|---|")
+    print(f"| CPU of the still game in its window, no pad, % of a core | ≤ 1 % | "
+          f"{fmt(runs['none'], ' %')} |")
+    print(f"| the same with a gamepad plugged in | | {fmt(runs['pad'], ' %')} |")
+    print(f"| more with the pad than without, % of a core | ≤ 0.5 % | {fmt(more, ' %')} |")
+    print()
+
+
 def fmt(values, unit="", digits=2):
     lo, mid, hi = spread(values)
     return f"{lo:.{digits}f}{unit} / {mid:.{digits}f}{unit} / {hi:.{digits}f}{unit}"
@@ -405,7 +465,8 @@ def main():
     parser.add_argument("--reps", type=int, default=20)
     parser.add_argument("--starts", type=int, default=20)
     parser.add_argument("--walks", type=int, default=3)
-    parser.add_argument("--only", default="startup,build,starts,pace")
+    parser.add_argument("--idles", type=int, default=3)
+    parser.add_argument("--only", default="startup,build,starts,pace,idle")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     only = set(args.only.split(","))
@@ -431,6 +492,9 @@ def main():
         if "pace" in only:
             print("pace ...", file=sys.stderr)
             print_pace(pace(build, args.walks, root))
+        if "idle" in only:
+            print("idle ...", file=sys.stderr)
+            print_idle(idle(build, args.idles, root))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

@@ -200,7 +200,6 @@ void TConfigPage::BuildKeysGroup() {
     presets->addWidget(btnSetZXNM);
     presets->addWidget(btnSetADWS);
     presets->addStretch(1);
-    presets->addWidget(btnSetPadDefaults);
     keys->setRowStretch(row, 1);
     keys->addLayout(presets, row + 1, 0, 1, 2);
     // The pad's lines beside the keys' own, in the height they take.
@@ -213,8 +212,6 @@ void TConfigPage::BuildPadGroup() {
     gbPad = Named(new QGroupBox(QStringLiteral("Gamepad")), "gbPad");
     auto* pad = new QGridLayout(gbPad);
     constexpr int Rows = PadActionCount;
-    pad->addWidget(new QLabel(QStringLiteral("Buttons by name: a, b, x, y, dpup ...")), Rows + 1, 0,
-                   1, 2);
     for (int i = 0; i < PadActionCount; ++i) {
         PadBoxes[i] = NamedEdit(PadListNames[i], PadListDefaults[i]);
         PadBoxes[i]->setMinimumWidth(PadBoxWidth);
@@ -225,6 +222,8 @@ void TConfigPage::BuildPadGroup() {
     pad->setRowStretch(Rows, 1);
     btnSetPadDefaults =
         Named(new QPushButton(QStringLiteral("Set pad defaults")), "btnSetPadDefaults");
+    btnSetPadDefaults->setToolTip(QString::fromLatin1(PadNamesHelp));
+    pad->addWidget(btnSetPadDefaults, Rows + 1, 0, 1, 2);
 }
 
 void TConfigPage::AddGameButtons(QWidget* left, QWidget* right) {
