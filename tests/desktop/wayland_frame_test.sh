@@ -140,8 +140,9 @@ frame_shot() {
     -format '%[fx:standard_deviation]' info:)"
   close=no
   awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && close=yes
-  frame="$(grep -o 'wayland-decoration-client/lib[a-z]*\.so' "$work/$name.log" | head -n 1 |
-    sed 's/.*lib\([a-z]*\)\.so/\1/')" || true
+  # Qt's plugin log names the one frame plugin that it loads.
+  frame="$(sed -n 's|.*wayland-decoration-client/lib\([a-z]*\)\.so" loaded library.*|\1|p' \
+    "$work/$name.log" | head -n 1)"
   echo "$name: frame ${frame:-none} at $box, close button: $close (spread $spread)"
 }
 
