@@ -134,12 +134,13 @@ frame_shot() {
   [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "$name: no window in the shot"
   local w="${BASH_REMATCH[1]}" x="${BASH_REMATCH[3]}" y="${BASH_REMATCH[4]}"
   # The right end of the title bar, where both frames keep their close
-  # button: plain bar colour there, or a button drawn on it.
+  # button: plain bar colour there, or a button drawn on it (without an icon
+  # theme, the GNOME-style frame's buttons are pale discs with no sign).
   local spread
   spread="$(convert "$shot" -crop "64x22+$((x + w - 70))+$((y + 6))" +repage \
     -format '%[fx:standard_deviation]' info:)"
   close=no
-  awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && close=yes
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.005) }' && close=yes
   # Qt's plugin log names the one frame plugin that it loads.
   frame="$(sed -n 's|.*wayland-decoration-client/lib\([a-z]*\)\.so" loaded library.*|\1|p' \
     "$work/$name.log" | head -n 1)"
