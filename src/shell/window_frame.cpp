@@ -40,8 +40,8 @@ TFrameEnvironment TFrameEnvironment::Current() {
 
 bool ButtonLayoutShowsClose(const QString& layout) {
     // "left:right", each a list of buttons; the frame draws the buttons of
-    // the side that names the close button, the right side when neither
-    // does, and nothing for a layout of any other form.
+    // the left side when "close" appears anywhere in it, else those of the
+    // right side, and nothing for a layout of any other form.
     const QStringList sides = layout.split(QLatin1Char(':'));
     if (sides.size() != 2) return false;
     const QString& side = sides[0].contains(QLatin1String("close")) ? sides[0] : sides[1];
@@ -50,7 +50,8 @@ bool ButtonLayoutShowsClose(const QString& layout) {
 
 QByteArray ChooseWindowFrame(const TFrameEnvironment& env,
                              const std::function<std::optional<QString>()>& buttonLayout) {
-    if (env.platformName != QLatin1String("wayland") || !env.requested.isEmpty() ||
+    // "wayland", or one of its forms: "wayland-egl".
+    if (!env.platformName.startsWith(QLatin1String("wayland")) || !env.requested.isEmpty() ||
         env.qtVersion < QVersionNumber(6, 8) || !IsGnome(env))
         return {};
     const std::optional<QString> layout = buttonLayout();

@@ -86,6 +86,8 @@ void TWindowFrameTest::choosesTheFrameByTheEnvironment_data() {
     env.qtVersion = QVersionNumber(6, 9);
     QTest::newRow("Qt 6.9") << env << none << true << QByteArray("bradient");
     env = GnomeOnWayland();
+    env.platformName = QStringLiteral("wayland-egl");
+    QTest::newRow("Wayland through EGL") << env << none << true << QByteArray("bradient");
     env.platformName = QStringLiteral("xcb");
     QTest::newRow("GNOME on X11") << env << none << false << QByteArray();
     env = GnomeOnWayland();
