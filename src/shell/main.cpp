@@ -17,6 +17,7 @@
 #include "shell/quit_on_signal.h"
 #include "shell/seed_link_offer.h"
 #include "shell/single_instance.h"
+#include "shell/window_frame.h"
 #include "storage/ini_store.h"
 #include "text/seed_link.h"
 
@@ -90,6 +91,8 @@ int main(int argc, char* argv[]) {
     trels::CloseWindowsOnTerminationSignals();
     // Over a file size limit a save fails and is reported, not cut short.
     trels::FailWritesOverSizeLimit();
+    // Before the window first shows, which is when Qt picks its frame.
+    trels::ChooseWindowFrameAtStart();
     trels::TMain window;                 // builds the window and starts the first game
     if (trels::TerminationRequested()) { // told to stop while starting
         window.close();                  // saves, as every close does
