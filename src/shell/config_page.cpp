@@ -106,10 +106,8 @@ void TConfigPage::BuildGameGroup() {
     hints->addWidget(new QLabel(QStringLiteral("Dbl-Click to restart a game:")));
     hints->addStretch(1);
     hints->addWidget(btnNewRandomGame);
-    auto* daily = new QHBoxLayout;
-    daily->addWidget(btnTodaysGame);
-    daily->addWidget(btnStartSprint);
-    hints->addLayout(daily);
+    hints->addWidget(btnTodaysGame);
+    hints->addWidget(btnStartSprint);
     FGameRows->addLayout(hints, 0, 0);
     FGameRows->addWidget(mGameSeeds, 0, 1);
     FGameRows->addWidget(btnStartSetGame, 1, 0);

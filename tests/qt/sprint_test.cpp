@@ -102,6 +102,8 @@ class SprintTest : public QObject {
         std::uint32_t seed = 7;
         Walk(*w, 17999 - 99, seed);
         QVERIFY(FiguresShown(*w).startsWith(QStringLiteral("Sprint 0:01 left  Treasure ")));
+        if (const QByteArray shot = qgetenv("TRELS_SPRINT_SHOT"); !shot.isEmpty())
+            w->grab().save(QString::fromLocal8Bit(shot) + "-left.png");
         Walk(*w, 99, seed);
         QCOMPARE(w->Session().TickCount(), SprintTicks - 1);
         QVERIFY(!w->Session().SprintOver());
@@ -121,6 +123,13 @@ class SprintTest : public QObject {
             QStringLiteral("Sprint over  Treasure %1  ").arg(end.treasures)));
         QVERIFY(Parts(*w).Find<QLabel>("lJustTaken")->text().isEmpty());
         QCOMPARE(w->TickSource(), TTickKind::Live);
+        const QByteArray shot = qgetenv("TRELS_SPRINT_SHOT");
+        if (!shot.isEmpty()) {
+            w->grab().save(QString::fromLocal8Bit(shot) + "-over.png");
+            Parts(*w).pcMain()->setCurrentIndex(1);
+            w->grab().save(QString::fromLocal8Bit(shot) + "-config.png");
+            Parts(*w).pcMain()->setCurrentIndex(0);
+        }
         const QString path = OnlyRecording();
         QVERIFY(!path.isEmpty());
         const QByteArray written = ReadAll(path);
