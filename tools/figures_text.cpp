@@ -49,14 +49,15 @@ bool PrintRunFigures(FILE* out, const TRunFigures& f, std::string_view seedUtf8,
         else
             bOk = bOk && std::fprintf(out, "proof %s\n", ProofWord(proof->proof)) > 0;
     }
-    bOk = bOk && std::fprintf(out,
-                              "seed %s\nbytes %s\nrooms %d\nticks %llu\nseconds %llu.%02llu\n"
-                              "treasures %u\npotions %u\nbag %d\nexplored %u\nmap %u\n"
-                              "explored-share %u.%04u\n",
-                              EscapeSeed(seedUtf8).c_str(), Hex(f.seedBytes).c_str(),
-                              f.bRooms ? 1 : 0, ull(f.ticks), ull(f.ticks / 100),
-                              ull(f.ticks % 100), f.treasures, f.potions, f.bagItems, f.explored,
-                              TRunFigures::MapPositions, share / 10000, share % 10000) > 0;
+    bOk = bOk &&
+          std::fprintf(out,
+                       "seed %s\nbytes %s\nrooms %d\nticks %llu\nseconds %llu.%02llu\n"
+                       "treasures %u\npotions %u\nbag %d\nexplored %u\nmap %u\n"
+                       "explored-share %u.%04u\nsprint %d\nlast-treasure-tick %llu\n",
+                       EscapeSeed(seedUtf8).c_str(), Hex(f.seedBytes).c_str(), f.bRooms ? 1 : 0,
+                       ull(f.ticks), ull(f.ticks / 100), ull(f.ticks % 100), f.treasures, f.potions,
+                       f.bagItems, f.explored, TRunFigures::MapPositions, share / 10000,
+                       share % 10000, f.bSprint ? 1 : 0, ull(f.lastTreasureTick)) > 0;
     return bOk;
 }
 

@@ -56,6 +56,8 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "  explored N           map positions that have been in view\n"
     "  map N                the map's positions (1254400)\n"
     "  explored-share F     explored over map, 4 decimals, rounded down\n"
+    "  sprint 0|1           1 for a sprint, a run that ends at tick 18000\n"
+    "  last-treasure-tick N the tick that took the last treasure, 0 when none\n"
     "What was put down and taken again counts once. For a recording the exit\n"
     "status is then 0 only when the figures are proved; 6 when every check held\n"
     "but the recording is cut or no check covers its last ticks.\n"

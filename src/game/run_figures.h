@@ -9,6 +9,10 @@
 
 namespace trels {
 
+// A sprint is a run with a clock: three minutes of ticks, then the game
+// stands still.
+constexpr std::uint64_t SprintTicks = 18000;
+
 // What the player took, counted as it takes and drops. An item counts once,
 // when it leaves the place the level gave it: a treasure as it goes into the
 // bag, a potion as its last unit is drunk or as it goes whole into the bag.
@@ -16,6 +20,7 @@ namespace trels {
 struct TRunTally {
     std::uint32_t treasures = 0;
     std::uint32_t potions = 0;
+    std::uint64_t lastTreasureTick = 0; // the tick that took the last treasure, 0 before one
     // The positions (x * MapSize + y) that hold an item the player put down,
     // in order: a game can leave thousands of them.
     std::vector<std::uint32_t> dropped;
@@ -34,8 +39,10 @@ struct TRunFigures {
     std::uint64_t ticks = 0; // 100 a second, waiting ones included
     std::uint32_t treasures = 0;
     std::uint32_t potions = 0;
-    std::int32_t bagItems = 0;  // what the player carries now
-    std::uint32_t explored = 0; // map positions that have been inside the view
+    std::int32_t bagItems = 0;          // what the player carries now
+    std::uint32_t explored = 0;         // map positions that have been inside the view
+    bool bSprint = false;               // a run against the clock of SprintTicks
+    std::uint64_t lastTreasureTick = 0; // the tick that took the last treasure, 0 before one
     bool operator==(const TRunFigures&) const = default;
 };
 

@@ -24,11 +24,14 @@ void TGameSession::BuildGame(TLevelState& level) const {
     BuildLevel(level);
 }
 
-void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed) {
+void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed,
+                         bool bSprint) {
     FSeedBytes.assign(seedBytes);
     FbRooms = bRooms;
     FLooksSeed = looksSeed;
     FTick = 0;
+    FbSprint = bSprint;
+    FbSprintOver = false;
     FTally = {};
     FbBuiltMapValid = false;
     BuildGame(FLevel);
@@ -45,6 +48,8 @@ TRunFigures TGameSession::Figures() const {
     f.potions = FTally.potions;
     if (const TPlayer* player = FLevel.Player.get()) f.bagItems = player->SwagCount();
     f.explored = static_cast<std::uint32_t>(FExplored.Count());
+    f.bSprint = FbSprint;
+    f.lastTreasureTick = FTally.lastTreasureTick;
     return f;
 }
 

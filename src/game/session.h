@@ -49,22 +49,25 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // A new game from the seed's bytes (already in Windows-1252), the rooms
     // option and the seed of the things' looks. The view keeps its place and
     // size and eases from there; PrevAlign carries over, as the keyboard's
-    // flags do.
-    void Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed);
+    // flags do. A sprint ends after SprintTicks ticks.
+    void Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed,
+               bool bSprint = false);
 
     // One game tick with the controls held: a waiting player counts its
     // delay down; otherwise the view eases one step and the player moves.
+    // Once a sprint is over, a tick does nothing at all.
     void Tick(const TControlFlags& held) {
         TLevelState& L = FLevel;
         TPlayer* const player = L.Player.get();
-        if (!player) return;
+        if (!player || FbSprintOver) return;
         ++FTick;
         if (player->Delay > 0) {
             --player->Delay;
-            return;
+        } else {
+            UpdateView();
+            player->Move(L, held, L.PrevAlign);
         }
-        UpdateView();
-        player->Move(L, held, L.PrevAlign);
+        FbSprintOver = FbSprint && FTick >= SprintTicks;
     }
 
     // The view's size in positions (clamped to 0..MapSize), as a window
@@ -105,9 +108,10 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
         const std::uint32_t treasures = FTally.treasures;
         const std::uint32_t potions = FTally.potions;
         FTally.Taken(x, y, code, left);
-        if (FTally.treasures != treasures)
+        if (FTally.treasures != treasures) {
+            FTally.lastTreasureTick = FTick;
             FObserver->ItemCounted(true, FTally.treasures);
-        else if (FTally.potions != potions)
+        } else if (FTally.potions != potions)
             FObserver->ItemCounted(false, FTally.potions);
     }
     void ItemDropped(int x, int y, unsigned /*code*/) override { FTally.Dropped(x, y); }
@@ -143,6 +147,10 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     std::uint32_t LooksSeed() const { return FLooksSeed; }
     // Ticks run since the start, waiting ones included.
     std::uint64_t TickCount() const { return FTick; }
+    // A game against the clock, and whether its time is up: the hero then
+    // stands still and nothing more is explored, whatever the view does.
+    bool Sprint() const { return FbSprint; }
+    bool SprintOver() const { return FbSprintOver; }
     const TExploredBits& Explored() const { return FExplored; }
     // The run's figures as the game stands now.
     TRunFigures Figures() const;
@@ -155,6 +163,7 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // This game's level, from its seeds, into level.
     void BuildGame(TLevelState& level) const;
     void MarkExplored() {
+        if (FbSprintOver) return;
         FExplored.MarkRect(View.FViewXStart, View.FViewYStart, View.FViewWidth, View.FViewHeight);
     }
     // The map of the game as built, from the level kept aside.
@@ -167,6 +176,8 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     bool FbGhostMode = false;
     std::uint32_t FLooksSeed = 0;
     std::uint64_t FTick = 0;
+    bool FbSprint = false;
+    bool FbSprintOver = false;
     TExploredBits FExplored;
     TRunTally FTally;
     TGameObserver FNullObserver;

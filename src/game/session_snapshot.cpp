@@ -97,6 +97,7 @@ TSessionSnapshot TGameSession::Snapshot() {
     s.tally = FTally;
     s.random = FLevel.GameRandom;
     s.prevAlign = FLevel.PrevAlign;
+    s.bSprint = FbSprint;
     if (!Player) return s;
     s.bHasPlayer = true;
     s.player = Player->State();
@@ -144,6 +145,8 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
         ShowMagicOnGauge(FLevel, player->Magic());
     }
     FTick = s.tick;
+    FbSprint = s.bSprint;
+    FbSprintOver = FbSprint && FTick >= SprintTicks;
     View = s.view;
     FExplored = s.explored;
     FTally = s.tally;

@@ -37,6 +37,7 @@ struct TSessionSnapshot {
     TThingState player;
     bool playerDropHandled = false;
     std::vector<TMapChange> mapChanges;
+    bool bSprint = false;
 };
 
 struct TSessionDigest {

@@ -43,10 +43,10 @@ bool TGameRecorder::Open(const std::string& path, std::string& error) {
 
 bool TGameRecorder::StartGame(std::string_view seedUtf8, std::string_view seedBytes, bool bRooms,
                               std::uint32_t looksSeed, const TControlFlags& heldNow,
-                              const std::string& path, std::string& error) {
+                              const std::string& path, std::string& error, bool bSprint) {
     Stop();
     TRecordingStart start = StartAsItStands(FSession, heldNow, seedUtf8);
-    FSession.Start(seedBytes, bRooms, looksSeed);
+    FSession.Start(seedBytes, bRooms, looksSeed, bSprint);
     if (path.empty() || seedBytes.size() > RecordingMaxSeed) {
         if (!path.empty()) error = "A seed this long cannot be recorded.";
         return path.empty();
@@ -54,6 +54,7 @@ bool TGameRecorder::StartGame(std::string_view seedUtf8, std::string_view seedBy
     start.seedBytes = seedBytes;
     start.bRooms = bRooms;
     start.looksSeed = looksSeed;
+    start.bSprint = bSprint;
     if (!Open(path, error)) return false;
     FTicks = FRun = FLastWrite = FLastCheck = 0;
     FHeld = start.held;
@@ -68,6 +69,7 @@ bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
                              std::string& error) {
     Stop();
     bStartOpen = false;
+    if (prefix.start.bSprint && prefix.ticks >= SprintTicks) return true;
     if (!Open(path, error)) return false;
     TRecording head = prefix;
     head.bEnded = false;
@@ -86,6 +88,7 @@ void TGameRecorder::Tick(const TControlFlags& flags) {
         bStartOpen = false;
         if (FFile >= 0 && FTicks == 0 && !FPending.empty()) StartWithViewAsItStands();
     }
+    if (FFile >= 0 && FSession.SprintOver()) Stop();
     if (FFile < 0) {
         FSession.Tick(flags);
         return;
@@ -112,7 +115,10 @@ void TGameRecorder::Tick(const TControlFlags& flags) {
         Append(FormatRecordEvent(e));
         FLastCheck = FTicks;
     }
-    if (FTicks - FLastWrite >= RecordingFlushEvery) WriteOut();
+    if (FSession.SprintOver())
+        Stop();
+    else if (FTicks - FLastWrite >= RecordingFlushEvery)
+        WriteOut();
 }
 
 void TGameRecorder::ViewResized(int width, int height) {

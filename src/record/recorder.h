@@ -27,17 +27,20 @@ class TGameRecorder {
     // Starts a game on the session as Start does, with held as the
     // controls held at the start. With a path, it is recorded into a new
     // file there; when that file cannot be made, the game starts unrecorded
-    // and error says why. A game being recorded is ended first.
+    // and error says why. A game being recorded is ended first. A sprint's
+    // recording says that it is one.
     bool StartGame(std::string_view seedUtf8, std::string_view seedBytes, bool bRooms,
                    std::uint32_t looksSeed, const TControlFlags& held, const std::string& path,
-                   std::string& error);
+                   std::string& error, bool bSprint = false);
 
     // Goes on recording a game that the session has replayed up to
-    // prefix.ticks: the new file begins with prefix's records.
+    // prefix.ticks: the new file begins with prefix's records. A sprint
+    // that is over has nothing more to record and makes no file.
     bool Continue(const TRecording& prefix, const std::string& path, std::string& error);
 
     // One game tick with the controls held, recorded: what is held goes
-    // into the file when it changed, then the session ticks.
+    // into the file when it changed, then the session ticks. The tick that
+    // ends a sprint ends its recording too, with its last check.
     void Tick(const TControlFlags& held);
     // After the session's ResizeView(width, height).
     void ViewResized(int width, int height);

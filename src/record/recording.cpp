@@ -97,6 +97,7 @@ std::string FormatRecordingStart(const TRecordingStart& s) {
     std::snprintf(view, sizeof view, "view %d %d %d %d %d %d\n", v.FViewXStart, v.FViewYStart,
                   v.FViewWidth, v.FViewHeight, v.FTargetViewXStart, v.FTargetViewYStart);
     out += view;
+    if (s.bSprint) out += "sprint " + std::to_string(SprintTicks) + "\n";
     out += "begin\n";
     return out;
 }

@@ -48,6 +48,7 @@ struct TRecordingStart {
     THeld held = 0;         // the controls held and ghost mode at the start
     bool prevAlign = false; // the Align flag as the player last saw it
     TViewModel view;        // where the view stood when the game began
+    bool bSprint = false;   // a sprint: it ends after SprintTicks ticks
     bool operator==(const TRecordingStart&) const = default;
 };
 

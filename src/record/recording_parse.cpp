@@ -13,6 +13,8 @@ using namespace record_text;
 namespace {
 
 class TParser {
+    static constexpr std::string_view kSprint = "sprint ";
+
   public:
     explicit TParser(TRecordingParse& out) : rec_(out.recording) {}
 
@@ -20,7 +22,16 @@ class TParser {
     bool StartLine(std::size_t index, std::string_view line) {
         static constexpr std::string_view kNames[] = {"game",  "seed", "bytes",      "rooms",
                                                       "looks", "held", "prev-align", "view"};
-        if (index == std::size(kNames)) {
+        // A sprint says so in one more line before "begin"; its length is
+        // the one a sprint has, so that no file claims a longer one.
+        if (index == std::size(kNames) && !rec_.start.bSprint &&
+            line.substr(0, kSprint.size()) == kSprint) {
+            if (line.substr(kSprint.size()) != std::to_string(SprintTicks))
+                return Bad("a sprint is " + std::to_string(SprintTicks) + " ticks long");
+            rec_.start.bSprint = true;
+            return true;
+        }
+        if (index >= std::size(kNames)) {
             if (line != "begin") return Bad("\"begin\" expected");
             bStarted_ = true;
             return true;
@@ -72,6 +83,8 @@ class TParser {
             if (!ReadNumber(f[1], RecordingMaxRun, n) || n == 0)
                 return Bad("a run of ticks is not a number from 1 to 2^32");
             if (rec_.ticks + n > RecordingMaxTicks) return Bad("too many ticks");
+            if (rec_.start.bSprint && rec_.ticks + n > SprintTicks)
+                return Bad("a sprint ends at tick " + std::to_string(SprintTicks));
             rec_.ticks += n;
             return true;
         }

@@ -21,7 +21,7 @@ void TReplay::Begin() {
     FSession.Level().PrevAlign = s.prevAlign;
     FHeld = s.held;
     Hold(FHeld);
-    FSession.Start(s.seedBytes, s.bRooms, s.looksSeed);
+    FSession.Start(s.seedBytes, s.bRooms, s.looksSeed, s.bSprint);
     FTick = 0;
     FNextEvent = 0;
     ApplyEventsHere();

@@ -71,6 +71,7 @@ TConfigPage::TConfigPage() {
     connect(btnNewRandomGame, &QPushButton::clicked, this, &TConfigPage::NewRandomGame);
     connect(btnStartSetGame, &QPushButton::clicked, this, &TConfigPage::StartSetGame);
     connect(btnTodaysGame, &QPushButton::clicked, this, &TConfigPage::TodaysGame);
+    connect(btnStartSprint, &QPushButton::clicked, this, &TConfigPage::StartSprint);
     // Enter in the seed box starts the typed seed, as the button beside it does.
     connect(eGameSeed, &QLineEdit::returnPressed, this, &TConfigPage::StartSetGame);
     connect(btnCopySeedLink, &QPushButton::clicked, this, [this] { CopySeedLink(); });
@@ -102,6 +103,11 @@ void TConfigPage::BuildGameGroup() {
     btnTodaysGame = Named(new QPushButton(QStringLiteral("Today's Game")), "btnTodaysGame");
     btnTodaysGame->setToolTip(
         QStringLiteral("The same world for every player today: the day's seed, with rooms"));
+    btnStartSprint =
+        Named(new QPushButton(QStringLiteral("Start a 3-Minute Sprint")), "btnStartSprint");
+    btnStartSprint->setToolTip(QStringLiteral(
+        "This seed against the clock: three minutes of play (18,000 ticks) to take what "
+        "treasure you can"));
     eGameSeed = NamedEdit("eGameSeed", "Case Nightmare Green");
     eGameSeed->setMinimumWidth(SeedsMemoWidth);
     FGameRows = new QGridLayout(GroupBox3);
@@ -111,6 +117,7 @@ void TConfigPage::BuildGameGroup() {
     hints->addStretch(1);
     hints->addWidget(btnNewRandomGame);
     hints->addWidget(btnTodaysGame);
+    hints->addWidget(btnStartSprint);
     FGameRows->addLayout(hints, 0, 0);
     FGameRows->addWidget(mGameSeeds, 0, 1);
     FGameRows->addWidget(btnStartSetGame, 1, 0);

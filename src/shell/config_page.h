@@ -63,6 +63,8 @@ class TConfigPage : public QWidget {
     void NewRandomGame();
     // "Today's Game": the day's seed, with rooms.
     void TodaysGame();
+    // "Start a 3-Minute Sprint": the seed in the box, as a run against the clock.
+    void StartSprint();
     void SeedClicked();
     void SeedDblClicked();
     // Either option box clicked; nothing follows from it until the next start.
@@ -92,6 +94,7 @@ class TConfigPage : public QWidget {
     QPushButton* btnNewRandomGame = nullptr;
     QPushButton* btnStartSetGame = nullptr;
     QPushButton* btnTodaysGame = nullptr;
+    QPushButton* btnStartSprint = nullptr;
     QLineEdit* eGameSeed = nullptr;
     QPushButton* btnCopySeedLink = nullptr;
     QCheckBox* cbMazeRooms = nullptr;

@@ -45,19 +45,20 @@ QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
 }
 
 void TWindowRecorder::StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
-                                std::uint32_t looksSeed, const TControlFlags& held) {
+                                std::uint32_t looksSeed, const TControlFlags& held, bool bSprint) {
     const QScopedValueRollback starting(bStarting, true);
     QString folderError;
     const QString path = NewPath(seed, folderError);
     std::string error = folderError.toStdString();
     if (path.isEmpty()) {
-        FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed, held, {}, error);
+        FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed, held, {}, error,
+                            bSprint);
         Failed(error + ".");
         return;
     }
     FPath = path;
     if (!FRecorder.StartGame(seed.toStdString(), seedBytes, bRooms, looksSeed, held,
-                             QFile::encodeName(path).toStdString(), error))
+                             QFile::encodeName(path).toStdString(), error, bSprint))
         Failed(error);
 }
 

@@ -34,7 +34,7 @@ class TWindowRecorder {
     // being the controls held now; a file that cannot be made or written is
     // told once a run for each cause, and the game plays unrecorded.
     void StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
-                   std::uint32_t looksSeed, const TControlFlags& held);
+                   std::uint32_t looksSeed, const TControlFlags& held, bool bSprint = false);
     // Goes on recording a game replayed up to prefix.ticks, into a new file.
     void Continue(const TRecording& prefix);
     // The hooks: one a logical tick, one after every ResizeView of the session.

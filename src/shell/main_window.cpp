@@ -110,7 +110,7 @@ QString DailySeed(const QDateTime& at) {
     return QStringLiteral("Daily ") + at.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-void TMain::StartGame(const QString& sSeed) {
+void TMain::StartGame(const QString& sSeed, bool bSprint) {
     // A game started from elsewhere (a link, a recording) takes the page back.
     if (HelpOverlay) HelpOverlay->Close();
     ShowGameSeed(sSeed);
@@ -124,7 +124,7 @@ void TMain::StartGame(const QString& sSeed) {
     BindControlKeys();
     // Each game's monsters look different; the looks seed keeps them for a replay.
     FRecorder->StartGame(sSeed, bytes, tsConfig->MazeRooms(), FGeneralRandom.Next32(),
-                         FControls.ControlFlags);
+                         FControls.ControlFlags, bSprint);
     // A continued game's view held where it was left; the new one slides to
     // its own hero.
     FPlayback->ReleaseView();
@@ -193,8 +193,10 @@ bool TMain::ReadyToTick() {
 }
 
 void TMain::RunTicks(int count) {
+    const bool bWasOver = FSession.SprintOver();
     for (int i = 0; i < count; ++i)
         FClock->Tick();
+    if (!bWasOver && FSession.SprintOver()) SprintEnded();
     if (bWalkHint && HeroAt() != FWalkHintFrom) {
         bWalkHint = false;
         ShowWalkHint();
@@ -310,6 +312,12 @@ void TMain::ShowTaken(bool bTreasure, std::uint32_t count) {
     FTakenFrom = FSession.TickCount();
     FTakenUntil = FTakenFrom + TakenShownTicks;
     gbStatus->ShowTaken(bTreasure, count);
+    ShowRunFigures(true);
+}
+
+void TMain::SprintEnded() {
+    // No tick comes to take what was just taken away again.
+    ForgetTaken();
     ShowRunFigures(true);
 }
 

@@ -65,7 +65,8 @@ class TMain : public QWidget {
     // the window is being destroyed.
     ~TMain() override;
 
-    void StartGame(const QString& sSeed);
+    // A new game of the seed, against the clock when bSprint.
+    void StartGame(const QString& sSeed, bool bSprint = false);
     // The seed of the game on the screen as the player typed it, and its
     // caption (with the recording's file name while it is played back).
     void ShowGameSeed(const QString& sSeed, const QString& sPlaying = QString());
@@ -130,6 +131,7 @@ class TMain : public QWidget {
     void btnStartSetGameClick();
     void btnNewRandomGameClick();
     void btnTodaysGameClick();
+    void btnStartSprintClick();
     void cbMazeRoomsClick() {}
     void btnExportCSClick();
     void Button1Click();
@@ -180,6 +182,11 @@ class TMain : public QWidget {
     // How long a game start's save waits for the view's paint, which a
     // hidden or minimised window never gets.
     static constexpr int kSaveUnpaintedAfterMs = 500;
+
+    // The seed in the box, as "Start This Game" starts it.
+    void StartSetGame(bool bSprint);
+    // A sprint's time is up: the strip says so at once.
+    void SprintEnded();
 
     void BuildLayout();
     QWidget* BuildAboutPage();

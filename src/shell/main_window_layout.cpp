@@ -140,6 +140,7 @@ void TMain::ConnectHandlers() {
     connect(tsConfig, &TConfigPage::NewRandomGame, this, [this] { btnNewRandomGameClick(); });
     connect(tsConfig, &TConfigPage::StartSetGame, this, [this] { btnStartSetGameClick(); });
     connect(tsConfig, &TConfigPage::TodaysGame, this, [this] { btnTodaysGameClick(); });
+    connect(tsConfig, &TConfigPage::StartSprint, this, [this] { btnStartSprintClick(); });
     connect(tsConfig, &TConfigPage::OptionClicked, this, [this] { cbMazeRoomsClick(); });
     connect(tsConfig, &TConfigPage::ZoomChanged, this, [this] { seViewZoomChange(); });
     connect(FMazeView, &TMazeView::ZoomStepped, this,

@@ -111,13 +111,17 @@ void TMain::mGameSeedsDblClick() {
 }
 
 void TMain::btnStartSetGameClick() {
+    StartSetGame(false);
+}
+
+void TMain::StartSetGame(bool bSprint) {
     const QString seed = tsConfig->GameSeed();
     const QString recorded = RecordSeed(FSeedsText, seed);
     if (recorded != FSeedsText) {
         FSeedsText = recorded;
         tsConfig->ShowSeeds(FSeedsText);
     }
-    StartGame(seed);
+    StartGame(seed, bSprint);
     // Kept at once, so that a crash or a lost display costs at most what
     // changed during this game: right after the new level is on the screen
     // (PaintBoxPaint), so that the disk never holds up the start. A timer
@@ -141,6 +145,11 @@ void TMain::btnTodaysGameClick() {
     tsConfig->SetGameSeed(DailySeed(FDailyClock()));
     tsConfig->SetMazeRooms(true);
     btnStartSetGameClick();
+}
+
+void TMain::btnStartSprintClick() {
+    // The seed in the box with the rooms option as ticked, against the clock.
+    StartSetGame(true);
 }
 
 } // namespace trels

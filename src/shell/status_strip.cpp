@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "actors/thing.h"
 #include "game/run_figures.h"
@@ -59,17 +60,36 @@ QString ExploredShare(const TRunFigures& f) {
 
 namespace {
 // The time, treasures, potions and explored share into the form's %1 to %4.
-QString FiguresIn(const QString& form, const TRunFigures& f) {
-    return form.arg(PlayedTime(f.ticks)).arg(f.treasures).arg(f.potions).arg(ExploredShare(f));
+QString FiguresIn(const QString& form, const QString& time, const TRunFigures& f) {
+    return form.arg(time).arg(f.treasures).arg(f.potions).arg(ExploredShare(f));
+}
+
+// A sprint's time left, in whole seconds started: "0:00" never shows, the
+// sprint is over then.
+QString SprintLeft(const TRunFigures& f) {
+    const std::uint64_t left = SprintTicks - std::min(f.ticks, SprintTicks);
+    return PlayedTime((left + TicksPerSecond - 1) / TicksPerSecond * TicksPerSecond);
+}
+
+bool SprintOver(const TRunFigures& f) {
+    return f.ticks >= SprintTicks;
 }
 } // namespace
 
 QString RunFiguresLine(const TRunFigures& f) {
-    return FiguresIn(QStringLiteral("Time %1  Treasure %2  Potions %3  Explored %4"), f);
+    if (f.bSprint)
+        return FiguresIn(
+            QStringLiteral("Sprint %1  Treasure %2  Potions %3  Explored %4"),
+            SprintOver(f) ? QStringLiteral("over") : SprintLeft(f) + QStringLiteral(" left"), f);
+    return FiguresIn(QStringLiteral("Time %1  Treasure %2  Potions %3  Explored %4"),
+                     PlayedTime(f.ticks), f);
 }
 
 QString BriefFiguresLine(const TRunFigures& f) {
-    return FiguresIn(QStringLiteral("%1  T %2  P %3  %4"), f);
+    const QString time = !f.bSprint      ? PlayedTime(f.ticks)
+                         : SprintOver(f) ? QStringLiteral("Over")
+                                         : SprintLeft(f) + QStringLiteral(" left");
+    return FiguresIn(QStringLiteral("%1  T %2  P %3  %4"), time, f);
 }
 
 QString TakenLine(bool bTreasure, std::uint32_t count) {

@@ -16,7 +16,8 @@ namespace trels {
 struct TRunFigures;
 
 // The run's figures as the strip shows them: the time played at 100 ticks a
-// second, the treasures and potions taken and the explored share.
+// second (for a sprint the time left, or that it is over), the treasures and
+// potions taken and the explored share.
 QString RunFiguresLine(const TRunFigures& f);
 // The same, brief, for a narrow window.
 QString BriefFiguresLine(const TRunFigures& f);

@@ -123,6 +123,56 @@ TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
               TRecordingRead::NotRecording);
 }
 
+// A sprint's start has one more line, which holds its length and no other
+// number; in a sprint no run of ticks may go past that length. A file
+// without the line is no sprint.
+TEST(RecordingText, ASprintSaysSoInItsStartAndHoldsNoTickPastItsEnd) {
+    TRecording sprint = SmallRecording();
+    sprint.start.bSprint = true;
+    sprint.ticks = SprintTicks;
+    const std::string text = FormatRecording(sprint);
+    EXPECT_NE(text.find(" 5 6\nsprint 18000\nbegin\n"), std::string::npos) << text;
+    const TRecordingParse whole = ParseRecording(text);
+    ASSERT_EQ(whole.status, TRecordingRead::Whole) << whole.reason << " at " << whole.line;
+    EXPECT_EQ(whole.recording, sprint);
+    EXPECT_EQ(FormatRecording(SmallRecording()).find("sprint"), std::string::npos);
+
+    const std::string view = FormatRecordingStart(SmallRecording().start);
+    const std::string head = view.substr(0, view.size() - std::string_view("begin\n").size());
+    const struct {
+        const char* start; // the lines after "view"
+        const char* records;
+        TRecordingRead status;
+        std::size_t line; // of the damage
+        std::uint64_t ticks;
+    } cases[] = {
+        {"sprint 18000\nbegin\n", "t 18000\nend 18000\n", TRecordingRead::Whole, 0, 18000},
+        {"sprint 18000\nbegin\n", "t 17000\nt 999\n", TRecordingRead::Cut, 0, 17999},
+        {"sprint 18000\nbegin\n", "t 17999\nt 2\nend 18001\n", TRecordingRead::Damaged, 13, 17999},
+        {"sprint 18000\nbegin\n", "t 18000\nt 1\n", TRecordingRead::Damaged, 13, 18000},
+        {"sprint 18000\nbegin\n", "t 4294967296\n", TRecordingRead::Damaged, 12, 0},
+        {"begin\n", "t 18001\nend 18001\n", TRecordingRead::Whole, 0, 18001},
+        {"sprint 18001\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
+        {"sprint 36000\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
+        {"sprint 0\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
+        {"sprint 018000\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
+        {"sprint 18000 \nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
+        {"sprint\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
+        {"sprint 18000\nsprint 18000\nbegin\n", "t 5\n", TRecordingRead::Damaged, 11, 0},
+        {"begin\nsprint 18000\n", "t 5\n", TRecordingRead::Damaged, 11, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + c.records);
+        const TRecordingParse p = ParseRecording(head + c.start + c.records);
+        EXPECT_EQ(p.status, c.status) << p.reason;
+        EXPECT_EQ(p.line, c.line) << p.reason;
+        EXPECT_EQ(p.recording.ticks, c.ticks);
+        // A line that is damaged says nothing.
+        EXPECT_EQ(p.recording.start.bSprint,
+                  std::string_view(c.start).starts_with("sprint") && c.line != 10);
+    }
+}
+
 TEST(RecordingText, SeedsOfAnyBytesAndHeldLettersGoBothWays) {
     for (const std::string& seed :
          {std::string(""), std::string("a\\xb"), std::string("\x7f\x01 \\\\"),
@@ -381,6 +431,94 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     again.SeekTo(again.Ticks());
     EXPECT_FALSE(again.Failure());
     EXPECT_EQ(State(), live);
+}
+
+// A sprint plays as an ordinary game of the same seed up to its end; the
+// tick that ends it ends its recording, and nothing held after it moves the
+// hero or explores. Its replay stands still at the same tick, and a sprint
+// continued from a tick before its end stays one and ends there too.
+TEST_F(RecorderTest, ASprintEndsAtItsTickInPlayInReplayAndWhenContinued) {
+    std::string error;
+    TGameRecorder plain(S());
+    ASSERT_TRUE(plain.StartGame("s", "s", true, 9, controls.ControlFlags, Path("plain"), error))
+        << error;
+    Play(plain, 0, int(SprintTicks));
+    const TSessionDigest atEnd = S().Digest();
+    const int explored = S().Explored().Count();
+    plain.Stop();
+
+    FreshSession();
+    controls.ControlFlags = {};
+    TGameRecorder recorder(S());
+    ASSERT_TRUE(
+        recorder.StartGame("s", "s", true, 9, controls.ControlFlags, Path("sprint"), error, true))
+        << error;
+    Play(recorder, 0, int(SprintTicks) - 1);
+    EXPECT_TRUE(recorder.Recording());
+    EXPECT_FALSE(S().SprintOver());
+    Play(recorder, int(SprintTicks) - 1, 1);
+    EXPECT_FALSE(recorder.Recording()) << "the tick that ends the sprint ends its recording";
+    EXPECT_TRUE(S().SprintOver());
+    EXPECT_EQ(S().Digest(), atEnd);
+    const auto size = fs::file_size(Path("sprint"));
+    // Keys held, ghost mode switched and the view resized after the end.
+    Play(recorder, int(SprintTicks), 800);
+    EXPECT_EQ(S().Digest(), atEnd);
+    EXPECT_EQ(S().Explored().Count(), explored);
+    EXPECT_EQ(fs::file_size(Path("sprint")), size);
+
+    const TRecordingParse ordinary = Load(Path("plain"));
+    const TRecordingParse sprint = Load(Path("sprint"));
+    ASSERT_EQ(sprint.status, TRecordingRead::Whole) << sprint.reason << " at " << sprint.line;
+    EXPECT_TRUE(sprint.recording.start.bSprint);
+    EXPECT_FALSE(ordinary.recording.start.bSprint);
+    EXPECT_EQ(sprint.recording.ticks, SprintTicks);
+    EXPECT_EQ(sprint.recording.events, ordinary.recording.events) << "held, views and checks";
+
+    // Replayed, and played on from a tick before the end.
+    for (const std::uint64_t from : {SprintTicks, std::uint64_t{12345}}) {
+        SCOPED_TRACE(from);
+        FreshSession();
+        TReplay replay(S(), sprint.recording);
+        replay.Begin();
+        replay.SeekTo(from);
+        EXPECT_EQ(replay.Tick(), from);
+        EXPECT_FALSE(replay.Failure());
+        if (from == SprintTicks) {
+            EXPECT_EQ(S().Digest(), atEnd);
+            EXPECT_TRUE(S().SprintOver());
+        }
+        controls.ControlFlags = FlagsOf(replay.Held());
+        TGameRecorder going(S());
+        ASSERT_TRUE(going.Continue(RecordingUpTo(sprint.recording, from), Path("more"), error))
+            << error;
+        EXPECT_EQ(going.Recording(), from < SprintTicks);
+        Play(going, int(from), int(SprintTicks - from) + 300);
+        EXPECT_FALSE(going.Recording());
+        EXPECT_EQ(S().Digest(), atEnd);
+        if (from == SprintTicks) {
+            EXPECT_FALSE(fs::exists(Path("more"))) << "an ended sprint has nothing to record";
+            continue;
+        }
+        const TRecordingParse more = Load(Path("more"));
+        ASSERT_EQ(more.status, TRecordingRead::Whole) << more.reason;
+        EXPECT_TRUE(more.recording.start.bSprint);
+        EXPECT_EQ(more.recording.ticks, SprintTicks);
+        // The checks count from where it went on; what was held and shown is the same.
+        const auto heldAndShown = [](std::vector<TRecordEvent> events) {
+            std::erase_if(events,
+                          [](const TRecordEvent& e) { return e.kind == TRecordKind::Check; });
+            return events;
+        };
+        EXPECT_EQ(heldAndShown(more.recording.events), heldAndShown(sprint.recording.events));
+        EXPECT_EQ(more.recording.events.back().at, SprintTicks) << "its last check";
+        FreshSession();
+        TReplay again(S(), more.recording);
+        again.Begin();
+        again.SeekTo(~0ull);
+        EXPECT_FALSE(again.Failure());
+        EXPECT_EQ(S().Digest(), atEnd);
+    }
 }
 
 // A disk that fills: every file the process writes stops growing at its size

@@ -61,8 +61,10 @@ std::vector<TControlFlags> Script(std::string_view text) {
 struct TMapWatch {
     const TCharMap& built;
     std::set<std::pair<int, int>> treasures, potions;
+    std::uint64_t lastTreasureTick = 0; // the tick after which a treasure was last missed
 
-    void After(const TLevelState& L) {
+    void After(const TLevelState& L, std::uint64_t tick) {
+        const std::size_t before = treasures.size();
         const int px = L.Player->FposX;
         const int py = L.Player->FposY;
         for (int x = std::max(px - 2, 0); x <= std::min(px + 2, MapSize - 1); ++x)
@@ -72,6 +74,7 @@ struct TMapWatch {
                 if (IsTreasureGlyph(was) && !IsTreasureGlyph(now)) treasures.insert({x, y});
                 if (IsMagicGlyph(was) && !IsMagicGlyph(now)) potions.insert({x, y});
             }
+        if (treasures.size() != before) lastTreasureTick = tick;
     }
 };
 
@@ -133,17 +136,18 @@ TEST_F(RunFiguresTest, KeyScriptsGiveTheirFiguresInPlayInReplayAndFromTrelsPlay)
         std::uint32_t treasures, potions;
         std::int32_t bag;
         std::uint32_t explored;
+        std::uint64_t lastTreasureTick;
     } cases[] = {
-        {"nothing held", "Case Nightmare Green", true, "50-", 0, 0, 0, 0, 2000},
+        {"nothing held", "Case Nightmare Green", true, "50-", 0, 0, 0, 0, 2000, 0},
         {"a one-unit potion drunk on the top row", "Case Nightmare Green", true, "30R", 0, 0, 1, 0,
-         2000},
+         2000, 0},
         {"down and east to a treasure", "Case Nightmare Green", true, "100D 100R 100D 100R", 0, 1,
-         0, 1, 3400},
-        {"a walk that drops what it took", "Case Nightmare Green", true, nullptr, 30, 5, 2, 1,
-         7461},
+         0, 1, 3400, 110},
+        {"a walk that drops what it took", "Case Nightmare Green", true, nullptr, 30, 5, 2, 1, 7461,
+         2955},
         {"a walk that takes five potions", "Case Nightmare Green", true, nullptr, 35, 3, 5, 0,
-         10732},
-        {"a walk without rooms", "Region", false, nullptr, 7, 3, 2, 2, 5558},
+         10732, 2434},
+        {"a walk without rooms", "Region", false, nullptr, 7, 3, 2, 2, 5558, 2379},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +169,7 @@ TEST_F(RunFiguresTest, KeyScriptsGiveTheirFiguresInPlayInReplayAndFromTrelsPlay)
                 << error;
             for (const TControlFlags& held : ticks) {
                 recorder.Tick(held);
-                watch.After(L());
+                watch.After(L(), S().TickCount());
             }
         }
         const TRunFigures live = S().Figures();
@@ -178,6 +182,9 @@ TEST_F(RunFiguresTest, KeyScriptsGiveTheirFiguresInPlayInReplayAndFromTrelsPlay)
         EXPECT_EQ(live.explored, c.explored);
         EXPECT_EQ(live.treasures, watch.treasures.size()) << "what the map lost";
         EXPECT_EQ(live.potions, watch.potions.size()) << "what the map lost";
+        EXPECT_EQ(live.lastTreasureTick, c.lastTreasureTick);
+        EXPECT_EQ(live.lastTreasureTick, watch.lastTreasureTick) << "when the map lost it";
+        EXPECT_FALSE(live.bSprint);
 
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
@@ -207,8 +214,98 @@ TEST_F(RunFiguresTest, KeyScriptsGiveTheirFiguresInPlayInReplayAndFromTrelsPlay)
             {"explored", std::to_string(c.explored)},
             {"map", "1254400"},
             {"explored-share", Text("0.%04llu", static_cast<unsigned long long>(share))},
+            {"sprint", "0"},
+            {"last-treasure-tick", std::to_string(c.lastTreasureTick)},
         };
         EXPECT_EQ(lines, expected);
+    }
+}
+
+// A sprint recorded as the window records it, walking on past its end: its
+// figures stop at tick 18000, replayed and from trels-play alike, with the
+// tick of its last treasure. A file that claims a longer sprint, or whose
+// end was moved past it, proves nothing; without its mark it is an ordinary
+// game of the same ticks.
+TEST_F(RunFiguresTest, ASprintIsProvedToEndAtItsTickAndAFileThatClaimsMoreIsNot) {
+    const char* const seed = "Case Nightmare Green";
+    S().ResizeView(50, 40);
+    const std::string path = (dir_ / "sprint.trelsrec").string();
+    std::string error;
+    {
+        TGameRecorder recorder(S());
+        ASSERT_TRUE(
+            recorder.StartGame(seed, seed, true, 5, controls.ControlFlags, path, error, true))
+            << error;
+        for (const TControlFlags& held : test::Walk(int(SprintTicks) + 300, 30))
+            recorder.Tick(held);
+    }
+    const TRunFigures live = S().Figures();
+    EXPECT_TRUE(live.bSprint);
+    EXPECT_EQ(live.ticks, SprintTicks);
+    EXPECT_GT(live.treasures, 0u);
+    EXPECT_GT(live.lastTreasureTick, 0u);
+    EXPECT_LE(live.lastTreasureTick, SprintTicks);
+
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    const auto edited = [&](const char* name, const std::string& from, const std::string& to) {
+        std::string out = text;
+        const std::size_t at = out.rfind(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) out.replace(at, from.size(), to);
+        const fs::path file = dir_ / (std::string(name) + ".trelsrec");
+        std::ofstream(file, std::ios::binary) << out;
+        return std::pair{out, file.string()};
+    };
+    // The last check and the end, as the recorder wrote them.
+    const std::string lastCheck = text.substr(text.rfind("\nc 18000 ") + 1);
+    const std::string checkFields = lastCheck.substr(8, lastCheck.find('\n') - 8);
+    const struct {
+        const char* name;
+        std::pair<std::string, std::string> file; // the text and its path
+        TRunProof proof;
+        int status;
+        bool bSprint;
+    } cases[] = {
+        {"as recorded", edited("as-recorded", "", ""), TRunProof::Proved, 0, true},
+        {"its mark taken out", edited("unmarked", "\nsprint 18000\n", "\n"), TRunProof::Proved, 0,
+         false},
+        {"a longer sprint claimed", edited("longer", "\nsprint 18000\n", "\nsprint 18100\n"),
+         TRunProof::Damaged, 4, false},
+        {"its end moved on", edited("end-moved", "\nend 18000\n", "\nt 100\nend 18100\n"),
+         TRunProof::Damaged, 4, true},
+        {"its last check and end moved on",
+         edited("check-moved", lastCheck, "t 100\nc 18100 " + checkFields + "\nend 18100\n"),
+         TRunProof::Damaged, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRecordingParse parse = ParseRecording(c.file.first);
+        FreshSession();
+        const TRecordingFigures replayed = ReplayFigures(S(), parse);
+        EXPECT_EQ(replayed.proof, c.proof);
+        EXPECT_EQ(replayed.figures.bSprint, c.bSprint);
+        EXPECT_LE(replayed.figures.ticks, SprintTicks);
+        if (c.proof == TRunProof::Proved) {
+            TRunFigures expected = live;
+            expected.bSprint = c.bSprint;
+            EXPECT_EQ(replayed.figures, expected);
+        }
+
+        const auto [status, lines] = PlayFigures(c.file.second);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(lines.at("proof"), c.proof == TRunProof::Proved ? "proved" : "damaged");
+        EXPECT_EQ(lines.at("sprint"), c.bSprint ? "1" : "0");
+        EXPECT_EQ(lines.at("ticks"), std::to_string(replayed.figures.ticks));
+        EXPECT_EQ(lines.at("last-treasure-tick"),
+                  std::to_string(replayed.figures.lastTreasureTick));
+        if (c.proof == TRunProof::Proved) {
+            EXPECT_EQ(lines.at("ticks"), "18000");
+            EXPECT_EQ(lines.at("treasures"), std::to_string(live.treasures));
+            EXPECT_EQ(lines.at("last-treasure-tick"), std::to_string(live.lastTreasureTick));
+        }
     }
 }
 

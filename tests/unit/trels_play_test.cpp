@@ -465,7 +465,7 @@ TEST_F(TrelsPlayTest, FiguresAreProvedOnlyByAWholeRecordingThatHoldsEveryCheck) 
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.out.rfind("trels-figures 1\n", 0), 0u) << run.out;
         EXPECT_NE(run.out.find(c.proof), std::string::npos) << run.out;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 13) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 15) << run.out;
         EXPECT_EQ(run.err.empty(), c.status == 0) << run.err;
     }
 }
