@@ -34,8 +34,10 @@ struct TRunFigures {
     std::uint64_t ticks = 0; // 100 a second, waiting ones included
     std::uint32_t treasures = 0;
     std::uint32_t potions = 0;
-    std::int32_t bagItems = 0;  // what the player carries now
-    std::uint32_t explored = 0; // map positions that have been inside the view
+    std::int32_t bagItems = 0;          // what the player carries now
+    std::uint32_t explored = 0;         // map positions that have been inside the view
+    bool bSprint = false;               // a run against the clock
+    std::uint64_t lastTreasureTick = 0; // the tick the last treasure was taken at
     bool operator==(const TRunFigures&) const = default;
 };
 

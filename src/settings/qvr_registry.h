@@ -108,7 +108,7 @@ struct SettingEntry {
 
 namespace settings_table {
 constexpr std::size_t kKeyListCount = KeyBoxNames.size();
-constexpr std::size_t kCount = 4 + kKeyListCount + 9;
+constexpr std::size_t kCount = 4 + kKeyListCount + 10;
 
 constexpr std::array<SettingEntry, kCount> Build() {
     std::array<SettingEntry, kCount> table{};
@@ -128,8 +128,10 @@ constexpr std::array<SettingEntry, kCount> Build() {
     // So did the overview map's option; a store without it keeps the map to
     // what was explored.
     table[i++] = {"cbMapWholeLevel", SettingKind::Bool, true};
-    // Continuing the last game at start-up came last; off when not stored.
+    // Continuing the last game at start-up came next; off when not stored.
     table[i++] = {"cbContinueAtStart", SettingKind::Bool, true};
+    // The number of runs kept came after it; without it, the default.
+    table[i++] = {"seRunsKept", SettingKind::Number, true};
     return table;
 }
 } // namespace settings_table
