@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSet>
+#include <QStandardPaths>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -85,6 +86,11 @@ TRunEntry ProveFile(TGameSession& session, const QString& folder, const TRunEntr
 } // namespace
 
 bool MoveRunToTrash(const QString& path) {
+    // The trash of the home folder's disk lies in the user's data folder;
+    // without that folder Qt would make the trash's folders in the current
+    // one (the game folder) and move the run there.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data)) return false;
     return QFile::moveToTrash(path);
 }
 
