@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -62,7 +63,12 @@ QString SeedInName(const QString& name) {
     QString seed = name;
     if (seed.endsWith(QLatin1String(RecordingExtension)))
         seed.chop(int(std::strlen(RecordingExtension)));
-    return seed.size() > 20 && seed[19] == u'_' ? seed.mid(20) : seed;
+    if (seed.size() > 20 && seed[19] == u'_') seed = seed.mid(20);
+    // A second game started in the same second has a number after its seed.
+    static const QRegularExpression number(QStringLiteral("-[0-9]{1,2}$"));
+    if (const auto found = number.match(seed); found.hasMatch() && found.capturedStart() > 0)
+        seed.truncate(found.capturedStart());
+    return seed;
 }
 
 QString ProofText(const TRunEntry& e, bool bBusy) {
@@ -118,8 +124,30 @@ TRunsPage::TRunsPage() : FFolder(RecordingsFolder) {
     tvRuns->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvRuns->setSortingEnabled(true);
     tvRuns->sortByColumn(colDate, Qt::DescendingOrder);
-    tvRuns->header()->setStretchLastSection(false);
-    tvRuns->header()->setSectionResizeMode(colSeed, QHeaderView::Stretch);
+    // Each column as wide as what it shows at most (measured once: fitting
+    // thousands of rows to their contents would cost the page's opening);
+    // the seed takes the rest.
+    QHeaderView* header = tvRuns->header();
+    header->setStretchLastSection(false);
+    const QFontMetrics metrics(tvRuns->font());
+    const auto room = [&](int column, const char* widest) {
+        const int title = metrics.horizontalAdvance(QString::fromLatin1(ColumnTitles[column]));
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(widest));
+        header->resizeSection(column, std::max(title, text) + 2 * metrics.averageCharWidth());
+    };
+    room(colDate, "0000-00-00 00:00");
+    // Room for the daily games' place in their group.
+    header->resizeSection(colDate, header->sectionSize(colDate) + 2 * tvRuns->indentation());
+    room(colKind, "Sprint");
+    room(colRooms, "Yes");
+    room(colTime, "0:00:00");
+    room(colTreasure, "00000");
+    room(colPotions, "00000");
+    room(colExplored, "00.00%");
+    room(colRecord, "\u2605 Treasure, explored");
+    room(colProof, "Not a recording");
+    header->setSectionResizeMode(colSeed, QHeaderView::Stretch);
+    header->setMinimumSectionSize(metrics.averageCharWidth() * 4);
 
     btnPlayRun = new QPushButton(QStringLiteral("Play"));
     btnPlayRun->setObjectName(QStringLiteral("btnPlayRun"));
@@ -218,7 +246,9 @@ void TRunsPage::FillRow(QStandardItem* const* row, const TRunEntry& e, std::uint
     number(colExplored, ExploredShare(f), f.explored);
     const QString record = RecordText(records, f.bSprint);
     Set(row[colRecord], record, int(records));
-    Set(row[colProof], ProofText(e, bBusy), int(bBusy ? -2 : e.bKnown ? int(e.proof) : -1));
+    const QString proof = ProofText(e, bBusy);
+    Set(row[colProof], proof, int(bBusy ? -2 : e.bKnown ? int(e.proof) : -1));
+    if (row[colProof]->toolTip() != proof) row[colProof]->setToolTip(proof);
     // What no replay has proved is shown, but greyed.
     const bool bProved = e.bKnown && e.proof == TRunProof::Proved;
     const QVariant colour =
@@ -297,6 +327,8 @@ void TRunsPage::ShowEntries() {
             FDaily->setText(QStringLiteral("Daily games (%1)").arg(FDaily->rowCount()));
         }
     }
+    // The group's name across the row; it is always the first.
+    tvRuns->setFirstColumnSpanned(0, QModelIndex(), FDaily != nullptr);
     QString state = entries.size() == 1 ? QStringLiteral("1 run")
                                         : QStringLiteral("%1 runs").arg(entries.size());
     if (waiting > 0) state += QStringLiteral(", %1 being replayed").arg(waiting);

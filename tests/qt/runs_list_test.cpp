@@ -339,8 +339,25 @@ class RunsListTest : public QObject {
         QVERIFY(w->windowTitle().endsWith(QStringLiteral(" - playing ") + file));
         QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
 
-        const QByteArray shot = qgetenv("TRELS_RUNS_SHOT");
-        if (!shot.isEmpty()) w->grab().save(QString::fromLocal8Bit(shot));
+        // With TRELS_RUNS_SHOT=FILE, the page as a player sees it after a
+        // few games, today's among them, and a file that was damaged.
+        const QString shot = qEnvironmentVariable("TRELS_RUNS_SHOT");
+        if (shot.isEmpty()) return;
+        w->Playback()->StopPlayback();
+        w->btnTodaysGameClick();
+        for (int i = 0; WalkOneTick(*w, i); ++i) {
+        }
+        w->btnStartSetGameClick();
+        Put(RunName(1), ReadAll(PotionGame));
+        Put(RunName(2), ReadAll(TreasureGame));
+        Put(RunName(3), Edited(TreasureGame, "\nt 99\n", "\nt 100\n"));
+        Parts(*w).pcMain()->setCurrentWidget(page);
+        page->Folder().WaitUntilSettled();
+        view->expandAll();
+        view->setCurrentIndex(model->index(1, 0));
+        w->resize(932, 480);
+        QApplication::processEvents();
+        QVERIFY(w->grab().save(shot));
     }
 };
 
