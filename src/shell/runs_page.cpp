@@ -42,8 +42,11 @@ class TRunsSort : public QSortFilterProxyModel {
 
   protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const bool bLeftGroup = !left.parent().isValid() && !left.data(NameRole).isValid();
-        const bool bRightGroup = !right.parent().isValid() && !right.data(NameRole).isValid();
+        const auto group = [](const QModelIndex& at) {
+            return !at.parent().isValid() && !at.siblingAtColumn(0).data(NameRole).isValid();
+        };
+        const bool bLeftGroup = group(left);
+        const bool bRightGroup = group(right);
         if (bLeftGroup != bRightGroup) return bLeftGroup == (sortOrder() == Qt::AscendingOrder);
         const QVariant a = left.data(SortRole);
         const QVariant b = right.data(SortRole);

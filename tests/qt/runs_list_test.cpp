@@ -339,10 +339,8 @@ class RunsListTest : public QObject {
         QVERIFY(w->windowTitle().endsWith(QStringLiteral(" - playing ") + file));
         QCOMPARE(Parts(*w).pcMain()->currentIndex(), 0);
 
-        // With TRELS_RUNS_SHOT=FILE, the page as a player sees it after a
-        // few games, today's among them, and a file that was damaged.
-        const QString shot = qEnvironmentVariable("TRELS_RUNS_SHOT");
-        if (shot.isEmpty()) return;
+        // Today's game goes into the daily games' group, which stays first
+        // whichever column sorts the runs, either way.
         w->Playback()->StopPlayback();
         w->btnTodaysGameClick();
         for (int i = 0; WalkOneTick(*w, i); ++i) {
@@ -353,6 +351,26 @@ class RunsListTest : public QObject {
         Put(RunName(3), Edited(TreasureGame, "\nt 99\n", "\nt 100\n"));
         Parts(*w).pcMain()->setCurrentWidget(page);
         page->Folder().WaitUntilSettled();
+        QCOMPARE(model->rowCount(), 5); // the group, then four runs
+        for (const int column : {int(TRunsPage::colTreasure), int(TRunsPage::colDate)})
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                view->sortByColumn(column, order);
+                QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Daily games (2)"));
+                const QModelIndex daily = model->index(0, 0);
+                QCOMPARE(model->rowCount(daily), 2);
+                QCOMPARE(model->index(0, TRunsPage::colSeed, daily).data().toString(),
+                         DailySeed(QDateTime::currentDateTimeUtc()));
+                for (int r = 2; r < model->rowCount(); ++r) {
+                    const qlonglong a = model->index(r - 1, column).data(Qt::UserRole).toLongLong();
+                    const qlonglong b = model->index(r, column).data(Qt::UserRole).toLongLong();
+                    QVERIFY2(order == Qt::AscendingOrder ? a <= b : a >= b,
+                             qPrintable(QStringLiteral("column %1, row %2").arg(column).arg(r)));
+                }
+            }
+        // With TRELS_RUNS_SHOT=FILE, the page as a player sees it after a
+        // few games, today's among them, and a file that was damaged.
+        const QString shot = qEnvironmentVariable("TRELS_RUNS_SHOT");
+        if (shot.isEmpty()) return;
         view->expandAll();
         view->setCurrentIndex(model->index(1, 0));
         w->resize(932, 480);
