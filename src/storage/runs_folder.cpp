@@ -118,35 +118,51 @@ void TRunsFolder::StopWorker() {
     ++FGeneration; // what it still posted is dropped
 }
 
-void TRunsFolder::Load() {
-    StopWorker();
-    ++FGeneration;
+namespace {
+
+// The folder's runs, with what the index knows of each file as it is now:
+// the index's text and the entries.
+std::pair<std::string, std::vector<TRunEntry>> ReadFolder(const QString& folder,
+                                                          const QString& busy) {
     std::string indexText, reason;
-    if (ReadRegularFile(Bytes(FFolder + u'/' + QLatin1String(RunsIndexName)), kIndexMaxBytes,
+    if (ReadRegularFile(Bytes(folder + u'/' + QLatin1String(RunsIndexName)), kIndexMaxBytes,
                         indexText, reason) != TFileRead::Read)
         indexText.clear();
-    FIndexText = indexText;
     std::unordered_map<std::string, TRunEntry> known;
     for (TRunEntry& e : ParseRunsIndex(indexText)) {
         std::string name = e.name;
         known.insert_or_assign(std::move(name), std::move(e));
     }
-    const QStringList names = QDir(FFolder).entryList(
+    const QStringList names = QDir(folder).entryList(
         {QStringLiteral("*") + QLatin1String(RecordingExtension)}, QDir::Files, QDir::NoSort);
-    FEntries.clear();
-    FEntries.reserve(static_cast<std::size_t>(names.size()));
+    std::vector<TRunEntry> entries;
+    entries.reserve(static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
         TRunEntry e;
-        if (!StampOf(FFolder + u'/' + name, e.stamp)) continue;
+        if (!StampOf(folder + u'/' + name, e.stamp)) continue;
         e.name = Bytes(name);
         // The index's figures stand for this file only as it was when they
         // were proved: any other size or time, and it is replayed again.
         if (const auto at = known.find(e.name);
-            at != known.end() && at->second.stamp == e.stamp && name != FBusy)
+            at != known.end() && at->second.stamp == e.stamp && name != busy)
             e = std::move(at->second);
         e.startedMs = StartedMs(name, e.stamp);
-        FEntries.push_back(std::move(e));
+        entries.push_back(std::move(e));
     }
+    return {std::move(indexText), std::move(entries)};
+}
+
+} // namespace
+
+void TRunsFolder::Load() {
+    StopWorker();
+    ++FGeneration;
+    Listed(ReadFolder(FFolder, FBusy));
+}
+
+void TRunsFolder::Listed(std::pair<std::string, std::vector<TRunEntry>> read) {
+    FIndexText = std::move(read.first);
+    FEntries = std::move(read.second);
     UpdateRecords();
     emit Changed();
 }
@@ -162,79 +178,87 @@ void TRunsFolder::Refresh(std::size_t keep) {
         return;
     }
     bAgain = false;
-    Load();
+    ++FGeneration;
     StartWork();
 }
 
 void TRunsFolder::StartWork() {
-    std::vector<TRunEntry> waiting;
-    for (const TRunEntry& e : FEntries)
-        if (!e.bKnown && !IsBusy(e)) waiting.push_back(e);
     const std::size_t generation = FGeneration;
-    FWorker = std::make_unique<std::thread>(
-        [this, generation, waiting = std::move(waiting), folder = FFolder] {
-            TGameSession session;
-            std::vector<TRunEntry> batch;
-            QElapsedTimer since;
-            since.start();
-            for (const TRunEntry& e : waiting) {
-                if (bStop) return;
-                batch.push_back(ProveFile(session, folder, e, bStop));
-                if (since.elapsed() >= kHandOverMs) {
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, generation, b = std::move(batch)]() mutable {
-                            Proved(generation, std::move(b));
-                        },
-                        Qt::QueuedConnection);
-                    batch.clear();
-                    since.restart();
-                }
+    // Even the folder's listing is read off the window's thread: thousands
+    // of files take a while to look at.
+    FWorker = std::make_unique<std::thread>([this, generation, folder = FFolder, busy = FBusy] {
+        auto read = ReadFolder(folder, busy);
+        std::vector<TRunEntry> waiting;
+        for (const TRunEntry& e : read.second)
+            if (!e.bKnown && (busy.isEmpty() || e.name != Bytes(busy))) waiting.push_back(e);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, r = std::move(read)]() mutable {
+                if (generation == FGeneration) Listed(std::move(r));
+            },
+            Qt::QueuedConnection);
+        TGameSession session;
+        std::vector<TRunEntry> batch;
+        QElapsedTimer since;
+        since.start();
+        for (const TRunEntry& e : waiting) {
+            if (bStop) return;
+            batch.push_back(ProveFile(session, folder, e, bStop));
+            if (since.elapsed() >= kHandOverMs) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, b = std::move(batch)]() mutable {
+                        Proved(generation, std::move(b));
+                    },
+                    Qt::QueuedConnection);
+                batch.clear();
+                since.restart();
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, b = std::move(batch)]() mutable {
-                    Proved(generation, std::move(b));
-                    if (generation != FGeneration) return;
-                    // Every file is replayed: the folder is pruned and the index
-                    // kept, out of the window's way too.
-                    FWorker->join();
-                    FWorker.reset();
-                    UpdateRecords();
-                    std::vector<std::size_t> prune;
-                    if (FKeep > 0) prune = RunsToPrune(FEntries, FRecords, FKeep);
-                    std::vector<bool> bPruned(FEntries.size(), false);
-                    QStringList paths;
-                    for (const std::size_t i : prune) {
-                        if (IsBusy(FEntries[i])) continue;
-                        bPruned[i] = true;
-                        paths.append(PathOf(FEntries[i]));
-                    }
-                    std::vector<TRunEntry> kept;
-                    for (std::size_t i = 0; i < FEntries.size(); ++i)
-                        if (!bPruned[i]) kept.push_back(FEntries[i]);
-                    std::string index = FormatRunsIndex(kept);
-                    const bool bWrite = index != FIndexText;
-                    FIndexText = index;
-                    FWorker = std::make_unique<std::thread>(
-                        [this, generation, paths, bWrite, index = std::move(index),
-                         indexPath = FFolder + u'/' + QLatin1String(RunsIndexName)] {
-                            QStringList pruned;
-                            for (const QString& path : paths) {
-                                if (bStop) break;
-                                if (MoveRunToTrash(path)) pruned.append(QFileInfo(path).fileName());
-                            }
-                            // A folder that cannot take the index lists its runs all
-                            // the same, from their files.
-                            if (bWrite)
-                                WriteFileAtomically(indexPath, QByteArray::fromStdString(index));
-                            QMetaObject::invokeMethod(
-                                this, [this, generation, pruned] { Finish(generation, pruned); },
-                                Qt::QueuedConnection);
-                        });
-                },
-                Qt::QueuedConnection);
-        });
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, b = std::move(batch)]() mutable {
+                Proved(generation, std::move(b));
+                if (generation != FGeneration) return;
+                // Every file is replayed: the folder is pruned and the index
+                // kept, out of the window's way too.
+                FWorker->join();
+                FWorker.reset();
+                UpdateRecords();
+                std::vector<std::size_t> prune;
+                if (FKeep > 0) prune = RunsToPrune(FEntries, FRecords, FKeep);
+                std::vector<bool> bPruned(FEntries.size(), false);
+                QStringList paths;
+                for (const std::size_t i : prune) {
+                    if (IsBusy(FEntries[i])) continue;
+                    bPruned[i] = true;
+                    paths.append(PathOf(FEntries[i]));
+                }
+                std::vector<TRunEntry> kept;
+                for (std::size_t i = 0; i < FEntries.size(); ++i)
+                    if (!bPruned[i]) kept.push_back(FEntries[i]);
+                std::string index = FormatRunsIndex(kept);
+                const bool bWrite = index != FIndexText;
+                FIndexText = index;
+                FWorker = std::make_unique<std::thread>(
+                    [this, generation, paths, bWrite, index = std::move(index),
+                     indexPath = FFolder + u'/' + QLatin1String(RunsIndexName)] {
+                        QStringList pruned;
+                        for (const QString& path : paths) {
+                            if (bStop) break;
+                            if (MoveRunToTrash(path)) pruned.append(QFileInfo(path).fileName());
+                        }
+                        // A folder that cannot take the index lists its runs all
+                        // the same, from their files.
+                        if (bWrite)
+                            WriteFileAtomically(indexPath, QByteArray::fromStdString(index));
+                        QMetaObject::invokeMethod(
+                            this, [this, generation, pruned] { Finish(generation, pruned); },
+                            Qt::QueuedConnection);
+                    });
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TRunsFolder::Proved(std::size_t generation, std::vector<TRunEntry> proved) {

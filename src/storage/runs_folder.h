@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "record/run_list.h"
@@ -38,10 +40,10 @@ class TRunsFolder : public QObject {
     void SetBusyFile(const QString& name) { FBusy = name; }
     bool IsBusy(const TRunEntry& entry) const;
 
-    // Loads the folder again, then in the background replays every file
-    // waiting for it; once all are known, moves what the limit lets go to
-    // the trash (keep = 0: nothing) and keeps the index. Asked again while
-    // busy, it does it all once more when done.
+    // In the background, lists the folder again (Changed tells when it is
+    // in Entries()), then replays every file waiting for it; once all are known, moves what the
+    // limit lets go to the trash (keep = 0: nothing) and keeps the index. Asked again while busy,
+    // it does it all once more when done.
     void Refresh(std::size_t keep);
     bool Busy() const { return FWorker != nullptr; }
     // Waits until the background work is done (for tools and tests).
@@ -58,6 +60,7 @@ class TRunsFolder : public QObject {
   private:
     struct TResult;
     void StartWork();
+    void Listed(std::pair<std::string, std::vector<TRunEntry>> read);
     void Proved(std::size_t generation, std::vector<TRunEntry> proved);
     void Finish(std::size_t generation, QStringList pruned);
     void StopWorker();
