@@ -19,24 +19,6 @@ std::string Hex(std::string_view bytes) {
 }
 } // namespace
 
-const char* ProofWord(TRunProof proof) {
-    switch (proof) {
-    case TRunProof::Proved:
-        return "proved";
-    case TRunProof::CheckFailed:
-        return "check-failed";
-    case TRunProof::Damaged:
-        return "damaged";
-    case TRunProof::Cut:
-        return "cut";
-    case TRunProof::NoLastCheck:
-        return "no-last-check";
-    case TRunProof::NotRead:
-        break;
-    }
-    return "not-read";
-}
-
 bool PrintRunFigures(FILE* out, const TRunFigures& f, std::string_view seedUtf8,
                      const TRecordingFigures* proof) {
     const auto ull = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
@@ -44,10 +26,10 @@ bool PrintRunFigures(FILE* out, const TRunFigures& f, std::string_view seedUtf8,
     bool bOk = std::fputs("trels-figures 1\n", out) >= 0;
     if (proof) {
         if (proof->proof == TRunProof::CheckFailed)
-            bOk = bOk && std::fprintf(out, "proof %s %llu\n", ProofWord(proof->proof),
+            bOk = bOk && std::fprintf(out, "proof %s %llu\n", RunProofWord(proof->proof),
                                       ull(proof->failedTick)) > 0;
         else
-            bOk = bOk && std::fprintf(out, "proof %s\n", ProofWord(proof->proof)) > 0;
+            bOk = bOk && std::fprintf(out, "proof %s\n", RunProofWord(proof->proof)) > 0;
     }
     bOk = bOk &&
           std::fprintf(out,

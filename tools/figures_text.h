@@ -9,9 +9,6 @@
 
 namespace trels::tools {
 
-// The word of the proof line.
-const char* ProofWord(TRunProof proof);
-
 // Prints the figures of a run of the seed as typed; with proof, the proof
 // line first (a key script proves nothing and has none). False when the
 // output failed.

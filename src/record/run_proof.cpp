@@ -5,7 +5,36 @@
 
 namespace trels {
 
-TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& parse) {
+namespace {
+constexpr struct {
+    TRunProof proof;
+    const char* word;
+} kProofWords[] = {
+    {TRunProof::Proved, "proved"},
+    {TRunProof::CheckFailed, "check-failed"},
+    {TRunProof::Damaged, "damaged"},
+    {TRunProof::Cut, "cut"},
+    {TRunProof::NoLastCheck, "no-last-check"},
+    {TRunProof::NotRead, "not-read"},
+};
+// Ticks between two questions whether a replay is to stop.
+constexpr std::uint64_t kStopAskedEvery = 4096;
+} // namespace
+
+const char* RunProofWord(TRunProof proof) {
+    for (const auto& p : kProofWords)
+        if (p.proof == proof) return p.word;
+    return "not-read";
+}
+
+std::optional<TRunProof> RunProofOfWord(std::string_view word) {
+    for (const auto& p : kProofWords)
+        if (word == p.word) return p.proof;
+    return std::nullopt;
+}
+
+TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& parse,
+                                const std::function<bool()>& bStop) {
     TRecordingFigures out;
     if (parse.status == TRecordingRead::UnknownVersion ||
         parse.status == TRecordingRead::NotRecording)
@@ -15,8 +44,8 @@ TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& pa
 
     TReplay replay(session, r);
     replay.Begin();
-    while (replay.Step()) {
-    }
+    while (replay.Step())
+        if (bStop && replay.Tick() % kStopAskedEvery == 0 && bStop()) return TRecordingFigures{};
     out.figures = session.Figures();
 
     // The recorder ends every game with a check at its last tick, so the

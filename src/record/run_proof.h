@@ -3,7 +3,10 @@
 // proof, so the figures are those the replay comes to, and they stand only
 // when every check the recording holds agrees with the replay, to its end.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/run_figures.h"
 #include "record/recording.h"
@@ -28,10 +31,17 @@ struct TRecordingFigures {
     bool Proved() const { return proof == TRunProof::Proved; }
 };
 
+// The proof's word in the figures' text form and in the runs index, and back.
+const char* RunProofWord(TRunProof proof);
+std::optional<TRunProof> RunProofOfWord(std::string_view word);
+
 class TGameSession;
 
 // Replays what was read of a recording on session, from its start to its
-// last tick, and gives its figures.
-TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& parse);
+// last tick, and gives its figures. bStop, when given, is asked now and then
+// during a long replay: when it says so, the replay ends there and proves
+// nothing (NotRead).
+TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& parse,
+                                const std::function<bool()>& bStop = {});
 
 } // namespace trels

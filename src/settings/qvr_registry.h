@@ -110,7 +110,7 @@ struct SettingEntry {
 namespace settings_table {
 constexpr std::size_t kKeyListCount = KeyBoxNames.size();
 constexpr std::size_t kPadListCount = PadListNames.size();
-constexpr std::size_t kCount = 4 + kKeyListCount + 9 + kPadListCount;
+constexpr std::size_t kCount = 4 + kKeyListCount + 10 + kPadListCount;
 
 constexpr std::array<SettingEntry, kCount> Build() {
     std::array<SettingEntry, kCount> table{};
@@ -130,12 +130,14 @@ constexpr std::array<SettingEntry, kCount> Build() {
     // So did the overview map's option; a store without it keeps the map to
     // what was explored.
     table[i++] = {"cbMapWholeLevel", SettingKind::Bool, true};
-    // Continuing the last game at start-up came last; off when not stored.
+    // Continuing the last game at start-up came next; off when not stored.
     table[i++] = {"cbContinueAtStart", SettingKind::Bool, true};
     // The gamepad's buttons came after; a store without them keeps the
     // pad's defaults.
     for (const char* name : PadListNames)
         table[i++] = {name, SettingKind::Text, true};
+    // The number of runs kept came after them; without it, the default.
+    table[i++] = {"seRunsKept", SettingKind::Number, true};
     return table;
 }
 } // namespace settings_table

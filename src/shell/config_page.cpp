@@ -256,12 +256,16 @@ void TConfigPage::SetMazeRooms(bool bRooms) {
 }
 
 void TConfigPage::CopySeedLink() {
-    const std::string link = FormatSeedLink(GameSeed().toStdString(), MazeRooms());
+    trels::CopySeedLink(this, GameSeed().toStdString(), MazeRooms());
+}
+
+void CopySeedLink(QWidget* parent, const std::string& seedUtf8, bool bRooms) {
+    const std::string link = FormatSeedLink(seedUtf8, bRooms);
     // A seed that no game would take from a link (too long, or with a
     // control character pasted into it) is said so, not copied.
     const TSeedLinkRead read = ParseSeedLink(link);
     if (!read.link) {
-        ShowMessage(this, QMessageBox::Warning,
+        ShowMessage(parent, QMessageBox::Warning,
                     QStringLiteral("This seed cannot be shared as a link: its link %1.")
                         .arg(QString::fromLatin1(SeedLinkErrorText(read.error))));
         return;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "controls/key_bindings.h"
 #include "controls/pad_bindings.h"
@@ -23,6 +24,10 @@ class QVBoxLayout;
 namespace trels {
 
 class TMemo;
+
+// The link of a seed with its rooms option, on the clipboard; a seed that no
+// link can carry is told about in a message instead.
+void CopySeedLink(QWidget* parent, const std::string& seedUtf8, bool bRooms);
 
 class TConfigPage : public QWidget {
     Q_OBJECT

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <cstring>
+#include <unistd.h>
+
+#include "game/session.h"
 
 #include "shell/message_box.h"
 
@@ -25,7 +28,7 @@ QString RecordingFileName(const QDateTime& start, const QString& seed) {
 }
 
 TWindowRecorder::TWindowRecorder(QWidget* window, TGameSession& session)
-    : FWindow(window), FRecorder(session) {
+    : FSession(session), FWindow(window), FRecorder(session) {
     FRecorder.OnWriteFailed = [this](const std::string& error) { Failed(error); };
 }
 
@@ -44,9 +47,22 @@ QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
     return path;
 }
 
+bool TWindowRecorder::Stop() {
+    if (!FRecorder.Recording()) return false;
+    const std::string path = FRecorder.Path();
+    const bool bShort = FRecorder.Ticks() < ShortRunTicks && FSession.Tally().treasures == 0 &&
+                        FSession.Tally().potions == 0;
+    FRecorder.Stop();
+    if (bShort) ::unlink(path.c_str());
+    if (OnEnded) OnEnded();
+    return !bShort;
+}
+
 void TWindowRecorder::StartGame(const QString& seed, const std::string& seedBytes, bool bRooms,
                                 std::uint32_t looksSeed, const TControlFlags& held, bool bSprint) {
+    // The game before ends as part of this start.
     const QScopedValueRollback starting(bStarting, true);
+    Stop();
     QString folderError;
     const QString path = NewPath(seed, folderError);
     std::string error = folderError.toStdString();
@@ -64,10 +80,10 @@ void TWindowRecorder::StartGame(const QString& seed, const std::string& seedByte
 
 void TWindowRecorder::Continue(const TRecording& prefix) {
     const QScopedValueRollback starting(bStarting, true);
+    Stop();
     QString folderError;
     const QString path = NewPath(QString::fromStdString(prefix.start.seedUtf8), folderError);
     if (path.isEmpty()) {
-        FRecorder.Stop();
         Failed(folderError.toStdString() + ".");
         return;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "record/recorder.h"
@@ -15,6 +16,9 @@ namespace trels {
 
 // The folder recordings go to, relative to the game folder.
 inline const QString RecordingsFolder = QStringLiteral("recordings");
+// A run shorter than this (a second of play) that took nothing is no run
+// worth keeping: a game started by mistake, or passed over at once.
+constexpr std::uint64_t ShortRunTicks = 100;
 
 // "2026-12-16_10-41-24_Seed.trelsrec": the start time, so that a file manager
 // sorts them by time, then the seed with what a file name cannot hold as "_".
@@ -26,7 +30,11 @@ class TWindowRecorder {
     TWindowRecorder(QWidget* window, TGameSession& session);
     // A game still recorded is ended with its record, and nothing is told:
     // the window goes.
-    ~TWindowRecorder() { FRecorder.OnWriteFailed = nullptr; }
+    ~TWindowRecorder() {
+        FRecorder.OnWriteFailed = nullptr;
+        OnEnded = nullptr;
+        Stop();
+    }
     TWindowRecorder(const TWindowRecorder&) = delete;
     TWindowRecorder& operator=(const TWindowRecorder&) = delete;
 
@@ -40,13 +48,18 @@ class TWindowRecorder {
     // The hooks: one a logical tick, one after every ResizeView of the session.
     void Tick(const TControlFlags& held) { FRecorder.Tick(held); }
     void ViewResized(int width, int height) { FRecorder.ViewResized(width, height); }
-    void Stop() { FRecorder.Stop(); }
+    // Ends the game's recording. A short run that took nothing leaves no
+    // file. True when the game's recording is kept.
+    bool Stop();
+    // Told after a game's recording has ended, kept or not.
+    std::function<void()> OnEnded;
 
     bool Recording() const { return FRecorder.Recording(); }
     // The file of the game being recorded, or of the last one.
     QString Path() const { return FPath; }
 
   private:
+    TGameSession& FSession;
     QString NewPath(const QString& seed, QString& error);
     void Failed(const std::string& error);
 

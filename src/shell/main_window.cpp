@@ -22,6 +22,7 @@
 #include "shell/message_box.h"
 #include "shell/overview.h"
 #include "shell/playback.h"
+#include "shell/runs_page.h"
 #include "shell/settings_io.h"
 #include "shell/status_strip.h"
 #include "storage/character_set.h"
@@ -40,6 +41,8 @@ constexpr qint64 kFirstTickWaitMs = 500;
 // The strip's figures are shown again at most this often while nothing is
 // counted.
 constexpr qint64 kFiguresEveryMs = 250;
+// How long after the start the runs are first looked over.
+constexpr int kRunsLookedOverAfterMs = 5000;
 
 } // namespace
 
@@ -49,6 +52,12 @@ TMain::TMain(QWidget* parent)
     BuildLayout();
     FPlayback = new TPlayback(this, FRecorder.get(), *tsConfig, *FMazeView);
     FClock->SetPlayback(FPlayback);
+    tsRuns->BusyPath = [this] { return FRecorder->Recording() ? FRecorder->Path() : QString(); };
+    FRecorder->OnEnded = [this] { tsRuns->RefreshSoon(); };
+    connect(tsRuns, &TRunsPage::PlayRun, this,
+            [this](const QString& path) { FPlayback->Open(path, TPlayback::TOpenAs::Playing); });
+    connect(tsRuns, &TRunsPage::ContinueRun, this,
+            [this](const QString& path) { FPlayback->ContinueRecording(path); });
     FormCreate();
 }
 
@@ -93,6 +102,9 @@ void TMain::FormCreate() {
     FPreviousPage = pgMaze;
     tsMazeEnter();
     if (!FPlayback->ContinueAtStart()) btnStartSetGameClick();
+    // The runs are looked over (and the folder kept to its limit) once the
+    // game has settled in, out of the start's way.
+    tsRuns->RefreshSoon(kRunsLookedOverAfterMs);
     bCreating = false;
 }
 
@@ -249,6 +261,7 @@ void TMain::FormDestroy() {
     // and nothing reported, while the window is destroyed.
     FSession.AttachObserver(nullptr);
     FClock->Stop();
+    FRecorder->OnEnded = nullptr;
     FMazeView->FreeBitmaps();
 }
 

@@ -39,6 +39,7 @@ class TMemo;
 class TOverview;
 class TStatusStrip;
 class THelpOverlay;
+class TRunsPage;
 
 constexpr int ViewMinGlyphs = 7;
 constexpr int TickMilliseconds = 10;
@@ -178,7 +179,7 @@ class TMain : public QWidget {
 
   private:
     // The pages in the page control's order.
-    enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3 };
+    enum TPage { pgMaze = 0, pgConfig = 1, pgAbout = 2, pgDebug = 3, pgRuns = 4 };
     // How long a game start's save waits for the view's paint, which a
     // hidden or minimised window never gets.
     static constexpr int kSaveUnpaintedAfterMs = 500;
@@ -238,6 +239,7 @@ class TMain : public QWidget {
     TConfigPage* tsConfig = nullptr;
     QWidget* tsAbout = nullptr;
     QWidget* tsDebug = nullptr;
+    TRunsPage* tsRuns = nullptr;
     TStatusStrip* gbStatus = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QGroupBox* GroupBox4 = nullptr;

@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/maze_view.h"
 #include "shell/memo.h"
+#include "shell/runs_page.h"
 #include "shell/status_strip.h"
 
 namespace trels {
@@ -69,6 +70,9 @@ void TMain::BuildLayout() {
     pcMain->addTab(Scrolling(tsConfig), QStringLiteral("Config"));
     pcMain->addTab(Scrolling(tsAbout), QStringLiteral("About"));
     pcMain->addTab(tsDebug, QStringLiteral("Debug"));
+    // The runs came after the four pages, and take their place after them.
+    tsRuns = new TRunsPage;
+    pcMain->addTab(tsRuns, QStringLiteral("Runs"));
     pcMain->setCurrentIndex(1);
 
     auto* outer = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/maze_view.h"
 #include "shell/overview.h"
+#include "shell/runs_page.h"
 #include "storage/seeds_list.h"
 
 namespace trels {
@@ -58,14 +59,16 @@ void TMain::tsMazeExit() {
 }
 
 void TMain::OnPageChanged(int index) {
-    // Leaving the maze page takes the focus out of it; the Config and About
-    // pages let go of the keys when entered; the Debug page does nothing.
+    // Leaving the maze page takes the focus out of it; the Config, About and
+    // Runs pages let go of the keys when entered; the Debug page does
+    // nothing. The runs are read again each time their page shows.
     if (FPreviousPage == pgMaze && index != pgMaze) tsMazeExit();
     if (index == pgMaze) {
         tsMazeEnter();
         FMazeView->Box()->setFocus();
     }
-    if (index == pgConfig || index == pgAbout) tsMazeExit();
+    if (index == pgConfig || index == pgAbout || index == pgRuns) tsMazeExit();
+    if (index == pgRuns) tsRuns->Refresh();
     FPreviousPage = index;
     // Another page takes the window: the map goes, and with it the pause.
     if (Overview && Overview->IsOpen() && index != pgMaze) Overview->Close();

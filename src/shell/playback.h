@@ -71,6 +71,9 @@ class TPlayback : public QObject {
     // continued. False, with a message unless quiet, when there is none or it
     // cannot be played.
     bool ContinueLastGame(bool bQuiet = false);
+    // The recording at path replayed to its end, then continued; false, with
+    // a message, when it cannot be played.
+    bool ContinueRecording(const QString& path);
     // At start-up: continues the last game when the Config box says so.
     bool ContinueAtStart();
 

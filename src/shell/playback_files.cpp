@@ -131,10 +131,10 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
     }
     // The game being played ends here, as at any new start; Stop brings it
     // back when it had begun, or it is the game the start was to continue.
-    if (!FReplay)
-        bResumeOnStop =
-            bStartPending || (FRecorder->Recording() && FWindow->Session().TickCount() > 0);
-    FRecorder->Stop();
+    // A short game that took nothing is not kept, and so is not brought back.
+    const bool bPlayed = FRecorder->Recording() && FWindow->Session().TickCount() > 0;
+    const bool bKept = FRecorder->Stop();
+    if (!FReplay) bResumeOnStop = bStartPending || (bPlayed && bKept);
     FReplay = std::move(replay);
     FWindow->ForgetTaken(); // what the game before took is not the recording's
     FPath = path;
@@ -243,7 +243,11 @@ bool TPlayback::ContinueLastGame(bool bQuiet) {
                             .arg(QFileInfo(RecordingsFolder).absoluteFilePath()));
         return false;
     }
-    if (!Open(last, TOpenAs::Paused)) return false;
+    return ContinueRecording(last);
+}
+
+bool TPlayback::ContinueRecording(const QString& path) {
+    if (!Open(path, TOpenAs::Paused)) return false;
     SeekTo(~0ull);
     ContinueHere();
     return true;

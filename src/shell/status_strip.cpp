@@ -39,6 +39,8 @@ QProgressBar* Gauge(const char* name, int maximum, int value) {
 
 constexpr std::uint64_t TicksPerSecond = 100;
 
+} // namespace
+
 QString PlayedTime(std::uint64_t ticks) {
     const std::uint64_t seconds = ticks / TicksPerSecond;
     const auto two = [](std::uint64_t n) {
@@ -55,8 +57,6 @@ QString ExploredShare(const TRunFigures& f) {
     const std::uint32_t share = ExploredPerTenThousand(f);
     return QStringLiteral("%1.%2%").arg(share / 100).arg(share % 100, 2, 10, QChar(u'0'));
 }
-
-} // namespace
 
 namespace {
 // The time, treasures, potions and explored share into the form's %1 to %4.

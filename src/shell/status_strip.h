@@ -23,6 +23,10 @@ QString RunFiguresLine(const TRunFigures& f);
 QString BriefFiguresLine(const TRunFigures& f);
 // What was just taken, with the new count.
 QString TakenLine(bool bTreasure, std::uint32_t count);
+// The time played ("4:07", "1:02:09") and the explored share ("0.56%"), as
+// the figures show them.
+QString PlayedTime(std::uint64_t ticks);
+QString ExploredShare(const TRunFigures& f);
 
 class TStatusStrip : public QGroupBox {
     Q_OBJECT

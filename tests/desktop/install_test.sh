@@ -171,6 +171,8 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 xdotool getwindowname "$window"
+# Two seconds of play, so that the game's recording is long enough to be kept.
+sleep 2
 kill -TERM "$(xdotool getwindowpid "$window")"
 kill "$wm"
 SESSION

@@ -420,7 +420,8 @@ class PlaybackTest : public QObject {
             w->resize(window);
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-            QTRY_VERIFY(Main->Session().TickCount() > 10);
+            // Long enough to be kept.
+            QTRY_VERIFY(Main->Session().TickCount() > ShortRunTicks);
             shown = QSize(w->Session().View.FViewWidth, w->Session().View.FViewHeight);
             w->close();
         }

@@ -17,6 +17,7 @@
 #include "shell/playback.h"
 #include "shell/status_strip.h"
 #include "test_files.h"
+#include "test_walk.h"
 #include "test_window.h"
 
 using namespace trels;
@@ -29,34 +30,6 @@ QLabel* Figures(const TMain& w) {
 
 QLabel* JustTaken(const TMain& w) {
     return Parts(w).Find<QLabel>("lJustTaken");
-}
-
-// A walk on the default seed, with rooms: east to a one-unit potion on the
-// top row, back, then down and east to a treasure. One tick at a time, as
-// the window's timer runs them.
-struct TLeg {
-    int ticks;
-    TControl way;
-};
-constexpr TLeg WalkLegs[] = {{30, TControl::Right},  {30, TControl::Left},  {100, TControl::Down},
-                             {100, TControl::Right}, {100, TControl::Down}, {100, TControl::Right}};
-
-const TLeg* LegAt(int i) {
-    for (const TLeg& leg : WalkLegs) {
-        if (i < leg.ticks) return &leg;
-        i -= leg.ticks;
-    }
-    return nullptr;
-}
-
-bool WalkOneTick(TMain& w, int i) {
-    const TLeg* leg = LegAt(i);
-    if (!leg) return false;
-    w.Controls().ControlFlags = {};
-    w.Controls().ControlFlags[leg->way] = true;
-    w.RunTicks(1);
-    w.Controls().ControlFlags = {};
-    return true;
 }
 
 // Sets the process's time zone (a POSIX rule, so that no zone file is needed)
