@@ -3,11 +3,13 @@
 // only where it changed.
 #include "shell/maze_view.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "shell/message_box.h"
@@ -36,6 +38,7 @@ TMazeView::~TMazeView() {
     if (PaintBox) {
         PaintBox->OnPaint = nullptr;
         PaintBox->OnMouseWheel = nullptr;
+        PaintBox->OnRatioChanged = nullptr;
     }
 }
 
@@ -50,6 +53,7 @@ QWidget* TMazeView::CreateBox(QWidget* page) {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
+    PaintBox->OnRatioChanged = [this] { RatioChanged(); };
     connect(PaintBox, &QObject::destroyed, this, [this] { PaintBox = nullptr; });
     return PaintBox;
 }
@@ -74,6 +78,21 @@ void TMazeView::FollowScreenScale() {
     connect(FWindow.windowHandle(), &QWindow::screenChanged, this, &TMazeView::ScreenChanged);
 }
 
+// A new scale on the same screen: the desktop's scale changed, or the
+// compositor told the window its real scale after the first frame. Told once
+// per change, after the paint or event that found it.
+void TMazeView::RatioChanged() {
+    if (bRatioChangeDue) return;
+    bRatioChangeDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bRatioChangeDue = false;
+            if (FWindow.devicePixelRatioF() != FBufferRatio) emit ScreenChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 void TMazeView::SetCharBitmap(const QImage& strip) {
     FCharBitmap = strip.format() == QImage::Format_RGB32
                       ? strip
@@ -92,6 +111,7 @@ void TMazeView::FreeBitmaps() {
 void TMazeView::FitBuffer() {
     const TViewModel& view = FSession.View;
     const double dpr = FWindow.devicePixelRatioF();
+    FBufferRatio = dpr;
     const int scale = GlyphScale();
     const int deviceGlyph = GlyphPixels * scale;
     // The buffer holds the glyphs at their size on the screen, so painting
@@ -248,11 +268,16 @@ void TMazeView::MarkDirty(const QRect& bufferRect) {
 
 void TMazeView::PaintDirty() {
     if (FDirty.isEmpty() || !PaintBox) return;
-    const double scale = 1 / FMazeBitmap.devicePixelRatio();
+    const double ratio = FMazeBitmap.devicePixelRatio();
+    const double scale = 1 / ratio;
+    // At a fractional scale the copy goes up to half a device pixel off the
+    // box's units (PaintBoxPaint): a unit more each way covers it.
+    const int margin = ratio == std::round(ratio) ? 0 : 1;
     QRegion area;
     for (const QRect& r : FDirty)
         area |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
-                    .toAlignedRect();
+                    .toAlignedRect()
+                    .adjusted(-margin, -margin, margin, margin);
     PaintBox->update(area);
     FDirty = QRegion();
 }
@@ -260,17 +285,50 @@ void TMazeView::PaintDirty() {
 void TMazeView::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     // The buffer is in screen pixels already: one copy per piece of the
     // region, no scaling, sharp on any screen.
-    const QRect shown = QRectF(QPointF(0, 0), FMazeBitmap.deviceIndependentSize()).toAlignedRect();
+    const QSizeF size = FMazeBitmap.deviceIndependentSize();
+    const QRect shown = QRectF(QPointF(0, 0), size).toAlignedRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Not every platform says when the scale changes (Qt before 6.6 has no
+    // event for it, and a compositor may change it without a new screen): a
+    // paint at a ratio other than the buffer's has the buffer made again.
+    // The ratio is the one of the image the paint goes to, the window's
+    // backing store: on Wayland, Qt 6.4 reports a new scale of the same
+    // output at once but draws at the old one until the window is resized,
+    // and a buffer made for the new one would be shrunk unevenly.
+    if (FBufferRatio != 0 &&
+        painter.paintEngine()->paintDevice()->devicePixelRatio() != FBufferRatio)
+        RatioChanged();
+    // Black first where the buffer does not reach, up to the last whole
+    // window unit it covers; the buffer then goes over the rest.
+    for (const QRect& rest : area.subtracted(
+             QRect(0, 0, static_cast<int>(size.width()), static_cast<int>(size.height()))))
+        painter.fillRect(rest, Qt::black);
     if (!FMazeBitmap.isNull()) {
-        for (const QRect& piece : area.intersected(shown)) {
-            painter.setClipRect(piece);
-            painter.drawImage(QPointF(0, 0), FMazeBitmap);
+        // At a fractional scale the box may start between two screen
+        // pixels (a tab bar 25 units high is 37.5 pixels at 1.5), and a
+        // copy there would blend every row with the next. The copy goes to
+        // the screen pixel nearest the box's corner, one pixel to a pixel.
+        const QTransform device = painter.deviceTransform();
+        QTransform onePixel;
+        if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+            const double sx = device.m11(), sy = device.m22();
+            onePixel =
+                QTransform(1 / sx, 0, 0, 1 / sy, (std::round(device.dx()) - device.dx()) / sx,
+                           (std::round(device.dy()) - device.dy()) / sy);
+        } else {
+            onePixel.scale(1 / FMazeBitmap.devicePixelRatio(), 1 / FMazeBitmap.devicePixelRatio());
         }
+        const QRectF whole(QPointF(0, 0), QSizeF(FMazeBitmap.size()));
+        const QTransform world = painter.worldTransform();
+        for (const QRect& piece : area.intersected(shown)) {
+            painter.setWorldTransform(world);
+            painter.setClipRect(piece);
+            painter.setWorldTransform(onePixel * world);
+            painter.drawImage(whole, FMazeBitmap, whole);
+        }
+        painter.setWorldTransform(world);
         painter.setClipping(false);
     }
-    for (const QRect& rest : area.subtracted(shown))
-        painter.fillRect(rest, Qt::black);
     emit Painted();
 }
 
