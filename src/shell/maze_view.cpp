@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "shell/message_box.h"
@@ -268,16 +267,11 @@ void TMazeView::MarkDirty(const QRect& bufferRect) {
 
 void TMazeView::PaintDirty() {
     if (FDirty.isEmpty() || !PaintBox) return;
-    const double ratio = FMazeBitmap.devicePixelRatio();
-    const double scale = 1 / ratio;
-    // At a fractional scale the copy goes up to half a device pixel off the
-    // box's units (PaintBoxPaint): a unit more each way covers it.
-    const int margin = ratio == std::round(ratio) ? 0 : 1;
+    const double scale = 1 / FMazeBitmap.devicePixelRatio();
     QRegion area;
     for (const QRect& r : FDirty)
         area |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
-                    .toAlignedRect()
-                    .adjusted(-margin, -margin, margin, margin);
+                    .toAlignedRect();
     PaintBox->update(area);
     FDirty = QRegion();
 }
@@ -285,8 +279,7 @@ void TMazeView::PaintDirty() {
 void TMazeView::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     // The buffer is in screen pixels already: one copy per piece of the
     // region, no scaling, sharp on any screen.
-    const QSizeF size = FMazeBitmap.deviceIndependentSize();
-    const QRect shown = QRectF(QPointF(0, 0), size).toAlignedRect();
+    const QRect shown = QRectF(QPointF(0, 0), FMazeBitmap.deviceIndependentSize()).toAlignedRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // Not every platform says when the scale changes (Qt before 6.6 has no
     // event for it, and a compositor may change it without a new screen): a
@@ -298,37 +291,15 @@ void TMazeView::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     if (FBufferRatio != 0 &&
         painter.paintEngine()->paintDevice()->devicePixelRatio() != FBufferRatio)
         RatioChanged();
-    // Black first where the buffer does not reach, up to the last whole
-    // window unit it covers; the buffer then goes over the rest.
-    for (const QRect& rest : area.subtracted(
-             QRect(0, 0, static_cast<int>(size.width()), static_cast<int>(size.height()))))
-        painter.fillRect(rest, Qt::black);
     if (!FMazeBitmap.isNull()) {
-        // At a fractional scale the box may start between two screen
-        // pixels (a tab bar 25 units high is 37.5 pixels at 1.5), and a
-        // copy there would blend every row with the next. The copy goes to
-        // the screen pixel nearest the box's corner, one pixel to a pixel.
-        const QTransform device = painter.deviceTransform();
-        QTransform onePixel;
-        if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
-            const double sx = device.m11(), sy = device.m22();
-            onePixel =
-                QTransform(1 / sx, 0, 0, 1 / sy, (std::round(device.dx()) - device.dx()) / sx,
-                           (std::round(device.dy()) - device.dy()) / sy);
-        } else {
-            onePixel.scale(1 / FMazeBitmap.devicePixelRatio(), 1 / FMazeBitmap.devicePixelRatio());
-        }
-        const QRectF whole(QPointF(0, 0), QSizeF(FMazeBitmap.size()));
-        const QTransform world = painter.worldTransform();
         for (const QRect& piece : area.intersected(shown)) {
-            painter.setWorldTransform(world);
             painter.setClipRect(piece);
-            painter.setWorldTransform(onePixel * world);
-            painter.drawImage(whole, FMazeBitmap, whole);
+            painter.drawImage(QPointF(0, 0), FMazeBitmap);
         }
-        painter.setWorldTransform(world);
         painter.setClipping(false);
     }
+    for (const QRect& rest : area.subtracted(shown))
+        painter.fillRect(rest, Qt::black);
     emit Painted();
 }
 
