@@ -9,7 +9,8 @@
 #   first guess is 2). The game draws its buffer again at 1.5 with glyph
 #   pixels 2 x 2, and a floating window that still has the size it gave
 #   itself takes a size of whole device pixels (an even one at 1.5): sway
-#   stretches a window of any other size by a fraction of a pixel. Qt 6.4
+#   stretches a window of any other size by a fraction of a pixel wherever
+#   its corner falls between two device pixels. Qt 6.4
 #   knows only whole Wayland scales: it draws at 2 and sway shrinks that to
 #   1.5, which no game can make whole; the test says what it gets.
 # - Live, 1.5 to 2: glyph pixels 2 x 2 of the new scale on every release.
@@ -90,6 +91,13 @@ for place in tiled floating; do
   else
     echo "$place at 1.5: $(glyph_share "$place-at-1.5" 1.5 2) % whole glyphs at 2 x 2" \
       "(Qt $qt_version with sway $sway_version draws at 2, and sway shrinks it)"
+  fi
+  if [ "$place" = floating ] && $fractional; then
+    # Anywhere on the output: sway rounds the window's corner to a device
+    # pixel and its far edge as well, so a window 587 units high at 1.5
+    # (880.5 pixels, drawn as 881) is shown in 880 of them at an odd y.
+    "${client[@]}" swaymsg "[app_id=\"$id\"] move position 33 7" >/dev/null
+    whole floating-moved 1.5 2 "a floating window moved to (33, 7) at 1.5 is not shown pixel for pixel"
   fi
   if [ "$place" = floating ]; then
     scale_to 2
