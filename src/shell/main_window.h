@@ -224,6 +224,8 @@ class TMain : public QWidget {
     // The part of the window that the pages get, and the chrome around it.
     QSize PageArea() const;
     void KeepSizeThroughZoom();
+    // The window's scale changed: the size rules and the view follow it.
+    void FollowScale();
     // The maze view has been painted: the first frame lets the ticks start,
     // and a started game's save waits for it.
     void MazeViewPainted();
@@ -257,6 +259,9 @@ class TMain : public QWidget {
     // the window size it was worked out for. Empty once the player resizes.
     QSize FSizeRest{0, 0};
     QSize FSizeRestFor;
+    // The size the window gave itself when it showed; while it keeps it (no
+    // player or desktop has resized it), a new scale resizes it to fit.
+    QSize FOwnSize;
     bool bCreating = false;
     QElapsedTimer FFirstFrame; // since the view was first painted
     bool bTicking = false;

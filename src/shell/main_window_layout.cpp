@@ -149,7 +149,7 @@ void TMain::ConnectHandlers() {
     connect(tsConfig, &TConfigPage::ZoomChanged, this, [this] { seViewZoomChange(); });
     connect(FMazeView, &TMazeView::ZoomStepped, this,
             [this](int steps) { tsConfig->SetZoom(tsConfig->Zoom() + steps); });
-    connect(FMazeView, &TMazeView::ScreenChanged, this, [this] { FormResize(); });
+    connect(FMazeView, &TMazeView::ScreenChanged, this, [this] { FollowScale(); });
     connect(FMazeView, &TMazeView::MagicShown, this, [this](int value) { ShowMagic(value); });
     connect(FMazeView, &TMazeView::ItemCountShown, this,
             [this](bool bTreasure, quint32 count) { ShowTaken(bTreasure, count); });

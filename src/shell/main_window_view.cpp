@@ -10,6 +10,7 @@
 #include "shell/game_recording.h"
 #include "shell/maze_view.h"
 #include "shell/playback.h"
+#include "shell/view_scale.h"
 #include "storage/character_set.h"
 #include "world/char_map.h"
 
@@ -25,15 +26,23 @@ QSize TMain::PageArea() const {
 void TMain::UpdateSizeRules() {
     if (!pcMain->isVisible() || !pcMain->currentWidget()) return;
     const QSize chrome = size() - pcMain->currentWidget()->size();
-    const double side = FMazeView->GlyphSide();
-    const int step = std::max(1, static_cast<int>(std::lround(side)));
-    const QSize base = chrome + FSizeRest;
+    // Worked in device pixels, where the glyphs are whole: at 1.25 a glyph
+    // is 12.8 window units, and a step of 13 units is 16 device pixels once
+    // the window system rounds it. The base keeps a unit to spare where a
+    // glyph is no whole number of units, so that rounding a window's size
+    // back to units never leaves the page a device pixel short of its last
+    // glyph.
+    const double dpr = devicePixelRatioF();
+    const int glyph = GlyphPixels * FMazeView->GlyphScale();
+    const int step = SizeStepUnits(dpr, glyph);
+    const int slack = SizeSlackUnits(dpr, glyph);
+    const QSize base = chrome + FSizeRest + QSize(slack, slack);
     // The window manager offers only sizes at which the maze page holds
     // whole glyphs, from the smallest view to the whole map; after a zoom,
     // the window's own size and whole glyphs more or less. While a recording
     // plays, the page has room for its strip too, in the rows it takes at
     // the smallest view's width.
-    const auto glyphs = [side](int n) { return static_cast<int>(std::ceil(n * side)); };
+    const auto glyphs = [dpr, glyph](int n) { return UnitsHolding(dpr, n * glyph); };
     QSize minimum = chrome + QSize(glyphs(ViewMinGlyphs), glyphs(ViewMinGlyphs));
     if (FPlayback) minimum.rheight() += FPlayback->StripHeight(glyphs(ViewMinGlyphs));
     if (!FSizeRest.isNull()) minimum = minimum.boundedTo(FSizeRestFor);
@@ -59,20 +68,37 @@ void TMain::KeepSizeThroughZoom() {
     const QSize normal = windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)
                              ? normalGeometry().size()
                              : size();
-    const int step = std::max(1, static_cast<int>(std::lround(FMazeView->GlyphSide())));
+    const int step = SizeStepUnits(devicePixelRatioF(), GlyphPixels * FMazeView->GlyphScale());
     const QSize room = (normal - FChrome).expandedTo(QSize(0, 0));
     FSizeRest = QSize(room.width() % step, room.height() % step);
     FSizeRestFor = normal;
 }
 
 QSize TMain::FormCanResize(QSize proposed) const {
-    const double side = FMazeView->GlyphSide();
-    const auto snap = [side](int room) {
-        const int n = std::clamp(static_cast<int>(std::floor(room / side)), ViewMinGlyphs, MapSize);
-        return static_cast<int>(std::lround(n * side));
+    const double dpr = devicePixelRatioF();
+    const int glyph = GlyphPixels * FMazeView->GlyphScale();
+    // The glyphs that the proposed page holds in device pixels, and the
+    // fewest units that hold them; then a window of whole device pixels.
+    const auto snap = [dpr, glyph](int chrome, int size) {
+        const int room = static_cast<int>((size - chrome) * dpr + 1e-6);
+        const int n = std::clamp(room / glyph, ViewMinGlyphs, MapSize);
+        return WholeDeviceUnits(dpr, chrome + UnitsHolding(dpr, n * glyph));
     };
-    return QSize(FChrome.width() + snap(proposed.width() - FChrome.width()),
-                 FChrome.height() + snap(proposed.height() - FChrome.height()));
+    return QSize(snap(FChrome.width(), proposed.width()),
+                 snap(FChrome.height(), proposed.height()));
+}
+
+// At a new scale the glyphs take another number of device pixels. A window
+// that still has the size it gave itself, as a window that the desktop told
+// its real scale only after the first frame has, takes whole glyphs and whole
+// device pixels of the new scale; a size that the player or the desktop chose
+// stays.
+void TMain::FollowScale() {
+    if (isVisible() && windowState() == Qt::WindowNoState && size() == FOwnSize) {
+        FOwnSize = FormCanResize(size());
+        if (FOwnSize != size()) resize(FOwnSize);
+    }
+    FormResize();
 }
 
 void TMain::resizeEvent(QResizeEvent* event) {
@@ -93,6 +119,7 @@ void TMain::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && !isMaximized() && !isFullScreen()) {
         const QSize snapped = FormCanResize(size());
         if (snapped != size()) resize(snapped);
+        FOwnSize = snapped;
     }
 }
 
@@ -100,8 +127,8 @@ QSize TMain::WindowViewSize() const {
     const QSize page = PageArea();
     const double dpr = devicePixelRatioF();
     const int deviceGlyph = GlyphPixels * FMazeView->GlyphScale();
-    return {static_cast<int>(page.width() * dpr) / deviceGlyph,
-            static_cast<int>(page.height() * dpr) / deviceGlyph};
+    return {static_cast<int>(page.width() * dpr + 1e-6) / deviceGlyph,
+            static_cast<int>(page.height() * dpr + 1e-6) / deviceGlyph};
 }
 
 void TMain::FormResize() {

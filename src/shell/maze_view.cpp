@@ -3,6 +3,7 @@
 // only where it changed.
 #include "shell/maze_view.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWidget>
@@ -36,6 +37,7 @@ TMazeView::~TMazeView() {
     if (PaintBox) {
         PaintBox->OnPaint = nullptr;
         PaintBox->OnMouseWheel = nullptr;
+        PaintBox->OnRatioChanged = nullptr;
     }
 }
 
@@ -50,6 +52,7 @@ QWidget* TMazeView::CreateBox(QWidget* page) {
         PaintBoxPaint(painter, area);
     };
     PaintBox->OnMouseWheel = [this](QWheelEvent& event) { PaintBoxWheel(event); };
+    PaintBox->OnRatioChanged = [this] { RatioChanged(); };
     connect(PaintBox, &QObject::destroyed, this, [this] { PaintBox = nullptr; });
     return PaintBox;
 }
@@ -74,6 +77,21 @@ void TMazeView::FollowScreenScale() {
     connect(FWindow.windowHandle(), &QWindow::screenChanged, this, &TMazeView::ScreenChanged);
 }
 
+// A new scale on the same screen: the desktop's scale changed, or the
+// compositor told the window its real scale after the first frame. Told once
+// per change, after the paint or event that found it.
+void TMazeView::RatioChanged() {
+    if (bRatioChangeDue) return;
+    bRatioChangeDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bRatioChangeDue = false;
+            if (FWindow.devicePixelRatioF() != FBufferRatio) emit ScreenChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 void TMazeView::SetCharBitmap(const QImage& strip) {
     FCharBitmap = strip.format() == QImage::Format_RGB32
                       ? strip
@@ -92,6 +110,7 @@ void TMazeView::FreeBitmaps() {
 void TMazeView::FitBuffer() {
     const TViewModel& view = FSession.View;
     const double dpr = FWindow.devicePixelRatioF();
+    FBufferRatio = dpr;
     const int scale = GlyphScale();
     const int deviceGlyph = GlyphPixels * scale;
     // The buffer holds the glyphs at their size on the screen, so painting
@@ -262,6 +281,16 @@ void TMazeView::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     // region, no scaling, sharp on any screen.
     const QRect shown = QRectF(QPointF(0, 0), FMazeBitmap.deviceIndependentSize()).toAlignedRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Not every platform says when the scale changes (Qt before 6.6 has no
+    // event for it, and a compositor may change it without a new screen): a
+    // paint at a ratio other than the buffer's has the buffer made again.
+    // The ratio is the one of the image the paint goes to, the window's
+    // backing store: on Wayland, Qt 6.4 reports a new scale of the same
+    // output at once but draws at the old one until the window is resized,
+    // and a buffer made for the new one would be shrunk unevenly.
+    if (FBufferRatio != 0 &&
+        painter.paintEngine()->paintDevice()->devicePixelRatio() != FBufferRatio)
+        RatioChanged();
     if (!FMazeBitmap.isNull()) {
         for (const QRect& piece : area.intersected(shown)) {
             painter.setClipRect(piece);

@@ -85,7 +85,8 @@ class TMazeView : public QObject, public TGameObserver {
   signals:
     // Ctrl and the wheel over the view: whole steps of zoom, in or out.
     void ZoomStepped(int steps);
-    // The window went to a screen of another scale.
+    // The window's scale changed: it went to a screen of another scale, or
+    // its screen's scale changed.
     void ScreenChanged();
     // The game's magic, for the status strip.
     void MagicShown(int value);
@@ -97,6 +98,7 @@ class TMazeView : public QObject, public TGameObserver {
   private:
     void PaintBoxPaint(QPainter& painter, const QRegion& area);
     void PaintBoxWheel(QWheelEvent& event);
+    void RatioChanged();
     const QRgb* ScaledGlyph(unsigned c);
     void ForgetDrawnGlyphs();
     void MarkDirty(const QRect& bufferRect);
@@ -109,6 +111,10 @@ class TMazeView : public QObject, public TGameObserver {
     QImage FCharBitmap;
     QImage FMazeBitmap;
     int FZoom = 1;
+    // The device pixel ratio that the buffer was last fitted for (0 before
+    // the first fit), and a check of it against the window's that is due.
+    double FBufferRatio = 0;
+    bool bRatioChangeDue = false;
     // Device pixels per glyph pixel in FMazeBitmap, and the glyphs of the
     // strip enlarged to it, each made when first drawn (one block of
     // rows per slot), so that a glyph drawn on the tick is a plain copy.

@@ -28,6 +28,9 @@ bool TWindowedPaintBox::event(QEvent* event) {
             return true;
         }
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange && OnRatioChanged) OnRatioChanged();
+#endif
     return QWidget::event(event);
 }
 

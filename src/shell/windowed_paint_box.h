@@ -15,6 +15,9 @@ class TWindowedPaintBox : public QWidget {
     // Called with every turn of the mouse wheel over the box; the owner
     // accepts what it uses.
     std::function<void(QWheelEvent&)> OnMouseWheel;
+    // Called when Qt says that the box's device pixel ratio changed (Qt 6.6
+    // and later).
+    std::function<void()> OnRatioChanged;
 
   protected:
     bool event(QEvent* event) override;

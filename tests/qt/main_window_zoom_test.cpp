@@ -42,6 +42,9 @@ struct TScaleRow {
 constexpr TScaleRow Scales[] = {
     // 720 x 540 device pixels: glyphs of 16, 32, 48 and 64 pixels.
     {1.0, {1, 2, 3, 4}, {45, 22, 15, 11}, {33, 16, 11, 8}, {16, 32, 48, 64}},
+    // 900 x 675: glyphs of 16, 48, 64 and 80 pixels, 12.8, 38.4, 51.2 and 64
+    // units; a step of 38 units is 47.5 pixels, which rounds to 48.
+    {1.25, {1, 3, 4, 5}, {56, 18, 14, 11}, {42, 14, 10, 8}, {13, 38, 51, 64}},
     // 1080 x 810: glyphs of 32, 48, 80 and 96 pixels, 21.3, 32, 53.3 and 64 units.
     {1.5, {2, 3, 5, 6}, {33, 22, 13, 11}, {25, 16, 10, 8}, {21, 32, 53, 64}},
     // 1440 x 1080: glyphs of 32, 64, 96 and 128 pixels.
@@ -233,6 +236,55 @@ class MainWindowZoomTest : public QObject {
         SetMapChar(w->Session().Level(), x, y, 201);
         w->repaint();
         QVERIFY2(FirstBlurredGlyph(*w, scale).isEmpty(), "a single glyph drawn");
+    }
+
+    // The window system gets the size rules rounded to device pixels (as Qt
+    // hands them to X11) and offers the base and whole steps; the window
+    // takes each size rounded back to units. Each step holds one glyph more,
+    // and the page is never a device pixel short of its last glyph.
+    void everySizeStepHoldsOneGlyphMore() {
+        auto w = Open();
+        QVERIFY(w);
+        const double d = w->devicePixelRatioF();
+        const auto device = [d](int units) { return qRound(units * d); };
+        for (int zoom = ViewZoomMin; zoom <= ViewZoomMax; ++zoom) {
+            Parts(*w).seViewZoom()->setValue(zoom);
+            // A size of the player's: the steps start from the page's edge.
+            w->resize(w->FormCanResize(w->size()));
+            QTest::qWait(10);
+            const int glyph = 16 * FScales->scales[zoom - 1];
+            const QSize base = w->baseSize();
+            const QSize step = w->sizeIncrement();
+            QCOMPARE(device(step.width()), glyph);
+            int first = -1, firstRow = -1;
+            for (int k = 0; k < 24; ++k) {
+                const QSize offered(device(base.width()) + k * glyph,
+                                    device(base.height()) + k * glyph);
+                const QSize units(qRound(offered.width() / d), qRound(offered.height() / d));
+                const QSize size = units.expandedTo(w->minimumSize());
+                if (size != units) continue; // below the smallest view
+                w->resize(size);
+                QTRY_COMPARE(w->size(), size);
+                const TViewModel& view = w->Session().View;
+                if (first < 0) {
+                    first = view.FViewWidth - k;
+                    firstRow = view.FViewHeight - k;
+                }
+                const QString what = QStringLiteral("zoom %1, step %2 (%3 x %4 units)")
+                                         .arg(zoom)
+                                         .arg(k)
+                                         .arg(size.width())
+                                         .arg(size.height());
+                QVERIFY2(view.FViewWidth == first + k, qPrintable(what));
+                QVERIFY2(view.FViewHeight == firstRow + k, qPrintable(what));
+                // What the page has beyond its glyphs: a few device pixels.
+                const QSize spare =
+                    View(*w)->size() * d - QSize(glyph * view.FViewWidth, glyph * view.FViewHeight);
+                QVERIFY2(spare.width() >= 0 && spare.width() <= 4, qPrintable(what));
+                QVERIFY2(spare.height() >= 0 && spare.height() <= 4, qPrintable(what));
+            }
+            QVERIFY(first >= 0);
+        }
     }
 
     // A zoom keeps even the smallest window's size, showing the whole glyphs

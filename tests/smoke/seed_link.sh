@@ -34,7 +34,14 @@ answer() {
   xdotool key "$1"
   wait_for '[ "$(boxes)" -eq 0 ]' || fail "the box did not close ($2)"
 }
-newest_recording() { ls -t recordings/*.trelsrec | head -n 1; }
+# The recording of the game of seed $1: its name ends in the seed. (Two
+# recordings written within one tick of a coarse clock have the same time, so
+# the newest by time may be the other.)
+recording_of() {
+  local files=(recordings/*_"$1".trelsrec)
+  [ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] || fail "not one recording of $1: ${files[*]}"
+  echo "${files[0]}"
+}
 # Starts the game on settings folder $1 with the arguments after it.
 start() {
   local config="$1"; shift
@@ -76,8 +83,9 @@ start "$work/config"
 hand_over 'trels:?seed=Linked%20Seed&rooms=0'
 answer Return "the question for Linked Seed"
 wait_for '[ "$(title)" = "Trels - [Linked Seed]" ]' || fail "Yes did not start the seed: $(title)"
-grep -qx 'seed Linked Seed' "$(newest_recording)" || fail "the recording is not of the linked seed"
-grep -qx 'rooms 0' "$(newest_recording)" || fail "the linked game has rooms"
+linked="$(recording_of "Linked Seed")"
+grep -qx 'seed Linked Seed' "$linked" || fail "the recording is not of the linked seed"
+grep -qx 'rooms 0' "$linked" || fail "the linked game has rooms"
 
 # Answered No: nothing changes.
 hand_over 'trels:?seed=Declined&rooms=1'
