@@ -25,6 +25,7 @@
 #include "shell/runs_page.h"
 #include "shell/settings_io.h"
 #include "shell/status_strip.h"
+#include "shell/window_placement.h"
 #include "storage/character_set.h"
 #include "storage/ini_store.h"
 #include "text/windows1252.h"
@@ -73,6 +74,8 @@ void TMain::FormCreate() {
     // A new window's view starts at the map's corner, whatever a window
     // before it left.
     FSession.View = {};
+    // A restored size settles on the sizes the window itself takes.
+    TWindowPlacement::Of(this)->SizeRule = [this](QSize size) { return FormCanResize(size); };
     LoadSettings();
     FSession.SetGhostMode(cbGhostMode->isChecked());
     connect(cbGhostMode, &QCheckBox::toggled, this,

@@ -31,18 +31,18 @@ bool FrameMakesSense(const QWidget* window) {
 }
 
 // The inside size nearest below `size` that the window's own size steps
-// allow, rounded the way window managers that honour them do; for platforms
-// that leave the steps to the program.
-QSize StepSize(const QWidget* window, QSize size) {
+// allow: its own rule where it has one, else rounded the way window managers
+// that honour the steps do; for platforms that leave the steps to the program.
+QSize StepSize(const QWidget* window, const std::function<QSize(QSize)>& rule, QSize size) {
     const QSize step = window->sizeIncrement();
     const QSize base = window->baseSize();
     const auto snap = [](int length, int base, int step) {
         return step > 0 && length > base ? base + (length - base) / step * step : length;
     };
-    return QSize(snap(size.width(), base.width(), step.width()),
-                 snap(size.height(), base.height(), step.height()))
-        .expandedTo(window->minimumSize())
-        .boundedTo(window->maximumSize());
+    const QSize stepped = rule ? rule(size)
+                               : QSize(snap(size.width(), base.width(), step.width()),
+                                       snap(size.height(), base.height(), step.height()));
+    return stepped.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
 }
 
 // A screen's area for windows; all of it where the platform names none.
@@ -199,7 +199,8 @@ void TWindowPlacement::FitFrame() {
     const QRect fitted = FitPlacement(frame.x(), frame.y(), frame.width(), frame.height(),
                                       CurrentScreenAreas(), PrimaryScreenArea(), step);
     if (fitted == frame) return;
-    if (fitted.size() != frame.size()) FWindow->resize(StepSize(FWindow, fitted.size() - margins));
+    if (fitted.size() != frame.size())
+        FWindow->resize(StepSize(FWindow, SizeRule, fitted.size() - margins));
     if (fitted.topLeft() != frame.topLeft()) FWindow->move(fitted.topLeft());
 }
 
@@ -221,7 +222,7 @@ void TWindowPlacement::Settle() {
     if (bFramePending) {
         bFramePending = false;
         if (frame != FWanted) {
-            FWindow->resize(StepSize(FWindow, FWanted.size() - margins));
+            FWindow->resize(StepSize(FWindow, SizeRule, FWanted.size() - margins));
             if (bPositionKnown && frame.topLeft() != FWanted.topLeft())
                 FWindow->move(FWanted.topLeft());
             return;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 class QWindow;
@@ -64,6 +65,12 @@ class TWindowPlacement : public QObject {
     // its normal state (not minimised, maximised or full screen). While a
     // restore is still settling, the restored one.
     QRect Recorded() const;
+
+    // The window's own rule for the inside sizes it takes, where the size
+    // steps alone do not say it (a glyph that is no whole number of window
+    // units): the size it would take for a proposed one. Without it, the
+    // base size and whole size steps.
+    std::function<QSize(QSize)> SizeRule;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
