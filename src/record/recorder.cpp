@@ -74,8 +74,20 @@ bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
     FTicks = FLastWrite = FLastCheck = head.ticks;
     FRun = 0;
     FHeld = head.start.held;
-    for (const TRecordEvent& e : head.events)
+    bool bChecked = head.ticks == 0;
+    for (const TRecordEvent& e : head.events) {
         if (e.kind == TRecordKind::Held) FHeld = e.held;
+        if (e.kind == TRecordKind::Check && e.at == head.ticks) bChecked = true;
+    }
+    // A check where the game goes on, so that the ticks between two checks
+    // stay as few as the reader allows, wherever the prefix was cut.
+    if (!bChecked) {
+        TRecordEvent e;
+        e.kind = TRecordKind::Check;
+        e.at = head.ticks;
+        e.digest = FSession.Digest();
+        head.events.push_back(e);
+    }
     Append(FormatRecording(head));
     WriteOut();
     return Recording();

@@ -33,7 +33,8 @@ class TGameRecorder {
                    std::string& error);
 
     // Goes on recording a game that the session has replayed up to
-    // prefix.ticks: the new file begins with prefix's records.
+    // prefix.ticks: the new file begins with prefix's records, and a check
+    // of the game where it goes on when prefix has none there.
     bool Continue(const TRecording& prefix, const std::string& path, std::string& error);
 
     // One game tick with the controls held, recorded: what is held goes

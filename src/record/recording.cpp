@@ -43,6 +43,17 @@ bool ParseHeldLetters(std::string_view text, THeld& held) {
     return true;
 }
 
+void BoundViewSize(int& width, int& height) {
+    width = std::clamp(width, 0, RecordingMaxViewSide);
+    height = std::clamp(height, 0, RecordingMaxViewSide);
+    if (width * height > RecordingMaxViewArea) {
+        if (width >= height)
+            width = RecordingMaxViewArea / height;
+        else
+            height = RecordingMaxViewArea / width;
+    }
+}
+
 std::string EscapeSeed(std::string_view seed) {
     std::string out;
     for (const char c : seed) {

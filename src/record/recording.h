@@ -18,14 +18,34 @@ constexpr int RecordingFormatVersion = 1;
 constexpr std::string_view RecordingMagic = "TRELS-RECORDING ";
 constexpr const char* RecordingExtension = ".trelsrec";
 
-// Limits the reader holds every file to.
-constexpr std::size_t RecordingMaxBytes = 64u << 20;    // about 400 hours of play
-constexpr std::size_t RecordingMaxLine = 4096;          // one record, newline excluded
-constexpr std::size_t RecordingMaxSeed = 1024;          // bytes of the seed, either form
-constexpr std::uint64_t RecordingMaxTicks = 1ull << 36; // over 20 years of ticks
-constexpr std::uint64_t RecordingMaxRun = 1ull << 32;   // ticks in one run record
-constexpr std::uint64_t RecordingCheckEvery = 1000;     // ticks between checks (10 s)
-constexpr std::uint64_t RecordingFlushEvery = 100;      // ticks between writes (1 s)
+// Limits the reader holds every file to. Each is what a game of this
+// machine can write: a count beyond one is a damaged file, never a replay
+// that runs for minutes or a gigabyte of memory.
+constexpr std::size_t RecordingMaxBytes = 64u << 20; // about 400 hours of play
+constexpr std::size_t RecordingMaxLine = 4096;       // one record, newline excluded
+constexpr std::size_t RecordingMaxSeed = 1024;       // bytes of the seed, either form
+constexpr std::uint64_t RecordingCheckEvery = 1000;  // ticks between checks (10 s)
+constexpr std::uint64_t RecordingFlushEvery = 100;   // ticks between writes (1 s)
+// The recorder writes a check every RecordingCheckEvery ticks, so no stretch
+// of ticks without one is longer. The shortest thousand ticks in a file are
+// "t 1000" and a check, 57 bytes at least, so a file of the size limit holds
+// at most this many ticks (about 3,000 hours).
+constexpr std::uint64_t RecordingMaxTicks = RecordingMaxBytes / 57 * RecordingCheckEvery;
+// The view's sizes, in positions: at most what the largest screen holds at
+// the smallest glyph, 7680 x 4320 pixels (8K) at 16 pixels, either way up.
+constexpr int RecordingMaxViewSide = 480;
+constexpr int RecordingMaxViewArea = 480 * 270;
+// The window records every resize it is given; between two ticks (10 ms)
+// that is a few at most.
+constexpr int RecordingMaxViewsInRow = 64;
+
+// True when a view of width x height could have been on a screen.
+constexpr bool RecordableViewSize(int width, int height) {
+    return width >= 0 && height >= 0 && width <= RecordingMaxViewSide &&
+           height <= RecordingMaxViewSide && width * height <= RecordingMaxViewArea;
+}
+// The largest view within width x height that is recordable.
+void BoundViewSize(int& width, int& height);
 
 // What the player held in a tick: the nine controls, one bit each by
 // TControl, and ghost mode above them.

@@ -69,10 +69,14 @@ class TParser {
         const std::vector<std::string_view> f = Fields(line);
         std::uint64_t n = 0;
         if (f[0] == "t" && f.size() == 2) {
-            if (!ReadNumber(f[1], RecordingMaxRun, n) || n == 0)
-                return Bad("a run of ticks is not a number from 1 to 2^32");
-            if (rec_.ticks + n > RecordingMaxTicks) return Bad("too many ticks");
+            if (!ReadNumber(f[1], RecordingCheckEvery, n) || n == 0)
+                return Bad("a run of ticks is not a number from 1 to " +
+                           std::to_string(RecordingCheckEvery));
+            if (rec_.ticks - lastCheck_ + n > RecordingCheckEvery)
+                return Bad("more than " + std::to_string(RecordingCheckEvery) +
+                           " ticks without a check");
             rec_.ticks += n;
+            viewsInRow_ = 0;
             return true;
         }
         TRecordEvent e;
@@ -80,16 +84,26 @@ class TParser {
         if (f[0] == "k" && f.size() == 2) {
             e.kind = TRecordKind::Held;
             if (!ParseHeldLetters(f[1], e.held)) return Bad("the held controls are badly written");
+            // What is held changes at most once a tick.
+            if (lastHeld_ == rec_.ticks) return Bad("two held records without a tick between");
+            lastHeld_ = rec_.ticks;
         } else if (f[0] == "v" && f.size() == 3) {
             e.kind = TRecordKind::View;
             std::uint64_t w = 0, h = 0;
-            if (!ReadNumber(f[1], MapSize, w) || !ReadNumber(f[2], MapSize, h))
-                return Bad("a view size is not two numbers from 0 to 1120");
+            if (!ReadNumber(f[1], RecordingMaxViewSide, w) ||
+                !ReadNumber(f[2], RecordingMaxViewSide, h) ||
+                !RecordableViewSize(static_cast<int>(w), static_cast<int>(h)))
+                return Bad("a view size is larger than a screen holds");
+            if (++viewsInRow_ > RecordingMaxViewsInRow)
+                return Bad("more than " + std::to_string(RecordingMaxViewsInRow) +
+                           " view sizes without a tick between");
             e.width = static_cast<int>(w);
             e.height = static_cast<int>(h);
         } else if (f[0] == "c" && f.size() == 9) {
             e.kind = TRecordKind::Check;
+            if (lastCheckAt_ == rec_.ticks) return Bad("two checks of one tick");
             if (!CheckFields(f, e.digest)) return false;
+            lastCheck_ = lastCheckAt_ = rec_.ticks;
         } else if (f[0] == "end" && f.size() == 2) {
             if (!ReadNumber(f[1], RecordingMaxTicks, n) || n != rec_.ticks)
                 return Bad("the end record's tick is not the ticks recorded");
@@ -117,6 +131,8 @@ class TParser {
         if (f.size() != 6) return Bad("the view is not six numbers");
         for (std::size_t i = 0; i < 6; ++i)
             if (!ReadNumber(f[i], MapSize, v[i])) return Bad("the view is out of the map");
+        if (!RecordableViewSize(static_cast<int>(v[2]), static_cast<int>(v[3])))
+            return Bad("the view is larger than a screen holds");
         TViewModel& view = rec_.start.view;
         view.FViewXStart = static_cast<int>(v[0]);
         view.FViewYStart = static_cast<int>(v[1]);
@@ -152,6 +168,11 @@ class TParser {
 
     TRecording& rec_;
     bool bStarted_ = false;
+    // Where the last check and the last held record stand; none yet at ~0.
+    std::uint64_t lastCheck_ = 0; // the start counts as checked
+    std::uint64_t lastCheckAt_ = ~0ull;
+    std::uint64_t lastHeld_ = ~0ull;
+    int viewsInRow_ = 0;
     std::string reason_;
 };
 

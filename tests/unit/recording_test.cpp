@@ -39,7 +39,7 @@ TRecording SmallRecording() {
     add({TRecordKind::View, 0, 0, 50, 40, {}});
     add({TRecordKind::Held, 0, 0, 0, 0, {}});
     add({TRecordKind::Held, 7, static_cast<THeld>(HeldAllBits), 0, 0, {}});
-    add({TRecordKind::View, 9, 0, 1120, 0, {}});
+    add({TRecordKind::View, 9, 0, RecordingMaxViewSide, 0, {}});
     TSessionDigest d{9, 1119, 0, dirNW, -5, 3, 0xfedcba9876543210ull, 1};
     add({TRecordKind::Check, 9, 0, 0, 0, d});
     r.ticks = 1000;
@@ -109,6 +109,65 @@ TEST(RecordingText, DamagedLinesAreFoundWithTheirLineAndWhatCameBeforeIsKept) {
     badStart.replace(badStart.find("rooms 0"), 7, "rooms 2");
     EXPECT_EQ(ParseRecording(badStart).status, TRecordingRead::Damaged);
     EXPECT_EQ(ParseRecording(badStart).line, 5u);
+}
+
+// Counts and sizes that no game of this machine writes: each is damage at
+// its own line, found without running the ticks or holding the records it
+// claims. The same just within the limits reads.
+TEST(RecordingText, CountsNoGameCouldHaveMadeAreDamagedAtTheirLine) {
+    TRecordingStart start = SmallRecording().start;
+    start.view = {0, 0, 50, 40, 0, 0};
+    const std::string head = FormatRecordingStart(start);
+    const std::string zeros(16, '0');
+    const auto check = [&](int tick) {
+        return "c " + std::to_string(tick) + " 1 1 0 0 0 " + zeros + " " + zeros + "\n";
+    };
+    const auto times = [](const std::string& line, std::size_t n) {
+        std::string out;
+        out.reserve(line.size() * n);
+        for (std::size_t i = 0; i < n; ++i)
+            out += line;
+        return out;
+    };
+    std::string bigView = head;
+    bigView.replace(bigView.find("view 0 0 50 40"), 14, "view 0 0 1120 1120");
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t line; // 0: reads
+        std::uint64_t ticks;
+        std::size_t events;
+    } cases[] = {
+        {"a run of 2^32 ticks", head + "t 4294967296\n", 11, 0, 0},
+        {"sixteen of them", head + times("t 4294967296\n", 16), 11, 0, 0},
+        {"64 MiB of held keys", head + times("k L\nk R\n", (RecordingMaxBytes - 300) / 8), 12, 0,
+         1},
+        {"a view of the whole map", head + "v 1120 1120\n", 11, 0, 0},
+        {"a view of the whole map at the start", bigView + "t 1\n", 9, 0, 0},
+        {"sides a screen has, not both", head + "v 480 480\n", 11, 0, 0},
+        {"a view larger than the map", head + "v 1121 5\n", 11, 0, 0},
+        {"a thousand ticks and one unchecked", head + times("t 100\n", 10) + "t 1\n", 21, 1000, 0},
+        {"the same after a check", head + "t 1000\n" + check(1000) + "t 999\nt 2\n", 14, 1999, 1},
+        {"two checks of one tick", head + "t 5\n" + check(5) + check(5), 13, 5, 1},
+        {"views without a tick between",
+         head + times("v 50 40\n", RecordingMaxViewsInRow + 1) + "t 1\n",
+         11 + RecordingMaxViewsInRow, 0, RecordingMaxViewsInRow},
+        {"all within the limits",
+         head + times("v 480 270\nv 270 480\n", RecordingMaxViewsInRow / 2) + "k L\nt 1000\n" +
+             check(1000) + "k R\nt 1\nk -\nt 999\n" + check(2000),
+         0, 2000, RecordingMaxViewsInRow + 5},
+    };
+    for (const auto& c : cases) {
+        const TRecordingParse p = ParseRecording(c.text);
+        if (c.line == 0) {
+            EXPECT_EQ(p.status, TRecordingRead::Cut) << c.name << ": " << p.reason;
+        } else {
+            EXPECT_EQ(p.status, TRecordingRead::Damaged) << c.name;
+            EXPECT_EQ(p.line, c.line) << c.name << ": " << p.reason;
+        }
+        EXPECT_EQ(p.recording.ticks, c.ticks) << c.name;
+        EXPECT_EQ(p.recording.events.size(), c.events) << c.name;
+    }
 }
 
 TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
@@ -361,6 +420,7 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     TReplay replay(S(), first);
     replay.Begin();
     replay.SeekTo(1234);
+    const TSessionDigest checkAt1234 = S().Digest();
     // Held on from where the replay stands.
     controls.ControlFlags = FlagsOf(replay.Held());
     ASSERT_TRUE(going.Continue(RecordingUpTo(first, 1234), Path("second"), error)) << error;
@@ -374,7 +434,12 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     const TRecordingParse second = Load(Path("second"));
     ASSERT_EQ(second.status, TRecordingRead::Whole) << second.reason;
     EXPECT_EQ(second.recording.ticks, 2134u);
-    EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, RecordingUpTo(first, 1234).events);
+    // The old records, and a check where the game went on: no stretch
+    // without a check is longer than the reader allows.
+    std::vector<TRecordEvent> head = RecordingUpTo(first, 1234).events;
+    ASSERT_NE(head.back().at, 1234u);
+    head.push_back({TRecordKind::Check, 1234, 0, 0, 0, checkAt1234});
+    EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, head);
     FreshSession();
     TReplay again(S(), second.recording);
     again.Begin();
