@@ -1,8 +1,9 @@
-// trels-play's replay of a recording: every tick printed as for a key
-// script, every check compared, and the ticks written as a key script when
-// asked.
+// trels-play's replay of a recording: every check compared, the state it
+// ends in printed (or every tick's, as for a key script, when asked), and the
+// ticks written as a key script when asked.
 #include "play_recording.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -115,7 +116,8 @@ bool SameFile(const char* path, const char* out) {
 
 } // namespace
 
-int PlayRecording(const char* path, const char* mapPath, const char* scriptPath, bool bFigures) {
+int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
+                  TPlayOutput output) {
     for (const char* out : {mapPath, scriptPath})
         if (SameFile(path, out)) {
             std::fprintf(stderr, "trels-play: %s is the recording itself; it is not overwritten\n",
@@ -159,14 +161,25 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
     }
 
     TGameSession session;
-    if (bFigures) return PrintFigures(session, parse, path, mapPath);
+    if (output == TPlayOutput::Figures) return PrintFigures(session, parse, path, mapPath);
     TReplay replay(session, r);
     replay.Begin();
     const TPlayer* const Player = session.Player();
-    while (replay.Step())
+    const auto printState = [&] {
         std::printf("%llu %d %d %d %d %d\n", static_cast<unsigned long long>(replay.Tick()),
                     Player->FposX, Player->FposY, static_cast<int>(Player->Facing()),
                     Player->Magic(), Player->SwagCount());
+    };
+    while (replay.Step())
+        if (output == TPlayOutput::Ticks) printState();
+    if (output == TPlayOutput::Final) {
+        const auto checks = static_cast<unsigned long long>(
+            std::count_if(r.events.begin(), r.events.end(),
+                          [](const TRecordEvent& e) { return e.kind == TRecordKind::Check; }));
+        printState();
+        std::printf("checks %llu of %llu held\n",
+                    static_cast<unsigned long long>(replay.ChecksPassed()), checks);
+    }
     if (!StandardOutputWritten("trels-play") ||
         (mapPath && !WriteMapFile(session.Level().CharMap, "trels-play", mapPath)))
         return 1;
