@@ -607,6 +607,11 @@ class PlaybackTest : public QObject {
         const QByteArray drifted = text.left(check) +
                                    QByteArray::number(text.mid(check, xEnd - check).toInt() + 1) +
                                    text.mid(xEnd);
+        // Records no game could have made in place of the game's: billions
+        // of ticks in a line or sixteen, 64 MiB of keys, a view of the whole
+        // map. Each is told at once, at its line.
+        const QByteArray records = text.mid(text.indexOf("\nbegin\n") + 7);
+        const QByteArray keys = QByteArray("k L\nk R\n").repeated((64 << 20) / 8 - 100);
         const struct {
             QByteArray from, to;
             QString says;
@@ -615,6 +620,12 @@ class PlaybackTest : public QObject {
             {"TRELS-RECORDING 1", "TRELS-RECORDING 9", QStringLiteral("format version 9"), false},
             {"\nc 1000 ", "\nc 1000 x", QStringLiteral("after tick 1000"), true},
             {text, drifted, QStringLiteral("at tick 1000"), true},
+            {records, "t 4294967296\n", QStringLiteral("damaged at line 11, after tick 0"), true},
+            {records, QByteArray("t 4294967296\n").repeated(16),
+             QStringLiteral("damaged at line 11, after tick 0"), true},
+            {records, keys, QStringLiteral("damaged at line 12, after tick 0"), true},
+            {records, "t 5\nv 1120 1120\n", QStringLiteral("damaged at line 12, after tick 5"),
+             true},
         };
         for (const auto& c : cases) {
             QByteArray changed = text;
