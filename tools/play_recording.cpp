@@ -124,8 +124,9 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
                          out);
             return 2;
         }
-    std::string bytes, reason;
-    switch (ReadRegularFile(path, RecordingMaxBytes, bytes, reason)) {
+    std::string reason;
+    TRecordingParse parse;
+    switch (ReadRecordingFile(path, parse, reason)) {
     case TFileRead::Read:
         break;
     case TFileRead::Missing:
@@ -138,7 +139,6 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
         std::fprintf(stderr, "trels-play: %s: cannot read: %s\n", path, reason.c_str());
         return 2;
     }
-    const TRecordingParse parse = ParseRecording(bytes);
     if (parse.status == TRecordingRead::NotRecording) {
         std::fprintf(stderr, "trels-play: %s: not a recording (a key script needs a SEED)\n", path);
         return 2;
@@ -146,8 +146,9 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
     if (parse.status == TRecordingRead::UnknownVersion) {
         std::fprintf(stderr,
                      "trels-play: %s: a recording of format version %d; this trels-play reads "
-                     "version %d\n",
-                     path, parse.foundVersion, RecordingFormatVersion);
+                     "versions %d and %d\n",
+                     path, parse.foundVersion, RecordingFormatVersion,
+                     RecordingContinuationVersion);
         return PlayUnknownVersion;
     }
     const TRecording& r = parse.recording;

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "controls/key_bindings.h"
+#include "files/regular_file.h"
 #include "game/session_state.h"
 #include "game/view_model.h"
 
 namespace trels {
 
 constexpr int RecordingFormatVersion = 1;
+// A continuation: a file that goes on from the end of another, which it names.
+constexpr int RecordingContinuationVersion = 2;
 // The first line's text before the version number.
 constexpr std::string_view RecordingMagic = "TRELS-RECORDING ";
 constexpr const char* RecordingExtension = ".trelsrec";
@@ -26,6 +29,11 @@ constexpr std::size_t RecordingMaxLine = 4096;       // one record, newline excl
 constexpr std::size_t RecordingMaxSeed = 1024;       // bytes of the seed, either form
 constexpr std::uint64_t RecordingCheckEvery = 1000;  // ticks between checks (10 s)
 constexpr std::uint64_t RecordingFlushEvery = 100;   // ticks between writes (1 s)
+// The recorder ends a file at the first check past this size and goes on in
+// a continuation; no thousand ticks of records come near the megabyte left.
+constexpr std::size_t RecordingRollOverBytes = RecordingMaxBytes - (1u << 20);
+// The most files a continued recording is read through.
+constexpr int RecordingMaxChain = 64;
 // The recorder writes a check every RecordingCheckEvery ticks, so no stretch
 // of ticks without one is longer. The shortest thousand ticks in a file are
 // "t 1000" and a check, 57 bytes at least, so a file of the size limit holds
@@ -90,6 +98,11 @@ struct TRecordEvent {
 struct TRecording {
     int version = RecordingFormatVersion;
     TRecordingStart start;
+    // A continuation's records go on from firstTick, the end of the
+    // recording named parent in the same folder; its ticks and its events'
+    // ticks count from the game's start.
+    std::string parent;
+    std::uint64_t firstTick = 0;
     std::vector<TRecordEvent> events; // in order of at
     std::uint64_t ticks = 0;          // ticks run in all
     bool bEnded = false;              // closed with its end record
@@ -116,14 +129,24 @@ struct TRecordingParse {
 // records, and the end record when ended. A recording is its own prefix:
 // text written in pieces as the game goes is the same text.
 std::string FormatRecordingStart(const TRecordingStart& start);
+std::string FormatContinuationStart(const TRecordingStart& start, std::string_view parent,
+                                    std::uint64_t firstTick);
 std::string FormatRecordEvent(const TRecordEvent& event);
 std::string FormatRun(std::uint64_t ticks);
 std::string FormatRecordingEnd(std::uint64_t ticks);
 std::string FormatRecording(const TRecording& recording);
 
 // Reads the text of a recording, within the limits above. A last line
-// without its newline is a record cut short and is left out.
+// without its newline is a record cut short and is left out. A
+// continuation is read as it stands, its parent unread.
 TRecordingParse ParseRecording(std::string_view text);
+
+// Reads the recording file at path, and the files it continues, into one
+// recording from the game's start. A file that cannot be read is told by
+// the result and reason, as ReadRegularFile tells it; one whose parent
+// cannot be read whole is damaged at its parent line, with what the parent
+// holds.
+TFileRead ReadRecordingFile(const std::string& path, TRecordingParse& parse, std::string& reason);
 
 // The recording's first ticks: what was held and shown up to and at tick,
 // without the end record (the start of a recording that goes on).

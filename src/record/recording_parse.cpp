@@ -18,9 +18,11 @@ class TParser {
 
     // False when the line is bad; reason_ then says why.
     bool StartLine(std::size_t index, std::string_view line) {
-        static constexpr std::string_view kNames[] = {"game",  "seed", "bytes",      "rooms",
-                                                      "looks", "held", "prev-align", "view"};
-        if (index == std::size(kNames)) {
+        static constexpr std::string_view kNames[] = {
+            "game", "seed", "bytes", "rooms", "looks", "held", "prev-align", "view", "parent"};
+        // A continuation names its parent before it begins.
+        const std::size_t lines = std::size(kNames) - (bContinuation ? 0 : 1);
+        if (index == lines) {
             if (line != "begin") return Bad("\"begin\" expected");
             bStarted_ = true;
             return true;
@@ -59,10 +61,14 @@ class TParser {
             if (!ReadNumber(value, 1, n)) return Bad("prev-align is neither 0 nor 1");
             s.prevAlign = n == 1;
             return true;
-        default:
+        case 7:
             return ViewLine(value);
+        default:
+            return ParentLine(value);
         }
     }
+
+    bool bContinuation = false;
 
     bool RecordLine(std::string_view line) {
         if (rec_.bEnded) return Bad("a record after the end record");
@@ -140,6 +146,23 @@ class TParser {
         view.FViewHeight = static_cast<int>(v[3]);
         view.FTargetViewXStart = static_cast<int>(v[4]);
         view.FTargetViewYStart = static_cast<int>(v[5]);
+        return true;
+    }
+
+    // "parent TICK NAME": the file in the same folder that this one goes on
+    // from, at its last tick, which ends with a check.
+    bool ParentLine(std::string_view value) {
+        const std::size_t space = value.find(' ');
+        std::uint64_t tick = 0;
+        if (space == std::string_view::npos ||
+            !ReadNumber(value.substr(0, space), RecordingMaxTicks, tick) || tick == 0)
+            return Bad("the parent's tick is not a number of ticks");
+        std::string name;
+        if (!UnescapeSeed(value.substr(space + 1), name) || name.empty() || name == "." ||
+            name == ".." || name.find('/') != std::string::npos || name.find('\0') != name.npos)
+            return Bad("the parent is not the name of a file beside this one");
+        rec_.parent = std::move(name);
+        rec_.firstTick = rec_.ticks = lastCheck_ = lastCheckAt_ = tick;
         return true;
     }
 
@@ -221,7 +244,9 @@ TRecordingParse ParseRecording(std::string_view text) {
                 return out;
             }
             out.foundVersion = static_cast<int>(version);
-            if (version != RecordingFormatVersion) {
+            out.recording.version = static_cast<int>(version);
+            parser.bContinuation = version == RecordingContinuationVersion;
+            if (version != RecordingFormatVersion && version != RecordingContinuationVersion) {
                 out.status = TRecordingRead::UnknownVersion;
                 out.line = 1;
                 out.reason = "a recording of format version " + std::to_string(version);

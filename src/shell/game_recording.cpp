@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <cstring>
 
 #include "shell/message_box.h"
@@ -27,6 +28,19 @@ QString RecordingFileName(const QDateTime& start, const QString& seed) {
 TWindowRecorder::TWindowRecorder(QWidget* window, TGameSession& session)
     : FWindow(window), FRecorder(session) {
     FRecorder.OnWriteFailed = [this](const std::string& error) { Failed(error); };
+    // A game that outgrows its file goes on in a new one, named as a new
+    // game's file is; the player is told once the tick is over.
+    FRecorder.ContinuationPath = [this](const std::string& path) {
+        QString error;
+        const QString next = NewPath(FSeed, error);
+        return next.isEmpty() ? path : QFile::encodeName(next).toStdString();
+    };
+    FRecorder.OnContinued = [this](const std::string& message) {
+        FPath = QFile::decodeName(QByteArray::fromStdString(FRecorder.Path()));
+        QTimer::singleShot(0, FWindow, [this, text = QString::fromStdString(message)] {
+            ShowMessage(FWindow, QMessageBox::Information, text);
+        });
+    };
 }
 
 QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
@@ -48,6 +62,7 @@ void TWindowRecorder::StartGame(const QString& seed, const std::string& seedByte
                                 std::uint32_t looksSeed, const TControlFlags& held) {
     const QScopedValueRollback starting(bStarting, true);
     QString folderError;
+    FSeed = seed;
     const QString path = NewPath(seed, folderError);
     std::string error = folderError.toStdString();
     if (path.isEmpty()) {
@@ -64,7 +79,8 @@ void TWindowRecorder::StartGame(const QString& seed, const std::string& seedByte
 void TWindowRecorder::Continue(const TRecording& prefix) {
     const QScopedValueRollback starting(bStarting, true);
     QString folderError;
-    const QString path = NewPath(QString::fromStdString(prefix.start.seedUtf8), folderError);
+    FSeed = QString::fromStdString(prefix.start.seedUtf8);
+    const QString path = NewPath(FSeed, folderError);
     if (path.isEmpty()) {
         FRecorder.Stop();
         Failed(folderError.toStdString() + ".");

@@ -26,7 +26,10 @@ class TWindowRecorder {
     TWindowRecorder(QWidget* window, TGameSession& session);
     // A game still recorded is ended with its record, and nothing is told:
     // the window goes.
-    ~TWindowRecorder() { FRecorder.OnWriteFailed = nullptr; }
+    ~TWindowRecorder() {
+        FRecorder.OnWriteFailed = nullptr;
+        FRecorder.OnContinued = nullptr;
+    }
     TWindowRecorder(const TWindowRecorder&) = delete;
     TWindowRecorder& operator=(const TWindowRecorder&) = delete;
 
@@ -43,6 +46,8 @@ class TWindowRecorder {
     void Stop() { FRecorder.Stop(); }
 
     bool Recording() const { return FRecorder.Recording(); }
+    // The size past which a game goes on in a continuation file.
+    void SetRollOverBytes(std::size_t bytes) { FRecorder.SetRollOverBytes(bytes); }
     // The file of the game being recorded, or of the last one.
     QString Path() const { return FPath; }
 
@@ -53,6 +58,7 @@ class TWindowRecorder {
     QWidget* FWindow;
     TGameRecorder FRecorder;
     QString FPath;
+    QString FSeed;     // of the game recorded, for the names of its files
     QStringList FTold; // the causes told, each once
     bool bStarting = false;
 };

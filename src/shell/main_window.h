@@ -151,6 +151,7 @@ class TMain : public QWidget {
     QSize Chrome() const { return FChrome; }
     // Playing recordings back, and continuing them.
     TPlayback* Playback() const { return FPlayback; }
+    TWindowRecorder& Recorder() const { return *FRecorder; }
     // What other parts of the window ask of it and tell it: the maze page
     // shown (as the player's click on its tab shows it), whether the game's
     // tick is running, the map's option, the ghost mode's box, and a strip

@@ -644,6 +644,32 @@ class PlaybackTest : public QObject {
         }
     }
 
+    // A game that outgrows its file goes on in a new one, and the player is
+    // told once for each, after the tick; opened from its last file, the
+    // game plays from its start, whole.
+    void aGameThatOutgrowsItsFileGoesOnInAnother() {
+        QString last;
+        {
+            auto w = Open();
+            QVERIFY(w);
+            w->Recorder().SetRollOverBytes(400);
+            Walk(*w, 5000);
+            last = w->Recorder().Path();
+            QCoreApplication::processEvents(); // the messages come after the tick
+            const QStringList messages = TakeRecordedMessages();
+            QVERIFY(messages.size() >= 2);
+            QCOMPARE(messages.size(), Recordings().size() - 1);
+            QVERIFY2(messages.last().contains(last), qPrintable(messages.last()));
+        }
+        auto w = Open();
+        QVERIFY(w);
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(last, TPlayback::TOpenAs::Paused));
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        p.SeekTo(~0ull);
+        QCOMPARE(p.CurrentTick(), 5000u);
+    }
+
     // A game folder where recordings cannot go: one message, and play goes on.
     void anUnwritableFolderIsToldOnceAndThePlayGoesOn() {
         WriteAll(RecordingsFolder, "a file in the folder's place");

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -172,10 +173,21 @@ TEST(RecordingText, CountsNoGameCouldHaveMadeAreDamagedAtTheirLine) {
 
 TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
     std::string text = FormatRecording(SmallRecording());
-    text.replace(0, text.find('\n'), "TRELS-RECORDING 2");
+    text.replace(0, text.find('\n'), "TRELS-RECORDING 3");
     const TRecordingParse other = ParseRecording(text);
     EXPECT_EQ(other.status, TRecordingRead::UnknownVersion);
-    EXPECT_EQ(other.foundVersion, 2);
+    EXPECT_EQ(other.foundVersion, 3);
+    // Version 2 is a continuation, and names the file it goes on from.
+    text.replace(0, text.find('\n'), "TRELS-RECORDING 2");
+    const TRecordingParse noParent = ParseRecording(text);
+    EXPECT_EQ(noParent.status, TRecordingRead::Damaged);
+    EXPECT_EQ(noParent.line, 10u);
+    for (const char* parent : {"parent 0 a", "parent 5", "parent 5 ../a", "parent 5 .."}) {
+        std::string named = text;
+        named.insert(named.find("begin\n"), std::string(parent) + "\n");
+        EXPECT_EQ(ParseRecording(named).status, TRecordingRead::Damaged) << parent;
+        EXPECT_EQ(ParseRecording(named).line, 10u) << parent;
+    }
     for (const char* notOne : {"", "LRUD\n", "TRELS-RECORDING x\nbegin\n", "\x89PNG\r\n"})
         EXPECT_EQ(ParseRecording(notOne).status, TRecordingRead::NotRecording) << notOne;
     EXPECT_EQ(ParseRecording(std::string(RecordingMaxLine + 10, 'T')).status,
@@ -446,6 +458,118 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     again.SeekTo(again.Ticks());
     EXPECT_FALSE(again.Failure());
     EXPECT_EQ(State(), live);
+}
+
+// A game that outgrows its file: the file ends at a check, whole and proved on
+// its own, and the game goes on in a continuation that names it, each time
+// the size is reached. Read from its last file, the chain is the game as
+// recorded straight, and it replays to the same state; continued again, a
+// prefix longer than a file takes is written as a chain too. A chain with a
+// file missing or of another game is damaged at its parent line.
+TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
+    constexpr std::size_t kLimit = 2000;
+    constexpr int kTicks = 20000;
+    const auto record = [&](const char* name, std::size_t limit, std::vector<std::string>& told) {
+        FreshSession();
+        S().ResizeView(50, 40);
+        TGameRecorder recorder(S());
+        recorder.SetRollOverBytes(limit);
+        recorder.OnContinued = [&](const std::string& message) { told.push_back(message); };
+        std::string error;
+        EXPECT_TRUE(recorder.StartGame("s", "s", true, 5, controls.ControlFlags, Path(name), error))
+            << error;
+        controls.ControlFlags = {};
+        Play(recorder, 0, kTicks);
+        const std::string last = recorder.Path();
+        recorder.Stop();
+        return last;
+    };
+    std::vector<std::string> told;
+    record("straight", RecordingRollOverBytes, told);
+    EXPECT_TRUE(told.empty());
+    const TRecordingParse straight = Load(Path("straight"));
+    const std::string last = record("chain", kLimit, told);
+    const TState live = State();
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string().rfind("chain", 0) == 0) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 4u);
+    EXPECT_EQ(told.size(), files.size() - 1);
+    EXPECT_NE(told[0].find(Path("chain")), std::string::npos) << told[0];
+    EXPECT_EQ(last, Path(("chain-" + std::to_string(files.size()) + ".trelsrec").c_str()));
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        EXPECT_LE(fs::file_size(file), kLimit + 1000);
+        const TRecordingParse alone = Load(file.string());
+        EXPECT_EQ(alone.status, TRecordingRead::Whole) << alone.reason;
+        EXPECT_EQ(alone.recording.version, file == files[0] ? 1 : 2);
+        // Each ends with a check at its last tick.
+        ASSERT_FALSE(alone.recording.events.empty());
+        EXPECT_EQ(alone.recording.events.back().kind, TRecordKind::Check);
+        EXPECT_EQ(alone.recording.events.back().at, alone.recording.ticks);
+    }
+
+    TRecordingParse chain;
+    std::string reason;
+    ASSERT_EQ(ReadRecordingFile(last, chain, reason), TFileRead::Read) << reason;
+    ASSERT_EQ(chain.status, TRecordingRead::Whole) << chain.reason << " at " << chain.line;
+    EXPECT_EQ(chain.recording.ticks, std::uint64_t{kTicks});
+    // The same game, with a check at each file's end besides the straight
+    // one's every thousand ticks.
+    std::vector<TRecordEvent> without;
+    for (const TRecordEvent& e : chain.recording.events)
+        if (e.kind != TRecordKind::Check || e.at % RecordingCheckEvery == 0 || e.at == kTicks)
+            without.push_back(e);
+    EXPECT_EQ(without, straight.recording.events);
+    FreshSession();
+    TReplay replay(S(), chain.recording);
+    replay.Begin();
+    replay.SeekTo(replay.Ticks());
+    EXPECT_FALSE(replay.Failure());
+    EXPECT_EQ(State(), live);
+
+    // Continued from the chain: its records are written again, as a chain.
+    replay.SeekTo(15000);
+    controls.ControlFlags = FlagsOf(replay.Held());
+    TGameRecorder going(S());
+    going.SetRollOverBytes(kLimit);
+    std::string error;
+    ASSERT_TRUE(going.Continue(RecordingUpTo(chain.recording, 15000), Path("again"), error))
+        << error;
+    Play(going, 15000, 1000);
+    const std::string againLast = going.Path();
+    going.Stop();
+    EXPECT_NE(againLast, Path("again"));
+    TRecordingParse again;
+    ASSERT_EQ(ReadRecordingFile(againLast, again, reason), TFileRead::Read) << reason;
+    ASSERT_EQ(again.status, TRecordingRead::Whole) << again.reason << " at " << again.line;
+    EXPECT_EQ(again.recording.ticks, 16000u);
+    FreshSession();
+    TReplay againReplay(S(), again.recording);
+    againReplay.Begin();
+    againReplay.SeekTo(againReplay.Ticks());
+    EXPECT_FALSE(againReplay.Failure());
+
+    // A link of the chain gone, or one of another game.
+    const fs::path middle = files[files.size() / 2];
+    const std::string kept = Load(middle.string()).recording.start.seedUtf8;
+    fs::rename(middle, dir_ / "away");
+    TRecordingParse broken;
+    ASSERT_EQ(ReadRecordingFile(last, broken, reason), TFileRead::Read);
+    EXPECT_EQ(broken.status, TRecordingRead::Damaged);
+    EXPECT_EQ(broken.line, 10u);
+    EXPECT_NE(broken.reason.find("is missing"), std::string::npos) << broken.reason;
+    EXPECT_NE(broken.reason.find(middle.filename().string()), std::string::npos);
+    std::ifstream in(dir_ / "away", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    text.replace(text.find("seed s\n"), 7, "seed t\n");
+    std::ofstream(middle, std::ios::binary) << text;
+    ASSERT_EQ(ReadRecordingFile(last, broken, reason), TFileRead::Read);
+    EXPECT_EQ(broken.status, TRecordingRead::Damaged);
+    EXPECT_NE(broken.reason.find("another game"), std::string::npos) << broken.reason;
+    EXPECT_EQ(kept, "s");
 }
 
 // A disk that fills: every file the process writes stops growing at its size
