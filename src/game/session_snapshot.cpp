@@ -1,6 +1,9 @@
 // Snapshots of a game, their restoring, and the digest that runs compare.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <utility>
 
@@ -44,6 +47,20 @@ void RunColumns(const TCharMap& map, int from, int to, std::uint64_t lane[4],
     for (int x = from; x < to; ++x) {
         const TMapCode* codes = map[x];
         for (std::size_t i = 0; i < kColumnWords; i += 4, codes += 4 * kCodesPerWord) {
+#if defined(__SSE2__)
+            // Sixteen codes widened to 16 bits at once: a byte at a time, the
+            // widening costs more than the multiplications.
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+            const __m128i low = _mm_unpacklo_epi8(sixteen, _mm_setzero_si128());
+            const __m128i high = _mm_unpackhi_epi8(sixteen, _mm_setzero_si128());
+            const auto word = [](__m128i v) {
+                return static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+            };
+            a = (a ^ word(low)) * kHashStep;
+            b = (b ^ word(_mm_unpackhi_epi64(low, low))) * kHashStep;
+            c = (c ^ word(high)) * kHashStep;
+            d = (d ^ word(_mm_unpackhi_epi64(high, high))) * kHashStep;
+#else
             const auto word = [codes](std::size_t k) {
                 const TMapCode* q = codes + k * kCodesPerWord;
                 return std::uint64_t{q[0]} | std::uint64_t{q[1]} << 16 | std::uint64_t{q[2]} << 32 |
@@ -53,6 +70,7 @@ void RunColumns(const TCharMap& map, int from, int to, std::uint64_t lane[4],
             b = (b ^ word(1)) * kHashStep;
             c = (c ^ word(2)) * kHashStep;
             d = (d ^ word(3)) * kHashStep;
+#endif
         }
         if (kept) {
             kept[x + 1][0] = a;
