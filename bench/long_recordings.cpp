@@ -171,8 +171,8 @@ int Pass(const std::vector<const char*>& files, int rounds) {
             bare.push_back(Now() - begin);
         }
         const double ticks = static_cast<double>(p.recording.ticks);
-        std::printf("%s: %.0f ticks, %llu checks %s; parse %.3f s; full check pass %.2f s, "
-                    "%.2f M ticks/s; bare ticks %.2f s, %.2f M ticks/s\n",
+        std::printf("%s: %.0f ticks, %llu checks %s; parse %.3f s; full check pass %.4f s, "
+                    "%.2f M ticks/s; bare ticks %.4f s, %.2f M ticks/s\n",
                     file, ticks, static_cast<unsigned long long>(checks), bHeld ? "held" : "FAILED",
                     Median(parse), Median(checked), ticks / Median(checked) / 1e6, Median(bare),
                     ticks / Median(bare) / 1e6);
