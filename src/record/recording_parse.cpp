@@ -81,6 +81,7 @@ class TParser {
             if (rec_.ticks - lastCheck_ + n > RecordingCheckEvery)
                 return Bad("more than " + std::to_string(RecordingCheckEvery) +
                            " ticks without a check");
+            if (rec_.ticks + n > RecordingMaxTicks) return Bad("too many ticks");
             rec_.ticks += n;
             viewsInRow_ = 0;
             return true;
