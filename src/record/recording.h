@@ -34,18 +34,19 @@ constexpr std::uint64_t RecordingFlushEvery = 100;   // ticks between writes (1 
 constexpr std::size_t RecordingRollOverBytes = RecordingMaxBytes - (1u << 20);
 // The most files a continued recording is read through.
 constexpr int RecordingMaxChain = 64;
-// The recorder writes a check every RecordingCheckEvery ticks, so no stretch
-// of ticks without one is longer. The shortest thousand ticks in a file are
-// "t 1000" and a check, 57 bytes at least, so a file of the size limit holds
-// at most this many ticks (about 3,000 hours).
-constexpr std::uint64_t RecordingMaxTicks = RecordingMaxBytes / 57 * RecordingCheckEvery;
+// The recorder writes a check every RecordingCheckEvery ticks and where a
+// continued game goes on. Continued games were once checked only a thousand
+// ticks after where they went on, which left up to two thousand unchecked,
+// and more when continued again within them; no stretch without a check, and
+// so no run, is longer than this in a game's file. The shortest such stretch
+// in a file is "t 10000" and a check, 58 bytes at least, so a file of the
+// size limit holds at most RecordingMaxTicks.
+constexpr std::uint64_t RecordingMaxUnchecked = 10 * RecordingCheckEvery;
+constexpr std::uint64_t RecordingMaxTicks = RecordingMaxBytes / 58 * RecordingMaxUnchecked;
 // The view's sizes, in positions: at most what the largest screen holds at
 // the smallest glyph, 7680 x 4320 pixels (8K) at 16 pixels, either way up.
 constexpr int RecordingMaxViewSide = 480;
 constexpr int RecordingMaxViewArea = 480 * 270;
-// The window records every resize it is given; between two ticks (10 ms)
-// that is a few at most.
-constexpr int RecordingMaxViewsInRow = 64;
 
 // True when a view of width x height could have been on a screen.
 constexpr bool RecordableViewSize(int width, int height) {

@@ -75,15 +75,14 @@ class TParser {
         const std::vector<std::string_view> f = Fields(line);
         std::uint64_t n = 0;
         if (f[0] == "t" && f.size() == 2) {
-            if (!ReadNumber(f[1], RecordingCheckEvery, n) || n == 0)
+            if (!ReadNumber(f[1], RecordingMaxUnchecked, n) || n == 0)
                 return Bad("a run of ticks is not a number from 1 to " +
-                           std::to_string(RecordingCheckEvery));
-            if (rec_.ticks - lastCheck_ + n > RecordingCheckEvery)
-                return Bad("more than " + std::to_string(RecordingCheckEvery) +
+                           std::to_string(RecordingMaxUnchecked));
+            if (rec_.ticks - lastCheck_ + n > RecordingMaxUnchecked)
+                return Bad("more than " + std::to_string(RecordingMaxUnchecked) +
                            " ticks without a check");
             if (rec_.ticks + n > RecordingMaxTicks) return Bad("too many ticks");
             rec_.ticks += n;
-            viewsInRow_ = 0;
             return true;
         }
         TRecordEvent e;
@@ -101,9 +100,6 @@ class TParser {
                 !ReadNumber(f[2], RecordingMaxViewSide, h) ||
                 !RecordableViewSize(static_cast<int>(w), static_cast<int>(h)))
                 return Bad("a view size is larger than a screen holds");
-            if (++viewsInRow_ > RecordingMaxViewsInRow)
-                return Bad("more than " + std::to_string(RecordingMaxViewsInRow) +
-                           " view sizes without a tick between");
             e.width = static_cast<int>(w);
             e.height = static_cast<int>(h);
         } else if (f[0] == "c" && f.size() == 9) {
@@ -196,7 +192,6 @@ class TParser {
     std::uint64_t lastCheck_ = 0; // the start counts as checked
     std::uint64_t lastCheckAt_ = ~0ull;
     std::uint64_t lastHeld_ = ~0ull;
-    int viewsInRow_ = 0;
     std::string reason_;
 };
 

@@ -147,16 +147,21 @@ TEST(RecordingText, CountsNoGameCouldHaveMadeAreDamagedAtTheirLine) {
         {"a view of the whole map at the start", bigView + "t 1\n", 9, 0, 0},
         {"sides a screen has, not both", head + "v 480 480\n", 11, 0, 0},
         {"a view larger than the map", head + "v 1121 5\n", 11, 0, 0},
-        {"a thousand ticks and one unchecked", head + times("t 100\n", 10) + "t 1\n", 21, 1000, 0},
-        {"the same after a check", head + "t 1000\n" + check(1000) + "t 999\nt 2\n", 14, 1999, 1},
+        {"a run of ten thousand and one", head + "t 10001\n", 11, 0, 0},
+        {"ten thousand ticks and one unchecked", head + times("t 1000\n", 10) + "t 1\n", 21, 10000,
+         0},
+        {"the same after a check",
+         head + "t 1000\n" + check(1000) + times("t 1000\n", 9) + "t 999\nt 2\n", 23, 10999, 1},
         {"two checks of one tick", head + "t 5\n" + check(5) + check(5), 13, 5, 1},
-        {"views without a tick between",
-         head + times("v 50 40\n", RecordingMaxViewsInRow + 1) + "t 1\n",
-         11 + RecordingMaxViewsInRow, 0, RecordingMaxViewsInRow},
+        // Any number of views between two ticks: the window records each
+        // resize, and resizes go on while the help or the map holds the
+        // ticks.
+        // A game continued before a check was written where it went on:
+        // nearly two thousand ticks without one.
         {"all within the limits",
-         head + times("v 480 270\nv 270 480\n", RecordingMaxViewsInRow / 2) + "k L\nt 1000\n" +
-             check(1000) + "k R\nt 1\nk -\nt 999\n" + check(2000),
-         0, 2000, RecordingMaxViewsInRow + 5},
+         head + times("v 480 270\nv 270 480\n", 1000) + "k L\nt 1000\n" + check(1000) +
+             "t 1000\nt 999\n" + check(2999) + "k R\nt 1\nk -\nt 999\n" + check(3999),
+         0, 3999, 2006},
     };
     for (const auto& c : cases) {
         const TRecordingParse p = ParseRecording(c.text);
