@@ -21,14 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.ticks <= RecordingMaxTicks);
     FUZZ_CHECK(r.start.seedUtf8.size() <= RecordingMaxSeed);
     FUZZ_CHECK(r.start.seedBytes.size() <= RecordingMaxSeed);
-    std::uint64_t at = 0;
+    std::uint64_t at = r.firstTick;
     for (const TRecordEvent& e : r.events) {
         FUZZ_CHECK(e.at >= at && e.at <= r.ticks);
-        FUZZ_CHECK(e.width >= 0 && e.width <= 1120 && e.height >= 0 && e.height <= 1120);
+        FUZZ_CHECK(e.kind != TRecordKind::View || RecordableViewSize(e.width, e.height));
         FUZZ_CHECK(e.kind != TRecordKind::Check || e.digest.tick == e.at);
         at = e.at;
     }
-    if (read.status == TRecordingRead::Damaged && read.line < 11) return 0; // no start to write
+    // No start to write: a continuation's is a line longer, for its parent.
+    if (read.status == TRecordingRead::Damaged && read.line < (r.parent.empty() ? 11u : 12u))
+        return 0;
 
     const std::string text = FormatRecording(r);
     const TRecordingParse again = ParseRecording(text);

@@ -1,8 +1,9 @@
-// trels-play's replay of a recording: every tick printed as for a key
-// script, every check compared, and the ticks written as a key script when
-// asked.
+// trels-play's replay of a recording: every check compared, the state it
+// ends in printed (or every tick's, as for a key script, when asked), and the
+// ticks written as a key script when asked.
 #include "play_recording.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -115,15 +116,17 @@ bool SameFile(const char* path, const char* out) {
 
 } // namespace
 
-int PlayRecording(const char* path, const char* mapPath, const char* scriptPath, bool bFigures) {
+int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
+                  TPlayOutput output) {
     for (const char* out : {mapPath, scriptPath})
         if (SameFile(path, out)) {
             std::fprintf(stderr, "trels-play: %s is the recording itself; it is not overwritten\n",
                          out);
             return 2;
         }
-    std::string bytes, reason;
-    switch (ReadRegularFile(path, RecordingMaxBytes, bytes, reason)) {
+    std::string reason;
+    TRecordingParse parse;
+    switch (ReadRecordingFile(path, parse, reason)) {
     case TFileRead::Read:
         break;
     case TFileRead::Missing:
@@ -136,7 +139,6 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
         std::fprintf(stderr, "trels-play: %s: cannot read: %s\n", path, reason.c_str());
         return 2;
     }
-    const TRecordingParse parse = ParseRecording(bytes);
     if (parse.status == TRecordingRead::NotRecording) {
         std::fprintf(stderr, "trels-play: %s: not a recording (a key script needs a SEED)\n", path);
         return 2;
@@ -144,8 +146,9 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
     if (parse.status == TRecordingRead::UnknownVersion) {
         std::fprintf(stderr,
                      "trels-play: %s: a recording of format version %d; this trels-play reads "
-                     "version %d\n",
-                     path, parse.foundVersion, RecordingFormatVersion);
+                     "versions %d and %d\n",
+                     path, parse.foundVersion, RecordingFormatVersion,
+                     RecordingContinuationVersion);
         return PlayUnknownVersion;
     }
     const TRecording& r = parse.recording;
@@ -159,14 +162,25 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
     }
 
     TGameSession session;
-    if (bFigures) return PrintFigures(session, parse, path, mapPath);
+    if (output == TPlayOutput::Figures) return PrintFigures(session, parse, path, mapPath);
     TReplay replay(session, r);
     replay.Begin();
     const TPlayer* const Player = session.Player();
-    while (replay.Step())
+    const auto printState = [&] {
         std::printf("%llu %d %d %d %d %d\n", static_cast<unsigned long long>(replay.Tick()),
                     Player->FposX, Player->FposY, static_cast<int>(Player->Facing()),
                     Player->Magic(), Player->SwagCount());
+    };
+    while (replay.Step())
+        if (output == TPlayOutput::Ticks) printState();
+    if (output == TPlayOutput::Final) {
+        const auto checks = static_cast<unsigned long long>(
+            std::count_if(r.events.begin(), r.events.end(),
+                          [](const TRecordEvent& e) { return e.kind == TRecordKind::Check; }));
+        printState();
+        std::printf("checks %llu of %llu held\n",
+                    static_cast<unsigned long long>(replay.ChecksPassed()), checks);
+    }
     if (!StandardOutputWritten("trels-play") ||
         (mapPath && !WriteMapFile(session.Level().CharMap, "trels-play", mapPath)))
         return 1;

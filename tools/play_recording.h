@@ -12,9 +12,17 @@ constexpr int PlayUnknownVersion = 5;
 // covers its last ticks, so its figures are not proved.
 constexpr int PlayNotProved = 6;
 
-// Replays the recording at path, printing each tick (or, with bFigures, the
-// run's figures once at the end), then writes the map to mapPath and the
-// ticks as a key script to scriptPath when given. The exit status.
-int PlayRecording(const char* path, const char* mapPath, const char* scriptPath, bool bFigures);
+// What trels-play prints of a recording.
+enum class TPlayOutput {
+    Final,   // the state after the last tick, and how many checks held
+    Ticks,   // the state after every tick, as for a key script
+    Figures, // the run's figures once at the end
+};
+
+// Replays the recording at path, printing what output asks for, then writes
+// the map to mapPath and the ticks as a key script to scriptPath when given.
+// The exit status.
+int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
+                  TPlayOutput output);
 
 } // namespace trels::tools

@@ -1,7 +1,8 @@
 // trels-play: replays a game without a window. One line of the script is one
 // tick: the controls held during it, as letters. After each tick it prints the
-// tick number, the player's position, facing, magic and number of kept items.
-// With --map FILE it then writes the final level as trels-map does.
+// tick number, the player's position, facing, magic and number of kept items;
+// for a recording, only after the last unless asked. With --map FILE it then
+// writes the final level as trels-map does.
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -27,7 +28,7 @@ using namespace trels::tools;
 
 #define TRELS_PLAY_USAGE                                                                           \
     "usage: trels-play [--no-rooms] [--ghost] [--figures] [--map FILE] [--] SEED SCRIPT\n"         \
-    "       trels-play [--figures] [--map FILE] [--script FILE] [--] RECORDING\n"
+    "       trels-play [--ticks | --figures] [--map FILE] [--script FILE] [--] RECORDING\n"
 const char* const kUsage = TRELS_PLAY_USAGE;
 const char* const kHelp = TRELS_PLAY_USAGE
     "Replays a game of SEED without a window. Each line of SCRIPT is one tick and\n"
@@ -36,8 +37,10 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "tick it prints: tick x y facing magic kept-items.\n"
     "\n"
     "Given a RECORDING of a game instead, it replays that and compares every check\n"
-    "the recording holds: exit status 0 when all hold, 3 when one does not, 4 for a\n"
-    "damaged recording, 5 for one of another format version.\n"
+    "the recording holds, then prints the same line for the last tick and\n"
+    "\"checks N of M held\" (with --ticks, the line of every tick in place of both):\n"
+    "exit status 0 when all hold, 3 when one does not, 4 for a damaged recording,\n"
+    "5 for one of another format version.\n"
     "\n"
     "With --figures it prints, in place of the ticks, the run's figures once at\n"
     "the end, one \"key value\" line each, in this order:\n"
@@ -66,6 +69,7 @@ const char* const kHelp = TRELS_PLAY_USAGE
     "  --ghost     walk through walls\n"
     "  --map FILE  write the map after the last tick to FILE (as trels-map does)\n"
     "  --script FILE  write the recording's ticks to FILE as a key script\n"
+    "  --ticks     a recording: print every tick, as for a key script\n"
     "  --figures   print the run's figures at the end, not every tick\n"
     "  --          what follows is an operand, even if it starts with -\n"
     "  --help      show this help\n"
@@ -158,6 +162,7 @@ int main(int argc, char** argv) {
     const char* mapPath = nullptr;
     const char* scriptOut = nullptr;
     bool bFigures = false;
+    bool bTicks = false;
     std::vector<const char*> operands;
     bool bOptions = true; // until "--": whatever follows it is an operand
     for (int i = 1; i < argc; ++i) {
@@ -173,6 +178,8 @@ int main(int argc, char** argv) {
             options.ghost = true;
         } else if (arg == "--figures") {
             bFigures = true;
+        } else if (arg == "--ticks") {
+            bTicks = true;
         } else if (arg == "--map" && i + 1 < argc) {
             mapPath = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {
@@ -181,10 +188,14 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    if (bTicks && bFigures) return Usage();
     struct stat operandInfo = {};
     if (operands.size() == 1 && options.rooms && !options.ghost &&
         ::stat(operands[0], &operandInfo) == 0)
-        return PlayRecording(operands[0], mapPath, scriptOut, bFigures);
+        return PlayRecording(operands[0], mapPath, scriptOut,
+                             bFigures ? TPlayOutput::Figures
+                             : bTicks ? TPlayOutput::Ticks
+                                      : TPlayOutput::Final);
     if (operands.size() != 2 || scriptOut) return Usage();
     const char* seed = operands[0];
     const char* scriptPath = operands[1];

@@ -22,6 +22,7 @@ void TGameSession::BuildGame(TLevelState& level) const {
     SeedGameFromText(level.GameRandom, FSeedBytes);
     SeedThingLooks(level.ThingLooks, FLooksSeed);
     BuildLevel(level);
+    level.MapChangedFrom = 0;
 }
 
 void TGameSession::Start(std::string_view seedBytes, bool bRooms, std::uint32_t looksSeed,

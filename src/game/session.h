@@ -186,6 +186,9 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // same seeds when the first snapshot of a game is taken, and kept for the
     // session's life. It draws nowhere and tells the window nothing.
     std::unique_ptr<TLevelState> FBuiltLevel;
+    // The map's hash for the digest, brought up to date from the first
+    // column changed since the last (36 KB, so held apart).
+    std::unique_ptr<TCharMapHash> FMapHash = std::make_unique<TCharMapHash>();
     bool FbBuiltMapValid = false;
 };
 

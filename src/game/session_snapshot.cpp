@@ -1,5 +1,9 @@
 // Snapshots of a game, their restoring, and the digest that runs compare.
+#include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <utility>
 
@@ -24,25 +28,84 @@ constexpr std::uint64_t kHashStep = 0xBF58476D1CE4E5B9ull;
 
 } // namespace
 
-std::uint64_t CharMapHash(const TCharMap& map) {
-    // The hash reads every code as 16 bits, four to a word, as it did when
-    // the map held two bytes a position: recordings carry it, and their
-    // checks must keep passing. Four words at a time in four lanes: the
-    // multiplications overlap.
-    constexpr std::size_t kCodesPerWord = 4;
-    constexpr std::size_t kWords = sizeof(TCharMap) / sizeof(TMapCode) / kCodesPerWord;
-    static_assert(sizeof(TMapCode) == 1 && kWords % 4 == 0);
-    const TMapCode* codes = &map[0][0];
-    std::uint64_t lane[4] = {kHashStart, kHashStart + 1, kHashStart + 2, kHashStart + 3};
-    for (std::size_t i = 0; i < kWords; i += 4) {
-        for (int k = 0; k < 4; ++k) {
-            const TMapCode* c = codes + (i + k) * kCodesPerWord;
-            const std::uint64_t w = std::uint64_t{c[0]} | std::uint64_t{c[1]} << 16 |
-                                    std::uint64_t{c[2]} << 32 | std::uint64_t{c[3]} << 48;
-            lane[k] = (lane[k] ^ w) * kHashStep;
+namespace {
+
+// The hash reads every code as 16 bits, four to a word, as it did when the
+// map held two bytes a position: recordings carry it, and their checks must
+// keep passing. Word i goes to lane i % 4, where it is xor-ed in and the lane
+// multiplied; the four lanes' multiplications overlap. A column is 280 words,
+// so each column starts at lane 0.
+constexpr std::size_t kCodesPerWord = 4;
+constexpr std::size_t kColumnWords = MapSize / kCodesPerWord;
+static_assert(sizeof(TMapCode) == 1 && MapSize % (4 * kCodesPerWord) == 0);
+
+// Runs the lanes through the columns from..to-1, keeping where they stand at
+// each column's start in lanes[from + 1..to] when given.
+void RunColumns(const TCharMap& map, int from, int to, std::uint64_t lane[4],
+                std::uint64_t (*kept)[4]) {
+    std::uint64_t a = lane[0], b = lane[1], c = lane[2], d = lane[3];
+    for (int x = from; x < to; ++x) {
+        const TMapCode* codes = map[x];
+        for (std::size_t i = 0; i < kColumnWords; i += 4, codes += 4 * kCodesPerWord) {
+#if defined(__SSE2__)
+            // Sixteen codes widened to 16 bits at once: a byte at a time, the
+            // widening costs more than the multiplications.
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+            const __m128i low = _mm_unpacklo_epi8(sixteen, _mm_setzero_si128());
+            const __m128i high = _mm_unpackhi_epi8(sixteen, _mm_setzero_si128());
+            const auto word = [](__m128i v) {
+                return static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+            };
+            a = (a ^ word(low)) * kHashStep;
+            b = (b ^ word(_mm_unpackhi_epi64(low, low))) * kHashStep;
+            c = (c ^ word(high)) * kHashStep;
+            d = (d ^ word(_mm_unpackhi_epi64(high, high))) * kHashStep;
+#else
+            const auto word = [codes](std::size_t k) {
+                const TMapCode* q = codes + k * kCodesPerWord;
+                return std::uint64_t{q[0]} | std::uint64_t{q[1]} << 16 | std::uint64_t{q[2]} << 32 |
+                       std::uint64_t{q[3]} << 48;
+            };
+            a = (a ^ word(0)) * kHashStep;
+            b = (b ^ word(1)) * kHashStep;
+            c = (c ^ word(2)) * kHashStep;
+            d = (d ^ word(3)) * kHashStep;
+#endif
+        }
+        if (kept) {
+            kept[x + 1][0] = a;
+            kept[x + 1][1] = b;
+            kept[x + 1][2] = c;
+            kept[x + 1][3] = d;
         }
     }
+    lane[0] = a;
+    lane[1] = b;
+    lane[2] = c;
+    lane[3] = d;
+}
+
+constexpr std::uint64_t Finish(const std::uint64_t lane[4]) {
     return Mix(Mix(Mix(Mix(lane[0]) ^ lane[1]) ^ lane[2]) ^ lane[3]);
+}
+
+} // namespace
+
+std::uint64_t CharMapHash(const TCharMap& map) {
+    std::uint64_t lane[4] = {kHashStart, kHashStart + 1, kHashStart + 2, kHashStart + 3};
+    RunColumns(map, 0, MapSize, lane, nullptr);
+    return Finish(lane);
+}
+
+std::uint64_t TCharMapHash::Of(const TCharMap& map, int changedFrom) {
+    const int from = std::clamp(std::min(changedFrom, FKnownTo), 0, MapSize);
+    if (from == 0)
+        for (int k = 0; k < 4; ++k)
+            FLanes[0][k] = kHashStart + static_cast<std::uint64_t>(k);
+    std::uint64_t lane[4] = {FLanes[from][0], FLanes[from][1], FLanes[from][2], FLanes[from][3]};
+    RunColumns(map, from, MapSize, lane, FLanes);
+    FKnownTo = MapSize;
+    return Finish(lane);
 }
 
 TSessionDigest TGameSession::Digest() const {
@@ -60,7 +123,8 @@ TSessionDigest TGameSession::Digest() const {
             h = Mix(h ^ static_cast<std::uint32_t>(Player->SwagAt(i)));
         d.bagHash = h;
     }
-    d.mapHash = CharMapHash(FLevel.CharMap);
+    d.mapHash = FMapHash->Of(FLevel.CharMap, FLevel.MapChangedFrom);
+    FLevel.MapChangedFrom = MapSize;
     return d;
 }
 
@@ -138,6 +202,7 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     FLooksSeed = s.looksSeed;
     for (const TMapChange& c : s.mapChanges)
         CharMap[c.x][c.y] = c.code;
+    FLevel.MapChangedFrom = 0;
     FObserver = observer;
     if (TPlayer* player = FLevel.Player.get()) {
         player->SetState(s.player);

@@ -52,7 +52,23 @@ struct TSessionDigest {
     bool operator==(const TSessionDigest&) const = default;
 };
 
-// A 64-bit hash of the whole map, about a third of a millisecond.
+// A 64-bit hash of the whole map, about a tenth of a millisecond.
 std::uint64_t CharMapHash(const TCharMap& map);
+
+// CharMapHash kept up to date as the map changes. The hash runs through the
+// map a column at a time, so this keeps where it stood at the start of each
+// column; after changes it runs again only from the first column changed.
+class TCharMapHash {
+  public:
+    // The hash of map, on the word that no column before changedFrom has
+    // changed since the last call (0: anything may have).
+    std::uint64_t Of(const TCharMap& map, int changedFrom);
+
+  private:
+    // Where the hash's four lanes stood at the start of each column; those
+    // up to FKnownTo hold for the map of the last call.
+    std::uint64_t FLanes[MapSize + 1][4] = {};
+    int FKnownTo = 0;
+};
 
 } // namespace trels

@@ -38,6 +38,7 @@ bool TGameRecorder::Open(const std::string& path, std::string& error) {
     }
     FPath = path;
     FTicksInFile = 0;
+    FBytesInFile = 0;
     return true;
 }
 
@@ -56,6 +57,7 @@ bool TGameRecorder::StartGame(std::string_view seedUtf8, std::string_view seedBy
     start.looksSeed = looksSeed;
     start.bSprint = bSprint;
     if (!Open(path, error)) return false;
+    FFirstPath = path;
     FTicks = FRun = FLastWrite = FLastCheck = 0;
     FHeld = start.held;
     FStart = start;
@@ -71,16 +73,85 @@ bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
     bStartOpen = false;
     if (prefix.start.bSprint && prefix.ticks >= SprintTicks) return true;
     if (!Open(path, error)) return false;
-    TRecording head = prefix;
-    head.bEnded = false;
-    FTicks = FLastWrite = FLastCheck = head.ticks;
+    FFirstPath = path;
+    FStart = prefix.start;
+    FHeld = prefix.start.held;
     FRun = 0;
-    FHeld = head.start.held;
-    for (const TRecordEvent& e : head.events)
+    FTicks = FLastWrite = FLastCheck = prefix.firstTick;
+    Append(prefix.parent.empty()
+               ? FormatRecordingStart(FStart)
+               : FormatContinuationStart(FStart, prefix.parent, prefix.firstTick));
+    // The records as they were played, through the same rule as play: a
+    // prefix longer than a file takes goes into continuations.
+    for (const TRecordEvent& e : prefix.events) {
+        if (FFile < 0) return false;
+        FRun += e.at - FTicks;
+        FTicks = e.at;
+        FlushRun();
+        Append(FormatRecordEvent(e));
         if (e.kind == TRecordKind::Held) FHeld = e.held;
-    Append(FormatRecording(head));
-    WriteOut();
+        if (e.kind == TRecordKind::Check) {
+            FLastCheck = e.at;
+            RollOverIfFull();
+        }
+    }
+    FRun += prefix.ticks - FTicks;
+    FTicks = prefix.ticks;
+    // A check where the game goes on, so that the ticks between two checks
+    // stay as few as the reader allows, wherever the prefix was cut.
+    if (FLastCheck != FTicks) AppendCheck();
+    if (FFile >= 0) WriteOut();
     return Recording();
+}
+
+void TGameRecorder::AppendCheck() {
+    FlushRun();
+    TRecordEvent e;
+    e.kind = TRecordKind::Check;
+    e.at = FTicks;
+    e.digest = FSession.Digest();
+    Append(FormatRecordEvent(e));
+    FLastCheck = FTicks;
+}
+
+std::string TGameRecorder::NextPath() const {
+    if (ContinuationPath) return ContinuationPath(FPath);
+    // The first file's name with the number of the file after it.
+    std::string stem = FFirstPath;
+    const std::string ext = RecordingExtension;
+    if (stem.size() > ext.size() && stem.compare(stem.size() - ext.size(), ext.size(), ext) == 0)
+        stem.resize(stem.size() - ext.size());
+    for (int n = 2; n < 100000; ++n) {
+        const std::string path = stem + "-" + std::to_string(n) + ext;
+        if (::access(path.c_str(), F_OK) != 0) return path;
+    }
+    return stem + "-" + std::to_string(::getpid()) + ext;
+}
+
+// Right after a check: a file past its size ends here, whole, with that
+// check at its last tick, and the game goes on in a file that names it.
+void TGameRecorder::RollOverIfFull() {
+    if (FBytesInFile + FPending.size() <= FRollOverBytes) return;
+    Append(FormatRecordingEnd(FTicks));
+    WriteOut();
+    if (FFile < 0) return; // told as a failed write
+    ::close(FFile);
+    FFile = -1;
+    const std::string parentPath = FPath;
+    const std::size_t slash = parentPath.rfind('/');
+    const std::string parentName =
+        slash == std::string::npos ? parentPath : parentPath.substr(slash + 1);
+    std::string error;
+    if (!Open(NextPath(), error)) {
+        if (OnWriteFailed) OnWriteFailed(error);
+        return;
+    }
+    Append(FormatContinuationStart(FStart, parentName, FTicks));
+    WriteOut();
+    if (FFile >= 0 && OnContinued)
+        OnContinued("The recording \"" + parentPath +
+                    "\" reached the size a recording may have; the game goes on recorded into \"" +
+                    FPath + "\".");
 }
 
 void TGameRecorder::Tick(const TControlFlags& flags) {
@@ -107,13 +178,9 @@ void TGameRecorder::Tick(const TControlFlags& flags) {
     ++FTicks;
     ++FRun;
     if (FTicks - FLastCheck >= RecordingCheckEvery) {
-        FlushRun();
-        TRecordEvent e;
-        e.kind = TRecordKind::Check;
-        e.at = FTicks;
-        e.digest = FSession.Digest();
-        Append(FormatRecordEvent(e));
-        FLastCheck = FTicks;
+        AppendCheck();
+        RollOverIfFull();
+        if (FFile < 0) return;
     }
     if (FSession.SprintOver())
         Stop();
@@ -138,6 +205,7 @@ void TGameRecorder::ViewResized(int width, int height) {
 // them is kept. Only the start is in the file yet.
 void TGameRecorder::StartWithViewAsItStands() {
     if (::ftruncate(FFile, 0) != 0) return; // then the records stay, as good
+    FBytesInFile = 0;
     FStart.view = FSession.View;
     // As a replay of the file sees it.
     FSession.ExploreFromViewOnly();
@@ -154,13 +222,7 @@ void TGameRecorder::StartWithViewAsItStands() {
 void TGameRecorder::Stop() {
     if (FFile < 0) return;
     FlushRun();
-    if (FLastCheck != FTicks || FTicks == 0) {
-        TRecordEvent e;
-        e.kind = TRecordKind::Check;
-        e.at = FTicks;
-        e.digest = FSession.Digest();
-        Append(FormatRecordEvent(e));
-    }
+    if (FLastCheck != FTicks || FTicks == 0) AppendCheck();
     Append(FormatRecordingEnd(FTicks));
     WriteOut();
     if (FFile >= 0) {
@@ -195,6 +257,7 @@ void TGameRecorder::WriteOut() {
             return;
         }
         done += static_cast<std::size_t>(n);
+        FBytesInFile += static_cast<std::size_t>(n);
     }
     FPending.clear();
     FTicksInFile = FTicks;

@@ -3,7 +3,9 @@
 // change of what the player holds, every view resize, and a check of the
 // game's state every ten seconds of ticks and at the end. What was played is
 // written out at least once a second of ticks, so a game that is killed
-// leaves a recording that loads up to its last whole record.
+// leaves a recording that loads up to its last whole record. A file that
+// grows near the size the reader takes is ended at a check, and the game
+// goes on in a continuation file that names it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,7 +36,8 @@ class TGameRecorder {
                    std::string& error, bool bSprint = false);
 
     // Goes on recording a game that the session has replayed up to
-    // prefix.ticks: the new file begins with prefix's records. A sprint
+    // prefix.ticks: the new file begins with prefix's records, and a check
+    // of the game where it goes on when prefix has none there. A sprint
     // that is over has nothing more to record and makes no file.
     bool Continue(const TRecording& prefix, const std::string& path, std::string& error);
 
@@ -49,11 +52,20 @@ class TGameRecorder {
     void Stop();
 
     bool Recording() const { return FFile >= 0; }
+    // The size past which a file is ended at its next check and the game
+    // goes on in a continuation.
+    void SetRollOverBytes(std::size_t bytes) { FRollOverBytes = bytes; }
     const std::string& Path() const { return FPath; }
     std::uint64_t Ticks() const { return FTicks; }
     // Told once when a write fails during the game (a full disk): the game
     // plays on unrecorded.
     std::function<void(const std::string& error)> OnWriteFailed;
+    // The path of a new file for the continuation of the game recorded at
+    // path; by default beside it, with a number after its name.
+    std::function<std::string(const std::string& path)> ContinuationPath;
+    // Told when a file was ended at its size and the game goes on recorded
+    // into another: the message says so, naming both.
+    std::function<void(const std::string& message)> OnContinued;
 
   private:
     bool Open(const std::string& path, std::string& error);
@@ -62,10 +74,14 @@ class TGameRecorder {
     void WriteOut();
     void Fail(const std::string& error, bool bRemove);
     void StartWithViewAsItStands();
+    void AppendCheck();
+    void RollOverIfFull();
+    std::string NextPath() const;
 
     TGameSession& FSession;
     int FFile = -1;
     std::string FPath;
+    std::string FFirstPath; // the game's first file, when it has gone on in others
     std::string FPending;
     std::uint64_t FTicks = 0;
     std::uint64_t FRun = 0; // ticks run since the last record
@@ -76,6 +92,8 @@ class TGameRecorder {
     // A new game's start, open to the view as the first tick finds it.
     TRecordingStart FStart;
     bool bStartOpen = false;
+    std::size_t FBytesInFile = 0; // written to the file so far
+    std::size_t FRollOverBytes = RecordingRollOverBytes;
 };
 
 } // namespace trels

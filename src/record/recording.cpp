@@ -43,6 +43,17 @@ bool ParseHeldLetters(std::string_view text, THeld& held) {
     return true;
 }
 
+void BoundViewSize(int& width, int& height) {
+    width = std::clamp(width, 0, RecordingMaxViewSide);
+    height = std::clamp(height, 0, RecordingMaxViewSide);
+    if (width * height > RecordingMaxViewArea) {
+        if (width >= height)
+            width = RecordingMaxViewArea / height;
+        else
+            height = RecordingMaxViewArea / width;
+    }
+}
+
 std::string EscapeSeed(std::string_view seed) {
     std::string out;
     for (const char c : seed) {
@@ -83,9 +94,11 @@ bool UnescapeSeed(std::string_view text, std::string& seed) {
     return true;
 }
 
-std::string FormatRecordingStart(const TRecordingStart& s) {
+namespace {
+
+std::string StartLines(const TRecordingStart& s, int version, std::string_view parentLine) {
     const TViewModel& v = s.view;
-    std::string out = std::string(RecordingMagic) + std::to_string(RecordingFormatVersion) + "\n";
+    std::string out = std::string(RecordingMagic) + std::to_string(version) + "\n";
     out += "game " + s.gameVersion + "\n";
     out += "seed " + EscapeSeed(s.seedUtf8) + "\n";
     out += "bytes " + HexBytes(s.seedBytes) + "\n";
@@ -97,9 +110,22 @@ std::string FormatRecordingStart(const TRecordingStart& s) {
     std::snprintf(view, sizeof view, "view %d %d %d %d %d %d\n", v.FViewXStart, v.FViewYStart,
                   v.FViewWidth, v.FViewHeight, v.FTargetViewXStart, v.FTargetViewYStart);
     out += view;
+    out += parentLine;
     if (s.bSprint) out += "sprint " + std::to_string(SprintTicks) + "\n";
     out += "begin\n";
     return out;
+}
+
+} // namespace
+
+std::string FormatRecordingStart(const TRecordingStart& s) {
+    return StartLines(s, RecordingFormatVersion, {});
+}
+
+std::string FormatContinuationStart(const TRecordingStart& s, std::string_view parent,
+                                    std::uint64_t firstTick) {
+    return StartLines(s, RecordingContinuationVersion,
+                      "parent " + std::to_string(firstTick) + " " + EscapeSeed(parent) + "\n");
 }
 
 std::string FormatRun(std::uint64_t ticks) {
@@ -129,8 +155,9 @@ std::string FormatRecordingEnd(std::uint64_t ticks) {
 }
 
 std::string FormatRecording(const TRecording& r) {
-    std::string out = FormatRecordingStart(r.start);
-    std::uint64_t at = 0;
+    std::string out = r.parent.empty() ? FormatRecordingStart(r.start)
+                                       : FormatContinuationStart(r.start, r.parent, r.firstTick);
+    std::uint64_t at = r.firstTick;
     for (const TRecordEvent& e : r.events) {
         if (e.at > at) out += FormatRun(e.at - at);
         at = e.at;
@@ -145,7 +172,9 @@ TRecording RecordingUpTo(const TRecording& recording, std::uint64_t tick) {
     TRecording out;
     out.version = recording.version;
     out.start = recording.start;
-    out.ticks = std::min(tick, recording.ticks);
+    out.parent = recording.parent;
+    out.firstTick = recording.firstTick;
+    out.ticks = std::max(recording.firstTick, std::min(tick, recording.ticks));
     for (const TRecordEvent& e : recording.events) {
         if (e.at > out.ticks) break;
         out.events.push_back(e);

@@ -8,24 +8,53 @@
 #include <vector>
 
 #include "controls/key_bindings.h"
+#include "files/regular_file.h"
 #include "game/session_state.h"
 #include "game/view_model.h"
 
 namespace trels {
 
 constexpr int RecordingFormatVersion = 1;
+// A continuation: a file that goes on from the end of another, which it names.
+constexpr int RecordingContinuationVersion = 2;
 // The first line's text before the version number.
 constexpr std::string_view RecordingMagic = "TRELS-RECORDING ";
 constexpr const char* RecordingExtension = ".trelsrec";
 
-// Limits the reader holds every file to.
-constexpr std::size_t RecordingMaxBytes = 64u << 20;    // about 400 hours of play
-constexpr std::size_t RecordingMaxLine = 4096;          // one record, newline excluded
-constexpr std::size_t RecordingMaxSeed = 1024;          // bytes of the seed, either form
-constexpr std::uint64_t RecordingMaxTicks = 1ull << 36; // over 20 years of ticks
-constexpr std::uint64_t RecordingMaxRun = 1ull << 32;   // ticks in one run record
-constexpr std::uint64_t RecordingCheckEvery = 1000;     // ticks between checks (10 s)
-constexpr std::uint64_t RecordingFlushEvery = 100;      // ticks between writes (1 s)
+// Limits the reader holds every file to. Each is what a game of this
+// machine can write: a count beyond one is a damaged file, never a replay
+// that runs for minutes or a gigabyte of memory.
+constexpr std::size_t RecordingMaxBytes = 64u << 20; // about 400 hours of play
+constexpr std::size_t RecordingMaxLine = 4096;       // one record, newline excluded
+constexpr std::size_t RecordingMaxSeed = 1024;       // bytes of the seed, either form
+constexpr std::uint64_t RecordingCheckEvery = 1000;  // ticks between checks (10 s)
+constexpr std::uint64_t RecordingFlushEvery = 100;   // ticks between writes (1 s)
+// The recorder ends a file at the first check past this size and goes on in
+// a continuation; no thousand ticks of records come near the megabyte left.
+constexpr std::size_t RecordingRollOverBytes = RecordingMaxBytes - (1u << 20);
+// The most files a continued recording is read through.
+constexpr int RecordingMaxChain = 64;
+// The recorder writes a check every RecordingCheckEvery ticks and where a
+// continued game goes on. Continued games were once checked only a thousand
+// ticks after where they went on, which left up to two thousand unchecked,
+// and more when continued again within them; no stretch without a check, and
+// so no run, is longer than this in a game's file. The shortest such stretch
+// in a file is "t 10000" and a check, 58 bytes at least, so a file of the
+// size limit holds at most RecordingMaxTicks.
+constexpr std::uint64_t RecordingMaxUnchecked = 10 * RecordingCheckEvery;
+constexpr std::uint64_t RecordingMaxTicks = RecordingMaxBytes / 58 * RecordingMaxUnchecked;
+// The view's sizes, in positions: at most what the largest screen holds at
+// the smallest glyph, 7680 x 4320 pixels (8K) at 16 pixels, either way up.
+constexpr int RecordingMaxViewSide = 480;
+constexpr int RecordingMaxViewArea = 480 * 270;
+
+// True when a view of width x height could have been on a screen.
+constexpr bool RecordableViewSize(int width, int height) {
+    return width >= 0 && height >= 0 && width <= RecordingMaxViewSide &&
+           height <= RecordingMaxViewSide && width * height <= RecordingMaxViewArea;
+}
+// The largest view within width x height that is recordable.
+void BoundViewSize(int& width, int& height);
 
 // What the player held in a tick: the nine controls, one bit each by
 // TControl, and ghost mode above them.
@@ -71,6 +100,11 @@ struct TRecordEvent {
 struct TRecording {
     int version = RecordingFormatVersion;
     TRecordingStart start;
+    // A continuation's records go on from firstTick, the end of the
+    // recording named parent in the same folder; its ticks and its events'
+    // ticks count from the game's start.
+    std::string parent;
+    std::uint64_t firstTick = 0;
     std::vector<TRecordEvent> events; // in order of at
     std::uint64_t ticks = 0;          // ticks run in all
     bool bEnded = false;              // closed with its end record
@@ -97,14 +131,24 @@ struct TRecordingParse {
 // records, and the end record when ended. A recording is its own prefix:
 // text written in pieces as the game goes is the same text.
 std::string FormatRecordingStart(const TRecordingStart& start);
+std::string FormatContinuationStart(const TRecordingStart& start, std::string_view parent,
+                                    std::uint64_t firstTick);
 std::string FormatRecordEvent(const TRecordEvent& event);
 std::string FormatRun(std::uint64_t ticks);
 std::string FormatRecordingEnd(std::uint64_t ticks);
 std::string FormatRecording(const TRecording& recording);
 
 // Reads the text of a recording, within the limits above. A last line
-// without its newline is a record cut short and is left out.
+// without its newline is a record cut short and is left out. A
+// continuation is read as it stands, its parent unread.
 TRecordingParse ParseRecording(std::string_view text);
+
+// Reads the recording file at path, and the files it continues, into one
+// recording from the game's start. A file that cannot be read is told by
+// the result and reason, as ReadRegularFile tells it; one whose parent
+// cannot be read whole is damaged at its parent line, with what the parent
+// holds.
+TFileRead ReadRecordingFile(const std::string& path, TRecordingParse& parse, std::string& reason);
 
 // The recording's first ticks: what was held and shown up to and at tick,
 // without the end record (the start of a recording that goes on).

@@ -20,18 +20,19 @@ class TParser {
 
     // False when the line is bad; reason_ then says why.
     bool StartLine(std::size_t index, std::string_view line) {
-        static constexpr std::string_view kNames[] = {"game",  "seed", "bytes",      "rooms",
-                                                      "looks", "held", "prev-align", "view"};
+        static constexpr std::string_view kNames[] = {
+            "game", "seed", "bytes", "rooms", "looks", "held", "prev-align", "view", "parent"};
+        // A continuation names its parent before it begins.
+        const std::size_t lines = std::size(kNames) - (bContinuation ? 0 : 1);
         // A sprint says so in one more line before "begin"; its length is
         // the one a sprint has, so that no file claims a longer one.
-        if (index == std::size(kNames) && !rec_.start.bSprint &&
-            line.substr(0, kSprint.size()) == kSprint) {
+        if (index == lines && line.substr(0, kSprint.size()) == kSprint) {
             if (line.substr(kSprint.size()) != std::to_string(SprintTicks))
                 return Bad("a sprint is " + std::to_string(SprintTicks) + " ticks long");
             rec_.start.bSprint = true;
             return true;
         }
-        if (index >= std::size(kNames)) {
+        if (index >= lines) {
             if (line != "begin") return Bad("\"begin\" expected");
             bStarted_ = true;
             return true;
@@ -70,18 +71,26 @@ class TParser {
             if (!ReadNumber(value, 1, n)) return Bad("prev-align is neither 0 nor 1");
             s.prevAlign = n == 1;
             return true;
-        default:
+        case 7:
             return ViewLine(value);
+        default:
+            return ParentLine(value);
         }
     }
+
+    bool bContinuation = false;
 
     bool RecordLine(std::string_view line) {
         if (rec_.bEnded) return Bad("a record after the end record");
         const std::vector<std::string_view> f = Fields(line);
         std::uint64_t n = 0;
         if (f[0] == "t" && f.size() == 2) {
-            if (!ReadNumber(f[1], RecordingMaxRun, n) || n == 0)
-                return Bad("a run of ticks is not a number from 1 to 2^32");
+            if (!ReadNumber(f[1], RecordingMaxUnchecked, n) || n == 0)
+                return Bad("a run of ticks is not a number from 1 to " +
+                           std::to_string(RecordingMaxUnchecked));
+            if (rec_.ticks - lastCheck_ + n > RecordingMaxUnchecked)
+                return Bad("more than " + std::to_string(RecordingMaxUnchecked) +
+                           " ticks without a check");
             if (rec_.ticks + n > RecordingMaxTicks) return Bad("too many ticks");
             if (rec_.start.bSprint && rec_.ticks + n > SprintTicks)
                 return Bad("a sprint ends at tick " + std::to_string(SprintTicks));
@@ -93,16 +102,23 @@ class TParser {
         if (f[0] == "k" && f.size() == 2) {
             e.kind = TRecordKind::Held;
             if (!ParseHeldLetters(f[1], e.held)) return Bad("the held controls are badly written");
+            // What is held changes at most once a tick.
+            if (lastHeld_ == rec_.ticks) return Bad("two held records without a tick between");
+            lastHeld_ = rec_.ticks;
         } else if (f[0] == "v" && f.size() == 3) {
             e.kind = TRecordKind::View;
             std::uint64_t w = 0, h = 0;
-            if (!ReadNumber(f[1], MapSize, w) || !ReadNumber(f[2], MapSize, h))
-                return Bad("a view size is not two numbers from 0 to 1120");
+            if (!ReadNumber(f[1], RecordingMaxViewSide, w) ||
+                !ReadNumber(f[2], RecordingMaxViewSide, h) ||
+                !RecordableViewSize(static_cast<int>(w), static_cast<int>(h)))
+                return Bad("a view size is larger than a screen holds");
             e.width = static_cast<int>(w);
             e.height = static_cast<int>(h);
         } else if (f[0] == "c" && f.size() == 9) {
             e.kind = TRecordKind::Check;
+            if (lastCheckAt_ == rec_.ticks) return Bad("two checks of one tick");
             if (!CheckFields(f, e.digest)) return false;
+            lastCheck_ = lastCheckAt_ = rec_.ticks;
         } else if (f[0] == "end" && f.size() == 2) {
             if (!ReadNumber(f[1], RecordingMaxTicks, n) || n != rec_.ticks)
                 return Bad("the end record's tick is not the ticks recorded");
@@ -130,6 +146,8 @@ class TParser {
         if (f.size() != 6) return Bad("the view is not six numbers");
         for (std::size_t i = 0; i < 6; ++i)
             if (!ReadNumber(f[i], MapSize, v[i])) return Bad("the view is out of the map");
+        if (!RecordableViewSize(static_cast<int>(v[2]), static_cast<int>(v[3])))
+            return Bad("the view is larger than a screen holds");
         TViewModel& view = rec_.start.view;
         view.FViewXStart = static_cast<int>(v[0]);
         view.FViewYStart = static_cast<int>(v[1]);
@@ -137,6 +155,23 @@ class TParser {
         view.FViewHeight = static_cast<int>(v[3]);
         view.FTargetViewXStart = static_cast<int>(v[4]);
         view.FTargetViewYStart = static_cast<int>(v[5]);
+        return true;
+    }
+
+    // "parent TICK NAME": the file in the same folder that this one goes on
+    // from, at its last tick, which ends with a check.
+    bool ParentLine(std::string_view value) {
+        const std::size_t space = value.find(' ');
+        std::uint64_t tick = 0;
+        if (space == std::string_view::npos ||
+            !ReadNumber(value.substr(0, space), RecordingMaxTicks, tick) || tick == 0)
+            return Bad("the parent's tick is not a number of ticks");
+        std::string name;
+        if (!UnescapeSeed(value.substr(space + 1), name) || name.empty() || name == "." ||
+            name == ".." || name.find('/') != std::string::npos || name.find('\0') != name.npos)
+            return Bad("the parent is not the name of a file beside this one");
+        rec_.parent = std::move(name);
+        rec_.firstTick = rec_.ticks = lastCheck_ = lastCheckAt_ = tick;
         return true;
     }
 
@@ -165,6 +200,10 @@ class TParser {
 
     TRecording& rec_;
     bool bStarted_ = false;
+    // Where the last check and the last held record stand; none yet at ~0.
+    std::uint64_t lastCheck_ = 0; // the start counts as checked
+    std::uint64_t lastCheckAt_ = ~0ull;
+    std::uint64_t lastHeld_ = ~0ull;
     std::string reason_;
 };
 
@@ -213,7 +252,9 @@ TRecordingParse ParseRecording(std::string_view text) {
                 return out;
             }
             out.foundVersion = static_cast<int>(version);
-            if (version != RecordingFormatVersion) {
+            out.recording.version = static_cast<int>(version);
+            parser.bContinuation = version == RecordingContinuationVersion;
+            if (version != RecordingFormatVersion && version != RecordingContinuationVersion) {
                 out.status = TRecordingRead::UnknownVersion;
                 out.line = 1;
                 out.reason = "a recording of format version " + std::to_string(version);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <cstring>
 #include <unistd.h>
 
@@ -30,6 +31,19 @@ QString RecordingFileName(const QDateTime& start, const QString& seed) {
 TWindowRecorder::TWindowRecorder(QWidget* window, TGameSession& session)
     : FSession(session), FWindow(window), FRecorder(session) {
     FRecorder.OnWriteFailed = [this](const std::string& error) { Failed(error); };
+    // A game that outgrows its file goes on in a new one, named as a new
+    // game's file is; the player is told once the tick is over.
+    FRecorder.ContinuationPath = [this](const std::string& path) {
+        QString error;
+        const QString next = NewPath(FSeed, error);
+        return next.isEmpty() ? path : QFile::encodeName(next).toStdString();
+    };
+    FRecorder.OnContinued = [this](const std::string& message) {
+        FPath = QFile::decodeName(QByteArray::fromStdString(FRecorder.Path()));
+        QTimer::singleShot(0, FWindow, [this, text = QString::fromStdString(message)] {
+            ShowMessage(FWindow, QMessageBox::Information, text);
+        });
+    };
 }
 
 QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
@@ -64,6 +78,7 @@ void TWindowRecorder::StartGame(const QString& seed, const std::string& seedByte
     const QScopedValueRollback starting(bStarting, true);
     Stop();
     QString folderError;
+    FSeed = seed;
     const QString path = NewPath(seed, folderError);
     std::string error = folderError.toStdString();
     if (path.isEmpty()) {
@@ -82,7 +97,8 @@ void TWindowRecorder::Continue(const TRecording& prefix) {
     const QScopedValueRollback starting(bStarting, true);
     Stop();
     QString folderError;
-    const QString path = NewPath(QString::fromStdString(prefix.start.seedUtf8), folderError);
+    FSeed = QString::fromStdString(prefix.start.seedUtf8);
+    const QString path = NewPath(FSeed, folderError);
     if (path.isEmpty()) {
         Failed(folderError.toStdString() + ".");
         return;

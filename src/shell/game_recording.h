@@ -34,6 +34,7 @@ class TWindowRecorder {
         FRecorder.OnWriteFailed = nullptr;
         OnEnded = nullptr;
         Stop();
+        FRecorder.OnContinued = nullptr;
     }
     TWindowRecorder(const TWindowRecorder&) = delete;
     TWindowRecorder& operator=(const TWindowRecorder&) = delete;
@@ -55,6 +56,8 @@ class TWindowRecorder {
     std::function<void()> OnEnded;
 
     bool Recording() const { return FRecorder.Recording(); }
+    // The size past which a game goes on in a continuation file.
+    void SetRollOverBytes(std::size_t bytes) { FRecorder.SetRollOverBytes(bytes); }
     // The file of the game being recorded, or of the last one.
     QString Path() const { return FPath; }
 
@@ -66,6 +69,7 @@ class TWindowRecorder {
     QWidget* FWindow;
     TGameRecorder FRecorder;
     QString FPath;
+    QString FSeed;     // of the game recorded, for the names of its files
     QStringList FTold; // the causes told, each once
     bool bStarting = false;
 };

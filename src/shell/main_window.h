@@ -158,6 +158,7 @@ class TMain : public QWidget {
     TPlayback* Playback() const { return FPlayback; }
     // The gamepads; null until they are started.
     TGamepads* Gamepads() const { return FGamepads; }
+    TWindowRecorder& Recorder() const { return *FRecorder; }
     // What other parts of the window ask of it and tell it: the maze page
     // shown (as the player's click on its tab shows it), whether the game's
     // tick is running, the map's option, the ghost mode's box, and a strip

@@ -141,8 +141,9 @@ void TMain::FormResize() {
     const bool bPlaying = FPlayback && FPlayback->Active();
     bool bHeld = FPlayback && FPlayback->HoldsView();
     if (!bPlaying) {
-        const QSize wanted =
-            WindowViewSize().expandedTo(QSize(0, 0)).boundedTo(QSize(MapSize, MapSize));
+        // No larger than the largest screen holds, as a recording keeps it.
+        QSize wanted = WindowViewSize().expandedTo(QSize(0, 0));
+        BoundViewSize(wanted.rwidth(), wanted.rheight());
         if (bHeld && WindowSettled() && wanted != QSize(view.FViewWidth, view.FViewHeight)) {
             FPlayback->ReleaseView();
             bHeld = false;

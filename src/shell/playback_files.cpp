@@ -28,9 +28,9 @@ namespace {
 // that plays only in part comes with a message too.
 std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, QString& message) {
     const QString shown = QFileInfo(path).absoluteFilePath();
-    std::string bytes, reason;
-    const TFileRead read =
-        ReadRegularFile(QFile::encodeName(path).toStdString(), RecordingMaxBytes, bytes, reason);
+    std::string reason;
+    TRecordingParse parse;
+    const TFileRead read = ReadRecordingFile(QFile::encodeName(path).toStdString(), parse, reason);
     if (read != TFileRead::Read) {
         message = read == TFileRead::Missing
                       ? QStringLiteral("The recording \"%1\" does not exist.").arg(shown)
@@ -40,17 +40,17 @@ std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, 
                             .arg(shown, QString::fromStdString(reason));
         return nullptr;
     }
-    const TRecordingParse parse = ParseRecording(bytes);
     switch (parse.status) {
     case TRecordingRead::NotRecording:
         message = QStringLiteral("\"%1\" is not a recording of a game.").arg(shown);
         return nullptr;
     case TRecordingRead::UnknownVersion:
         message = QStringLiteral("\"%1\" is a recording of format version %2; this game plays "
-                                 "version %3 only.")
+                                 "versions %3 and %4 only.")
                       .arg(shown)
                       .arg(parse.foundVersion)
-                      .arg(RecordingFormatVersion);
+                      .arg(RecordingFormatVersion)
+                      .arg(RecordingContinuationVersion);
         return nullptr;
     case TRecordingRead::Damaged:
         message = QStringLiteral("The recording \"%1\" is damaged at line %2, after tick %3 (%4).")
@@ -74,12 +74,13 @@ std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, 
 enum class TLastGame { Plays, NoTick, Unreadable };
 
 TLastGame LastGameIn(const QString& path) {
-    std::string bytes, reason;
-    if (ReadRegularFile(QFile::encodeName(path).toStdString(), RecordingMaxBytes, bytes, reason) !=
-        TFileRead::Read)
+    std::string reason;
+    TRecordingParse parse;
+    if (ReadRecordingFile(QFile::encodeName(path).toStdString(), parse, reason) != TFileRead::Read)
         return TLastGame::Unreadable;
-    if (bytes.empty()) return TLastGame::NoTick; // made on a full disk
-    const TRecordingParse parse = ParseRecording(bytes);
+    if (parse.line == 0 && parse.status == TRecordingRead::NotRecording &&
+        QFileInfo(path).size() == 0)
+        return TLastGame::NoTick; // made on a full disk
     switch (parse.status) {
     case TRecordingRead::Whole:
     case TRecordingRead::Cut:

@@ -9,6 +9,7 @@ namespace trels {
 
 void SetMapChar(TWorldState& w, int x, int y, std::uint32_t c) {
     w.CharMap[x][y] = static_cast<TMapCode>(c);
+    if (x < w.MapChangedFrom) w.MapChangedFrom = x;
     MapView* view = w.View;
     if (!view) return;
     const int vx = x - view->ViewXStart();

@@ -23,6 +23,11 @@ struct TWorldState {
     TWorldState& operator=(const TWorldState&) = delete;
 
     TCharMap& CharMap;
+    // The first column written through SetMapChar since the map's hash was
+    // last brought up to date (MapSize: none); whoever writes the map
+    // otherwise sets it to 0. Kept by the hash, which may run on a const
+    // game.
+    mutable int MapChangedFrom = 0;
     TMazeCells MazeCells;
     TGameRandom GameRandom;
     TThingLooks ThingLooks;

@@ -608,6 +608,11 @@ class PlaybackTest : public QObject {
         const QByteArray drifted = text.left(check) +
                                    QByteArray::number(text.mid(check, xEnd - check).toInt() + 1) +
                                    text.mid(xEnd);
+        // Records no game could have made in place of the game's: billions
+        // of ticks in a line or sixteen, 64 MiB of keys, a view of the whole
+        // map. Each is told at once, at its line.
+        const QByteArray records = text.mid(text.indexOf("\nbegin\n") + 7);
+        const QByteArray keys = QByteArray("k L\nk R\n").repeated((64 << 20) / 8 - 100);
         const struct {
             QByteArray from, to;
             QString says;
@@ -616,6 +621,12 @@ class PlaybackTest : public QObject {
             {"TRELS-RECORDING 1", "TRELS-RECORDING 9", QStringLiteral("format version 9"), false},
             {"\nc 1000 ", "\nc 1000 x", QStringLiteral("after tick 1000"), true},
             {text, drifted, QStringLiteral("at tick 1000"), true},
+            {records, "t 4294967296\n", QStringLiteral("damaged at line 11, after tick 0"), true},
+            {records, QByteArray("t 4294967296\n").repeated(16),
+             QStringLiteral("damaged at line 11, after tick 0"), true},
+            {records, keys, QStringLiteral("damaged at line 12, after tick 0"), true},
+            {records, "t 5\nv 1120 1120\n", QStringLiteral("damaged at line 12, after tick 5"),
+             true},
         };
         for (const auto& c : cases) {
             QByteArray changed = text;
@@ -632,6 +643,32 @@ class PlaybackTest : public QObject {
                      qPrintable(messages[0]));
             QVERIFY2(messages[0].contains(c.says), qPrintable(messages[0]));
         }
+    }
+
+    // A game that outgrows its file goes on in a new one, and the player is
+    // told once for each, after the tick; opened from its last file, the
+    // game plays from its start, whole.
+    void aGameThatOutgrowsItsFileGoesOnInAnother() {
+        QString last;
+        {
+            auto w = Open();
+            QVERIFY(w);
+            w->Recorder().SetRollOverBytes(400);
+            Walk(*w, 5000);
+            last = w->Recorder().Path();
+            QCoreApplication::processEvents(); // the messages come after the tick
+            const QStringList messages = TakeRecordedMessages();
+            QVERIFY(messages.size() >= 2);
+            QCOMPARE(messages.size(), Recordings().size() - 1);
+            QVERIFY2(messages.last().contains(last), qPrintable(messages.last()));
+        }
+        auto w = Open();
+        QVERIFY(w);
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(last, TPlayback::TOpenAs::Paused));
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        p.SeekTo(~0ull);
+        QCOMPARE(p.CurrentTick(), 5000u);
     }
 
     // A game folder where recordings cannot go: one message, and play goes on.

@@ -23,13 +23,14 @@ fresh() {
 }
 
 # Starts the game, waits for its first window; sets started_ms and peak_mb.
-# With fsize set, under that file size limit (in KiB).
+# With fsize set, under that file size limit (in KiB); with opened set, given
+# that file to open; with window set, waits for a window of that name.
 start() {
   local begin; begin=$(date +%s%3N)
   (cd "$game" && { [ -z "${fsize:-}" ] || ulimit -f "$fsize"; } &&
-    exec env XDG_CONFIG_HOME="$config" "$binary" 2>"$game.stderr") &
+    exec env XDG_CONFIG_HOME="$config" "$binary" ${opened:+"$opened"} 2>"$game.stderr") &
   pid=$!
-  timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Trels' >/dev/null ||
+  timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name "${window:-^Trels}" >/dev/null ||
     fail "no window within 60 s"
   started_ms=$(( $(date +%s%3N) - begin ))
   sleep 0.5
@@ -126,6 +127,43 @@ for shape in million-lines one-long-line far-too-large; do
   [ "$(md5sum <"$game/trelseeds.txt.too-big")" = "$sum" ] || fail "the file was not kept aside whole"
   grep -q "Case Nightmare Green" "$game/trelseeds.txt" || fail "the new list was not saved"
 done
+
+# Recordings that claim what no game could have made: billions of ticks in
+# one line or in sixteen, 64 MiB of held keys, a view of the whole map.
+# Opened, each is told in a box at once, with little memory; one among the
+# recordings is passed over by "Continue the last game at start", and the
+# game it continues into inherits nothing of it.
+hostile_recording() { # FILE RECORDS
+  python3 - "$1" "$2" <<'PY'
+import sys
+seed = b'Case Nightmare Green'
+start = b'TRELS-RECORDING 1\ngame 1.0\nseed ' + seed + b'\nbytes ' + seed.hex().encode() + \
+    b'\nrooms 1\nlooks 1\nheld -\nprev-align 0\nview 0 0 50 40 0 0\nbegin\n'
+records = {
+    'one-run': b't 4294967296\n',
+    'sixteen-runs': b't 4294967296\n' * 16,
+    'held-keys': b'k L\nk R\n' * ((64 << 20) // 8 - 100),
+    'whole-map-view': b't 5\nv 1120 1120\nt 5\n',
+}[sys.argv[2]]
+open(sys.argv[1], 'wb').write(start + records)
+PY
+}
+for shape in one-run sixteen-runs held-keys whole-map-view; do
+  fresh "recording-$shape"
+  hostile_recording "$game/hostile.trelsrec" "$shape"
+  opened=hostile.trelsrec window='^Trels$' start; check_start; stop
+done
+fresh continue-hostile-recording
+mkdir "$game/recordings"
+hostile_recording "$game/recordings/2026-12-31_23-59-59_Case Nightmare Green.trelsrec" whole-map-view
+printf '[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\cbContinueAtStart=$FFFFFFFFFFFFFFFF\n' \
+  >"$config/Trels/trels.ini"
+window='^Trels - ' start; check_start
+sleep 1.5 # a second of the game written out
+stop
+continued="$(ls -t "$game/recordings" | head -n 1)"
+[ "$continued" != "2026-12-31_23-59-59_Case Nightmare Green.trelsrec" ] || fail "the continued game was not recorded"
+! grep -q 'v 1120' "$game/recordings/$continued" || fail "the continued game took the hostile view"
 
 # Saves that fail at exit: reported on standard error, no box waited on.
 fresh settings-file-is-a-folder

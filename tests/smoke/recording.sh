@@ -50,7 +50,7 @@ sleep 0.5
 view live
 close
 first="$(newest)"
-"$play" "$first" >"$work/replay.txt" || fail "trels-play: status $? for $first"
+"$play" --ticks "$first" >"$work/replay.txt" || fail "trels-play: status $? for $first"
 echo "recorded $(tail -n 1 "$work/replay.txt" | cut -d' ' -f1) ticks into $first"
 
 # Played back in the window: it plays by itself, and to its end.
@@ -76,7 +76,7 @@ view walked
 close
 second="$(newest)"
 [ "$second" != "$first" ] || fail "the continued game was not recorded anew"
-"$play" "$second" >"$work/replay2.txt" || fail "trels-play: status $? for $second"
+"$play" --ticks "$second" >"$work/replay2.txt" || fail "trels-play: status $? for $second"
 [ "$(wc -l <"$work/replay2.txt")" -gt "$(wc -l <"$work/replay.txt")" ] ||
   fail "the continued recording does not go on from the first"
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -39,7 +40,7 @@ TRecording SmallRecording() {
     add({TRecordKind::View, 0, 0, 50, 40, {}});
     add({TRecordKind::Held, 0, 0, 0, 0, {}});
     add({TRecordKind::Held, 7, static_cast<THeld>(HeldAllBits), 0, 0, {}});
-    add({TRecordKind::View, 9, 0, 1120, 0, {}});
+    add({TRecordKind::View, 9, 0, RecordingMaxViewSide, 0, {}});
     TSessionDigest d{9, 1119, 0, dirNW, -5, 3, 0xfedcba9876543210ull, 1};
     add({TRecordKind::Check, 9, 0, 0, 0, d});
     r.ticks = 1000;
@@ -111,12 +112,87 @@ TEST(RecordingText, DamagedLinesAreFoundWithTheirLineAndWhatCameBeforeIsKept) {
     EXPECT_EQ(ParseRecording(badStart).line, 5u);
 }
 
+// Counts and sizes that no game of this machine writes: each is damage at
+// its own line, found without running the ticks or holding the records it
+// claims. The same just within the limits reads.
+TEST(RecordingText, CountsNoGameCouldHaveMadeAreDamagedAtTheirLine) {
+    TRecordingStart start = SmallRecording().start;
+    start.view = {0, 0, 50, 40, 0, 0};
+    const std::string head = FormatRecordingStart(start);
+    const std::string zeros(16, '0');
+    const auto check = [&](int tick) {
+        return "c " + std::to_string(tick) + " 1 1 0 0 0 " + zeros + " " + zeros + "\n";
+    };
+    const auto times = [](const std::string& line, std::size_t n) {
+        std::string out;
+        out.reserve(line.size() * n);
+        for (std::size_t i = 0; i < n; ++i)
+            out += line;
+        return out;
+    };
+    std::string bigView = head;
+    bigView.replace(bigView.find("view 0 0 50 40"), 14, "view 0 0 1120 1120");
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t line; // 0: reads
+        std::uint64_t ticks;
+        std::size_t events;
+    } cases[] = {
+        {"a run of 2^32 ticks", head + "t 4294967296\n", 11, 0, 0},
+        {"sixteen of them", head + times("t 4294967296\n", 16), 11, 0, 0},
+        {"64 MiB of held keys", head + times("k L\nk R\n", (RecordingMaxBytes - 300) / 8), 12, 0,
+         1},
+        {"a view of the whole map", head + "v 1120 1120\n", 11, 0, 0},
+        {"a view of the whole map at the start", bigView + "t 1\n", 9, 0, 0},
+        {"sides a screen has, not both", head + "v 480 480\n", 11, 0, 0},
+        {"a view larger than the map", head + "v 1121 5\n", 11, 0, 0},
+        {"a run of ten thousand and one", head + "t 10001\n", 11, 0, 0},
+        {"ten thousand ticks and one unchecked", head + times("t 1000\n", 10) + "t 1\n", 21, 10000,
+         0},
+        {"the same after a check",
+         head + "t 1000\n" + check(1000) + times("t 1000\n", 9) + "t 999\nt 2\n", 23, 10999, 1},
+        {"two checks of one tick", head + "t 5\n" + check(5) + check(5), 13, 5, 1},
+        // Any number of views between two ticks: the window records each
+        // resize, and resizes go on while the help or the map holds the
+        // ticks.
+        // A game continued before a check was written where it went on:
+        // nearly two thousand ticks without one.
+        {"all within the limits",
+         head + times("v 480 270\nv 270 480\n", 1000) + "k L\nt 1000\n" + check(1000) +
+             "t 1000\nt 999\n" + check(2999) + "k R\nt 1\nk -\nt 999\n" + check(3999),
+         0, 3999, 2006},
+    };
+    for (const auto& c : cases) {
+        const TRecordingParse p = ParseRecording(c.text);
+        if (c.line == 0) {
+            EXPECT_EQ(p.status, TRecordingRead::Cut) << c.name << ": " << p.reason;
+        } else {
+            EXPECT_EQ(p.status, TRecordingRead::Damaged) << c.name;
+            EXPECT_EQ(p.line, c.line) << c.name << ": " << p.reason;
+        }
+        EXPECT_EQ(p.recording.ticks, c.ticks) << c.name;
+        EXPECT_EQ(p.recording.events.size(), c.events) << c.name;
+    }
+}
+
 TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
     std::string text = FormatRecording(SmallRecording());
-    text.replace(0, text.find('\n'), "TRELS-RECORDING 2");
+    text.replace(0, text.find('\n'), "TRELS-RECORDING 3");
     const TRecordingParse other = ParseRecording(text);
     EXPECT_EQ(other.status, TRecordingRead::UnknownVersion);
-    EXPECT_EQ(other.foundVersion, 2);
+    EXPECT_EQ(other.foundVersion, 3);
+    // Version 2 is a continuation, and names the file it goes on from.
+    text.replace(0, text.find('\n'), "TRELS-RECORDING 2");
+    const TRecordingParse noParent = ParseRecording(text);
+    EXPECT_EQ(noParent.status, TRecordingRead::Damaged);
+    EXPECT_EQ(noParent.line, 10u);
+    for (const char* parent : {"parent 0 a", "parent 5", "parent 5 ../a", "parent 5 .."}) {
+        std::string named = text;
+        named.insert(named.find("begin\n"), std::string(parent) + "\n");
+        EXPECT_EQ(ParseRecording(named).status, TRecordingRead::Damaged) << parent;
+        EXPECT_EQ(ParseRecording(named).line, 10u) << parent;
+    }
     for (const char* notOne : {"", "LRUD\n", "TRELS-RECORDING x\nbegin\n", "\x89PNG\r\n"})
         EXPECT_EQ(ParseRecording(notOne).status, TRecordingRead::NotRecording) << notOne;
     EXPECT_EQ(ParseRecording(std::string(RecordingMaxLine + 10, 'T')).status,
@@ -411,6 +487,7 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     TReplay replay(S(), first);
     replay.Begin();
     replay.SeekTo(1234);
+    const TSessionDigest checkAt1234 = S().Digest();
     // Held on from where the replay stands.
     controls.ControlFlags = FlagsOf(replay.Held());
     ASSERT_TRUE(going.Continue(RecordingUpTo(first, 1234), Path("second"), error)) << error;
@@ -424,7 +501,12 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     const TRecordingParse second = Load(Path("second"));
     ASSERT_EQ(second.status, TRecordingRead::Whole) << second.reason;
     EXPECT_EQ(second.recording.ticks, 2134u);
-    EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, RecordingUpTo(first, 1234).events);
+    // The old records, and a check where the game went on: no stretch
+    // without a check is longer than the reader allows.
+    std::vector<TRecordEvent> head = RecordingUpTo(first, 1234).events;
+    ASSERT_NE(head.back().at, 1234u);
+    head.push_back({TRecordKind::Check, 1234, 0, 0, 0, checkAt1234});
+    EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, head);
     FreshSession();
     TReplay again(S(), second.recording);
     again.Begin();
@@ -519,6 +601,118 @@ TEST_F(RecorderTest, ASprintEndsAtItsTickInPlayInReplayAndWhenContinued) {
         EXPECT_FALSE(again.Failure());
         EXPECT_EQ(S().Digest(), atEnd);
     }
+}
+
+// A game that outgrows its file: the file ends at a check, whole and proved on
+// its own, and the game goes on in a continuation that names it, each time
+// the size is reached. Read from its last file, the chain is the game as
+// recorded straight, and it replays to the same state; continued again, a
+// prefix longer than a file takes is written as a chain too. A chain with a
+// file missing or of another game is damaged at its parent line.
+TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
+    constexpr std::size_t kLimit = 2000;
+    constexpr int kTicks = 20000;
+    const auto record = [&](const char* name, std::size_t limit, std::vector<std::string>& told) {
+        FreshSession();
+        S().ResizeView(50, 40);
+        TGameRecorder recorder(S());
+        recorder.SetRollOverBytes(limit);
+        recorder.OnContinued = [&](const std::string& message) { told.push_back(message); };
+        std::string error;
+        EXPECT_TRUE(recorder.StartGame("s", "s", true, 5, controls.ControlFlags, Path(name), error))
+            << error;
+        controls.ControlFlags = {};
+        Play(recorder, 0, kTicks);
+        const std::string last = recorder.Path();
+        recorder.Stop();
+        return last;
+    };
+    std::vector<std::string> told;
+    record("straight", RecordingRollOverBytes, told);
+    EXPECT_TRUE(told.empty());
+    const TRecordingParse straight = Load(Path("straight"));
+    const std::string last = record("chain", kLimit, told);
+    const TState live = State();
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string().rfind("chain", 0) == 0) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 4u);
+    EXPECT_EQ(told.size(), files.size() - 1);
+    EXPECT_NE(told[0].find(Path("chain")), std::string::npos) << told[0];
+    EXPECT_EQ(last, Path(("chain-" + std::to_string(files.size()) + ".trelsrec").c_str()));
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        EXPECT_LE(fs::file_size(file), kLimit + 1000);
+        const TRecordingParse alone = Load(file.string());
+        EXPECT_EQ(alone.status, TRecordingRead::Whole) << alone.reason;
+        EXPECT_EQ(alone.recording.version, file == files[0] ? 1 : 2);
+        // Each ends with a check at its last tick.
+        ASSERT_FALSE(alone.recording.events.empty());
+        EXPECT_EQ(alone.recording.events.back().kind, TRecordKind::Check);
+        EXPECT_EQ(alone.recording.events.back().at, alone.recording.ticks);
+    }
+
+    TRecordingParse chain;
+    std::string reason;
+    ASSERT_EQ(ReadRecordingFile(last, chain, reason), TFileRead::Read) << reason;
+    ASSERT_EQ(chain.status, TRecordingRead::Whole) << chain.reason << " at " << chain.line;
+    EXPECT_EQ(chain.recording.ticks, std::uint64_t{kTicks});
+    // The same game, with a check at each file's end besides the straight
+    // one's every thousand ticks.
+    std::vector<TRecordEvent> without;
+    for (const TRecordEvent& e : chain.recording.events)
+        if (e.kind != TRecordKind::Check || e.at % RecordingCheckEvery == 0 || e.at == kTicks)
+            without.push_back(e);
+    EXPECT_EQ(without, straight.recording.events);
+    FreshSession();
+    TReplay replay(S(), chain.recording);
+    replay.Begin();
+    replay.SeekTo(replay.Ticks());
+    EXPECT_FALSE(replay.Failure());
+    EXPECT_EQ(State(), live);
+
+    // Continued from the chain: its records are written again, as a chain.
+    replay.SeekTo(15000);
+    controls.ControlFlags = FlagsOf(replay.Held());
+    TGameRecorder going(S());
+    going.SetRollOverBytes(kLimit);
+    std::string error;
+    ASSERT_TRUE(going.Continue(RecordingUpTo(chain.recording, 15000), Path("again"), error))
+        << error;
+    Play(going, 15000, 1000);
+    const std::string againLast = going.Path();
+    going.Stop();
+    EXPECT_NE(againLast, Path("again"));
+    TRecordingParse again;
+    ASSERT_EQ(ReadRecordingFile(againLast, again, reason), TFileRead::Read) << reason;
+    ASSERT_EQ(again.status, TRecordingRead::Whole) << again.reason << " at " << again.line;
+    EXPECT_EQ(again.recording.ticks, 16000u);
+    FreshSession();
+    TReplay againReplay(S(), again.recording);
+    againReplay.Begin();
+    againReplay.SeekTo(againReplay.Ticks());
+    EXPECT_FALSE(againReplay.Failure());
+
+    // A link of the chain gone, or one of another game.
+    const fs::path middle = files[files.size() / 2];
+    const std::string kept = Load(middle.string()).recording.start.seedUtf8;
+    fs::rename(middle, dir_ / "away");
+    TRecordingParse broken;
+    ASSERT_EQ(ReadRecordingFile(last, broken, reason), TFileRead::Read);
+    EXPECT_EQ(broken.status, TRecordingRead::Damaged);
+    EXPECT_EQ(broken.line, 10u);
+    EXPECT_NE(broken.reason.find("is missing"), std::string::npos) << broken.reason;
+    EXPECT_NE(broken.reason.find(middle.filename().string()), std::string::npos);
+    std::ifstream in(dir_ / "away", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    text.replace(text.find("seed s\n"), 7, "seed t\n");
+    std::ofstream(middle, std::ios::binary) << text;
+    ASSERT_EQ(ReadRecordingFile(last, broken, reason), TFileRead::Read);
+    EXPECT_EQ(broken.status, TRecordingRead::Damaged);
+    EXPECT_NE(broken.reason.find("another game"), std::string::npos) << broken.reason;
+    EXPECT_EQ(kept, "s");
 }
 
 // A disk that fills: every file the process writes stops growing at its size

@@ -13,6 +13,29 @@ namespace {
 
 constexpr const char* kSeed = "Case Nightmare Green";
 
+// The map's hash as recordings carry it: every code read as 16 bits, four to
+// a word, word i xor-ed into lane i % 4 and the lane multiplied, the lanes
+// mixed at the end. Written out here apart from the game's, so that the hash
+// the game keeps up to date is held to the one in the files.
+std::uint64_t HashAsRecorded(const TCharMap& map) {
+    const auto mix = [](std::uint64_t h) {
+        h ^= h >> 31;
+        h *= 0x7FB5D329728EA185ull;
+        h ^= h >> 27;
+        return h;
+    };
+    const TMapCode* c = &map[0][0];
+    std::uint64_t lane[4];
+    for (std::uint64_t k = 0; k < 4; ++k)
+        lane[k] = 0x9E3779B97F4A7C15ull + k;
+    for (std::size_t i = 0; i < std::size_t{MapSize} * MapSize / 4; ++i, c += 4) {
+        const std::uint64_t w = std::uint64_t{c[0]} | std::uint64_t{c[1]} << 16 |
+                                std::uint64_t{c[2]} << 32 | std::uint64_t{c[3]} << 48;
+        lane[i % 4] = (lane[i % 4] ^ w) * 0xBF58476D1CE4E5B9ull;
+    }
+    return mix(mix(mix(mix(lane[0]) ^ lane[1]) ^ lane[2]) ^ lane[3]);
+}
+
 class SessionTest : public test::SessionFixture {
   protected:
     void Run(const std::vector<TControlFlags>& ticks) {
@@ -151,6 +174,41 @@ TEST_F(SessionTest, AFreshSessionPlaysAlikeWhateverCameBefore) {
 
 // The tick of the window and of trels-play: a waiting player only counts its
 // delay down; otherwise the view eases a step and the player moves.
+// The digest's map hash is brought up to date from the first column that
+// changed: after writes anywhere (the first and last columns, several
+// between two digests or none), through a long game that takes and drops,
+// and after a snapshot is restored, it is the hash of the whole map.
+TEST_F(SessionTest, TheMapHashKeptUpToDateIsTheHashOfTheWholeMap) {
+    S().Start(kSeed, true, 3);
+    S().ResizeView(50, 40);
+    EXPECT_EQ(S().Digest().mapHash, HashAsRecorded(L().CharMap));
+    EXPECT_EQ(CharMapHash(L().CharMap), HashAsRecorded(L().CharMap));
+    std::uint32_t r = 12345;
+    const auto next = [&r](std::uint32_t n) {
+        r = r * 1664525u + 1013904223u;
+        return (r >> 8) % n;
+    };
+    for (int round = 0; round < 120; ++round) {
+        for (int i = 0; i < round % 5; ++i) {
+            const int edge = static_cast<int>(next(4));
+            const int x = edge == 0 ? 0 : edge == 1 ? MapSize - 1 : static_cast<int>(next(MapSize));
+            SetMapChar(L(), x, static_cast<int>(next(MapSize)), next(256));
+        }
+        ASSERT_EQ(S().Digest().mapHash, HashAsRecorded(L().CharMap)) << "round " << round;
+    }
+    S().Start(kSeed, true, 3);
+    const TSessionSnapshot early = S().Snapshot();
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        Run(test::Walk(1000, i));
+        ASSERT_EQ(S().Digest().mapHash, HashAsRecorded(L().CharMap)) << "after " << i + 1;
+    }
+    EXPECT_GT(S().Snapshot().mapChanges.size(), 10u) << "the walk should change the map";
+    S().Restore(early);
+    EXPECT_EQ(S().Digest().mapHash, HashAsRecorded(L().CharMap));
+    Run(test::Walk(500, 99));
+    EXPECT_EQ(S().Digest().mapHash, HashAsRecorded(L().CharMap));
+}
+
 TEST_F(SessionTest, TickWaitsEasesTheViewAndMovesThePlayer) {
     S().AttachObserver(nullptr);
     L().Player = std::make_unique<TPlayer>(50, 50, L().ThingLooks);

@@ -266,6 +266,10 @@ TEST_F(TrelsPlayTest, BadScriptsAndArguments) {
         {"too many operands", {kSeed, script, "more"}, 2, "usage: trels-play"},
         {"unknown option", {"--fast", kSeed, script}, 2, "usage: trels-play"},
         {"map without a file", {kSeed, script, "--map"}, 2, "usage: trels-play"},
+        {"every tick and the figures",
+         {"--ticks", "--figures", kSeed, script},
+         2,
+         "usage: trels-play"},
         {"unwritable map",
          {"--map", (dir / "no" / "map.bin").string(), kSeed, Script("R").string()},
          1,
@@ -357,19 +361,25 @@ TEST_F(TrelsPlayTest, HostileScriptsAndMapTargets) {
 
 // Games recorded by the real game under an X server: walking with a resize,
 // and walking with align, a drop and full screen. Each replays with every
-// check holding to the state it ended in; its ticks as a key script replay
-// the same.
+// check holding to the state it ended in, printed with the checks; asked
+// for every tick, its ticks as a key script replay the same.
 TEST_F(TrelsPlayTest, GoldenRecordingsReplayWithEveryCheckAndAsKeyScripts) {
     const struct {
         const char* file;
         const char* last;
-    } cases[] = {{"walk-and-resize.trelsrec", "920 20 1 2 129 0\n"},
-                 {"walk-align-drop-fullscreen.trelsrec", "1186 15 36 6 128 1\n"}};
+        const char* checks;
+    } cases[] = {
+        {"walk-and-resize.trelsrec", "920 20 1 2 129 0\n", "checks 1 of 1 held\n"},
+        {"walk-align-drop-fullscreen.trelsrec", "1186 15 36 6 128 1\n", "checks 2 of 2 held\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string recording = std::string(TRELS_RECORDINGS) + "/" + c.file;
+        const ToolRun final = Play({recording});
+        EXPECT_EQ(final.status, 0) << final.err;
+        EXPECT_EQ(final.out, std::string(c.last) + c.checks);
+
         const fs::path script = dir / "ticks.txt";
-        const ToolRun run = Play({"--script", script.string(), recording});
+        const ToolRun run = Play({"--ticks", "--script", script.string(), recording});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         ASSERT_GE(run.out.size(), std::strlen(c.last));
@@ -431,6 +441,43 @@ TEST_F(TrelsPlayTest, FailedDamagedAndForeignRecordingsHaveTheirOwnStatus) {
                                TRELS_RECORDINGS "/./walk-and-resize.trelsrec"});
     EXPECT_EQ(self.status, 2);
     EXPECT_NE(self.err.find("is the recording itself"), std::string::npos);
+}
+
+// Files of a few hundred bytes that claim billions of ticks, one of 64 MiB of
+// held keys, and one that claims a view of the whole map: each is damaged at
+// its line, told at once, with a few lines of output and a key script of the
+// ticks it really holds.
+TEST_F(TrelsPlayTest, HostileRecordingsAreDamagedAtTheirLineAtOnce) {
+    const std::string golden = ReadAll(std::string(TRELS_RECORDINGS) + "/walk-and-resize.trelsrec");
+    const std::string start = golden.substr(0, golden.find("begin\n") + 6);
+    const auto times = [](const std::string& line, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i)
+            out += line;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string records;
+        const char* line;
+    } cases[] = {
+        {"a run of 2^32 ticks", "t 4294967296\n", ":11:"},
+        {"sixteen of them", times("t 4294967296\n", 16), ":11:"},
+        {"64 MiB of held keys", times("k L\nk R\n", ((64u << 20) - start.size()) / 8), ":12:"},
+        {"a view of the whole map", "t 5\nv 1120 1120\nt 5\n", ":12:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Script(start + c.records).string();
+        const fs::path script = dir / "ticks.txt";
+        const ToolRun run = Play({"--script", script.string(), file});
+        EXPECT_EQ(run.status, 4);
+        EXPECT_NE(run.err.find(file + c.line + " damaged after tick"), std::string::npos)
+            << run.err;
+        EXPECT_LT(run.out.size(), 100u) << run.out.substr(0, 200);
+        EXPECT_NE(run.out.find("\nchecks 0 of 0 held\n"), std::string::npos) << run.out;
+        EXPECT_LT(fs::file_size(script), 200u);
+    }
 }
 
 // The figures stand only on a recording that replays whole, with every check
