@@ -154,7 +154,8 @@ class GamepadTest : public QObject {
         const QStringList files = QDir(RecordingsFolder).entryList(QDir::Files, QDir::Name);
         QVERIFY(!files.isEmpty()); // the walk's game is the last
         QProcess replay;
-        replay.start(QStringLiteral(TRELS_PLAY_TOOL), {RecordingsFolder + u'/' + files.last()});
+        replay.start(QStringLiteral(TRELS_PLAY_TOOL),
+                     {QStringLiteral("--ticks"), RecordingsFolder + u'/' + files.last()});
         QVERIFY(replay.waitForFinished(60000));
         QCOMPARE(replay.exitCode(), 0);
         QVERIFY(QString::fromUtf8(replay.readAllStandardOutput()).contains(u'\n' + where + u' '));

@@ -159,7 +159,20 @@ hostile_recording "$game/recordings/2026-12-31_23-59-59_Case Nightmare Green.tre
 printf '[software]\nQuorvane\\Trels\\_v1.00\\_users\\App\\cbContinueAtStart=$FFFFFFFFFFFFFFFF\n' \
   >"$config/Trels/trels.ini"
 window='^Trels - ' start; check_start
-sleep 1.5 # a second of the game written out
+# The box that tells of the damage holds the ticks: answered, the game goes on
+# for more than the hundred ticks of a run that is kept, written out.
+box=""
+for _ in $(seq 1 100); do
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$w")" != Trels ] || box="$w"
+  done
+  [ -z "$box" ] || break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no box told of the damaged recording"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 2.5
 stop
 continued="$(ls -t "$game/recordings" | head -n 1)"
 [ "$continued" != "2026-12-31_23-59-59_Case Nightmare Green.trelsrec" ] || fail "the continued game was not recorded"

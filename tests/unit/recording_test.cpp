@@ -206,6 +206,12 @@ TEST(RecordingText, ASprintSaysSoInItsStartAndHoldsNoTickPastItsEnd) {
     TRecording sprint = SmallRecording();
     sprint.start.bSprint = true;
     sprint.ticks = SprintTicks;
+    // A check at least every 10,000 ticks, as a recording holds them.
+    for (const std::uint64_t at : {std::uint64_t{9000}, SprintTicks}) {
+        TSessionDigest d = sprint.events.back().digest;
+        d.tick = at;
+        sprint.events.push_back({TRecordKind::Check, at, 0, 0, 0, d});
+    }
     const std::string text = FormatRecording(sprint);
     EXPECT_NE(text.find(" 5 6\nsprint 18000\nbegin\n"), std::string::npos) << text;
     const TRecordingParse whole = ParseRecording(text);
@@ -215,19 +221,36 @@ TEST(RecordingText, ASprintSaysSoInItsStartAndHoldsNoTickPastItsEnd) {
 
     const std::string view = FormatRecordingStart(SmallRecording().start);
     const std::string head = view.substr(0, view.size() - std::string_view("begin\n").size());
+    const auto check = [](int tick) {
+        const std::string zeros(16, '0');
+        return "c " + std::to_string(tick) + " 1 1 0 0 0 " + zeros + " " + zeros + "\n";
+    };
+    // Runs of ticks with a check every 9,000, to the tick given.
+    const auto upTo = [&check](int ticks) {
+        std::string out;
+        for (int at = 0; at < ticks;) {
+            const int run = std::min(9000, ticks - at);
+            out += "t " + std::to_string(run) + "\n";
+            at += run;
+            out += check(at);
+        }
+        return out;
+    };
+    const std::string to17000 = upTo(17000), to17999 = upTo(17999), to18000 = upTo(18000),
+                      to18001 = upTo(18001);
     const struct {
         const char* start; // the lines after "view"
-        const char* records;
+        std::string records;
         TRecordingRead status;
         std::size_t line; // of the damage
         std::uint64_t ticks;
     } cases[] = {
-        {"sprint 18000\nbegin\n", "t 18000\nend 18000\n", TRecordingRead::Whole, 0, 18000},
-        {"sprint 18000\nbegin\n", "t 17000\nt 999\n", TRecordingRead::Cut, 0, 17999},
-        {"sprint 18000\nbegin\n", "t 17999\nt 2\nend 18001\n", TRecordingRead::Damaged, 13, 17999},
-        {"sprint 18000\nbegin\n", "t 18000\nt 1\n", TRecordingRead::Damaged, 13, 18000},
+        {"sprint 18000\nbegin\n", to18000 + "end 18000\n", TRecordingRead::Whole, 0, 18000},
+        {"sprint 18000\nbegin\n", to17000 + "t 999\n", TRecordingRead::Cut, 0, 17999},
+        {"sprint 18000\nbegin\n", to17999 + "t 2\nend 18001\n", TRecordingRead::Damaged, 16, 17999},
+        {"sprint 18000\nbegin\n", to18000 + "t 1\n", TRecordingRead::Damaged, 16, 18000},
         {"sprint 18000\nbegin\n", "t 4294967296\n", TRecordingRead::Damaged, 12, 0},
-        {"begin\n", "t 18001\nend 18001\n", TRecordingRead::Whole, 0, 18001},
+        {"begin\n", to18001 + "end 18001\n", TRecordingRead::Whole, 0, 18001},
         {"sprint 18001\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
         {"sprint 36000\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
         {"sprint 0\nbegin\n", "t 5\n", TRecordingRead::Damaged, 10, 0},
@@ -238,7 +261,7 @@ TEST(RecordingText, ASprintSaysSoInItsStartAndHoldsNoTickPastItsEnd) {
         {"begin\nsprint 18000\n", "t 5\n", TRecordingRead::Damaged, 11, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.start) + c.records);
+        SCOPED_TRACE(c.start + c.records);
         const TRecordingParse p = ParseRecording(head + c.start + c.records);
         EXPECT_EQ(p.status, c.status) << p.reason;
         EXPECT_EQ(p.line, c.line) << p.reason;
