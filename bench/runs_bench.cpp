@@ -52,7 +52,7 @@ class TBenchFolder {
             file.open(QIODevice::WriteOnly);
             file.write(bytes);
             file.close();
-            struct stat s {};
+            struct stat s = {};
             ::stat(QFile::encodeName(path).constData(), &s);
             entries.push_back(RunEntryOf(QFile::encodeName(name).toStdString(),
                                          {static_cast<std::uint64_t>(s.st_size),

@@ -32,7 +32,7 @@ std::string Bytes(const QString& path) {
 }
 
 bool StampOf(const QString& path, TRunFileStamp& stamp) {
-    struct stat s {};
+    struct stat s = {};
     if (::stat(Bytes(path).c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;
     stamp.size = static_cast<std::uint64_t>(s.st_size);
     stamp.modifiedNs = static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;

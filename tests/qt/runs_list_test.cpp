@@ -171,7 +171,7 @@ class RunsListTest : public QObject {
         const auto proved = ByName(folder);
 
         // Touched: the same bytes, another time.
-        struct stat s {};
+        struct stat s = {};
         const QByteArray touched = QFile::encodeName(RecordingsFolder + u'/' + RunName(3));
         QVERIFY(::stat(touched.constData(), &s) == 0);
         const utimbuf later{s.st_atime, s.st_mtime + 10};
