@@ -40,17 +40,21 @@ void BM_TickWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWalking)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
-// A tick of the view sliding: one step of the easing redraws every glyph of
-// the view and paints all of it. The same screen area at every zoom.
+// A tick of the view sliding: one step of the easing moves the view by a
+// glyph, east and west in turn, as it follows the hero; what comes into view
+// is drawn and the view painted. The same screen area at every zoom.
 void BM_TickSliding(benchmark::State& state) {
     Zoom(static_cast<int>(state.range(0)));
-    const int target = Window->TargetViewXStart();
+    TViewModel& view = Window->Session().View;
+    const int target = view.FTargetViewXStart;
+    long tick = 0;
     for (auto _ : state) {
-        Window->Session().View.FViewXStart =
-            Window->Session().View.FViewXStart == target ? target + 1 : target;
+        const bool bEast = (tick++ / 20) % 2 == 0;
+        view.FTargetViewXStart = view.FViewXStart + (bEast ? 1 : -1);
         Window->UpdateView();
         QApplication::processEvents();
     }
+    view.FViewXStart = view.FTargetViewXStart = target;
     state.counters["glyphs"] =
         Window->Session().View.FViewWidth * Window->Session().View.FViewHeight;
 }

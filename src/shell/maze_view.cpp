@@ -9,14 +9,16 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/message_box.h"
-#include "shell/page_image.h"
 #include "shell/view_scale.h"
 #include "shell/windowed_paint_box.h"
 #include "storage/character_set.h"
 #include "world/char_map.h"
+#include "world/page_memory.h"
 
 namespace trels {
 
@@ -102,6 +104,8 @@ void TMazeView::SetCharBitmap(const QImage& strip) {
 
 void TMazeView::FreeBitmaps() {
     FMazeBitmap = QImage();
+    FBlock.reset();
+    FBlockBytes = 0;
     FCharBitmap = QImage();
     FBufferColumns = FBufferRows = FDrawColumns = FDrawRows = 0;
     FDrawnGlyphs.clear();
@@ -125,8 +129,24 @@ void TMazeView::FitBuffer() {
         FGlyphScale = scale;
         FScaledGlyphs.clear();
     }
-    FMazeBitmap = NewPageImage(bufferSize);
-    FMazeBitmap.setDevicePixelRatio(dpr);
+    FMazeBitmap = QImage();
+    FBlock.reset();
+    FBlockBytes = 0;
+    const std::size_t rowBytes = static_cast<std::size_t>(bufferSize.width()) * 4;
+    const std::size_t bytes = rowBytes * bufferSize.height();
+    // Rows beyond the view's, half above it and half below, that it slides
+    // into (a quarter of its rows, four glyph rows at least).
+    const std::size_t slackRows =
+        static_cast<std::size_t>(deviceGlyph) * std::max(4, view.FViewHeight / 4);
+    if (void* memory = bytes ? AllocatePageMemory(bytes + slackRows * rowBytes) : nullptr) {
+        FBlockBytes = bytes + slackRows * rowBytes;
+        FBlock = std::shared_ptr<void>(
+            memory, [size = FBlockBytes](void* block) { FreePageMemory(block, size); });
+        FBufferStart = slackRows / 2 * rowBytes;
+        // The drawing that follows writes every page of the view.
+        PopulateForWriting(static_cast<uchar*>(memory) + FBufferStart, bytes);
+        FMazeBitmap = BufferAt(FBufferStart, bufferSize);
+    }
     if (FMazeBitmap.isNull() && view.FViewWidth > 0 && view.FViewHeight > 0) {
         // Too big to hold: show nothing rather than fall over, and say so once.
         const QString text = QStringLiteral("The maze view of %1 x %2 characters needs more memory "
@@ -187,10 +207,100 @@ void TMazeView::ReleaseDrawing() {
     PaintDirty();
 }
 
+// The view's part of the block, from start on: an image that keeps the block
+// while it lives.
+QImage TMazeView::BufferAt(std::size_t start, QSize size) const {
+    QImage image(
+        static_cast<uchar*>(FBlock.get()) + start, size.width(), size.height(), size.width() * 4,
+        QImage::Format_RGB32,
+        [](void* block) { delete static_cast<std::shared_ptr<void>*>(block); },
+        new std::shared_ptr<void>(FBlock));
+    image.setDevicePixelRatio(FBufferRatio);
+    return image;
+}
+
+// The view's start moved by whole glyphs (dx, dy) since the buffer showed it
+// whole: the buffer's pixels that stay in view stay where they are in the
+// block, and the buffer starts elsewhere in it, so a slide costs what comes
+// into view. The glyphs that come in are forgotten, for the redraw to draw.
+// False when the buffer must be drawn anew instead.
+bool TMazeView::ScrollBuffer(int dx, int dy) {
+    const int columns = FBufferColumns;
+    const int rows = FBufferRows;
+    if (!bShownWhole || FHolds > 0 || FMazeBitmap.isNull() || (dx == 0 && dy == 0) ||
+        std::abs(dx) >= columns || std::abs(dy) >= rows)
+        return false;
+    const int side = GlyphPixels * FGlyphScale;
+    const auto rowBytes = static_cast<std::ptrdiff_t>(FMazeBitmap.bytesPerLine());
+    const std::ptrdiff_t viewBytes = rowBytes * FMazeBitmap.height();
+    const std::ptrdiff_t slack = static_cast<std::ptrdiff_t>(FBlockBytes) - viewBytes;
+    const std::ptrdiff_t shift = (dy * rowBytes + dx * std::ptrdiff_t{4}) * side;
+    if (2 * (std::abs(shift) + rowBytes) > slack) return false;
+    std::ptrdiff_t start = static_cast<std::ptrdiff_t>(FBufferStart) + shift;
+    if (start < 0 || start > slack) {
+        // At an end of the block: the view goes back to its middle, once in
+        // many slides.
+        const std::ptrdiff_t middle = slack / rowBytes / 2 * rowBytes;
+        auto* block = static_cast<uchar*>(FBlock.get());
+        std::memmove(block + middle, block + FBufferStart, static_cast<std::size_t>(viewBytes));
+        start = middle + shift;
+    }
+    FBufferStart = static_cast<std::size_t>(start);
+    FMazeBitmap = BufferAt(FBufferStart, FMazeBitmap.size());
+
+    std::vector<unsigned> drawn(FDrawnGlyphs.size(), NoGlyph);
+    const int firstRow = std::max(0, -dy);
+    const int endRow = std::min(rows, rows - dy);
+    for (int vx = std::max(0, -dx); vx < std::min(columns, columns - dx); ++vx) {
+        const auto from = FDrawnGlyphs.begin() + static_cast<std::ptrdiff_t>(vx + dx) * rows + dy;
+        std::copy(from + firstRow, from + endRow,
+                  drawn.begin() + static_cast<std::ptrdiff_t>(vx) * rows + firstRow);
+    }
+    FDrawnGlyphs.swap(drawn);
+    FDirty.translate(-dx * side, -dy * side);
+    FDirty &= FMazeBitmap.rect();
+    return true;
+}
+
+// The box's pixels follow the buffer's when the glyphs move by whole window
+// units; the window then paints only what came into view. At a scale where
+// they do not, the whole view is painted.
+void TMazeView::ScrollScreen(int dx, int dy) {
+    const double ratio = FMazeBitmap.devicePixelRatio();
+    const double side = GlyphPixels * FGlyphScale / ratio;
+    const QRectF shownExactly(QPointF(0, 0), FMazeBitmap.deviceIndependentSize());
+    const QRect shown = shownExactly.toAlignedRect();
+    const double byX = -dx * side;
+    const double byY = -dy * side;
+    if (!PaintBox || byX != std::round(byX) || byY != std::round(byY) ||
+        QRectF(shown) != shownExactly) {
+        MarkDirty(FMazeBitmap.rect());
+        return;
+    }
+    const QPoint by(static_cast<int>(byX), static_cast<int>(byY));
+    PaintBox->scroll(by.x(), by.y(), shown);
+    // What was asked for and not painted yet moves with the pixels; what
+    // came into view is painted too.
+    const QRegion moved = FUnpainted.translated(by) & shown;
+    PaintBox->update(moved);
+    FUnpainted |= moved;
+    FUnpainted |= QRegion(shown).subtracted(shown.translated(by));
+}
+
 void TMazeView::RedrawView() {
     const TViewModel& view = FSession.View;
-    // The whole view is painted after a move, however few glyphs changed.
-    if (view.FViewWidth > 0 && view.FViewHeight > 0) MarkDirty(FMazeBitmap.rect());
+    const bool bViewInBuffer = view.FViewWidth == FBufferColumns && view.FViewHeight == FBufferRows;
+    const int dx = view.FViewXStart - FShownXStart;
+    const int dy = view.FViewYStart - FShownYStart;
+    if (bViewInBuffer && ScrollBuffer(dx, dy)) {
+        ScrollScreen(dx, dy);
+    } else if (view.FViewWidth > 0 && view.FViewHeight > 0 &&
+               !(bShownWhole && bViewInBuffer && dx == 0 && dy == 0)) {
+        // The whole view is painted after a move that the buffer cannot
+        // follow by sliding, however few glyphs changed. A view that stands
+        // where the buffer shows it paints the glyphs that change.
+        MarkDirty(FMazeBitmap.rect());
+    }
     const TCharMap& map = FSession.Level().CharMap;
     for (int vx = 0; vx < view.FViewWidth; ++vx) {
         const int x = view.FViewXStart + vx;
@@ -202,6 +312,11 @@ void TMazeView::RedrawView() {
             const unsigned c = bColumnInMap && y >= 0 && y < MapSize ? map[x][y] : glyph::Floor;
             DrawChar(vx, vy, c);
         }
+    }
+    if (FHolds == 0) {
+        bShownWhole = bViewInBuffer && FDrawColumns > 0 && FDrawRows > 0;
+        FShownXStart = view.FViewXStart;
+        FShownYStart = view.FViewYStart;
     }
 }
 
@@ -216,7 +331,8 @@ void TMazeView::DrawChar(int vx, int vy, unsigned c) {
     const int side = GlyphPixels * FGlyphScale;
     const int x = side * vx;
     const int y = side * vy;
-    uchar* target = FMazeBitmap.bits() + y * FMazeBitmap.bytesPerLine() + x * 4;
+    uchar* target =
+        static_cast<uchar*>(FBlock.get()) + FBufferStart + y * FMazeBitmap.bytesPerLine() + x * 4;
     if (const QRgb* source = ScaledGlyph(c)) {
         const std::size_t rowBytes = static_cast<std::size_t>(side) * 4;
         for (int row = 0; row < side; ++row) {
@@ -254,6 +370,7 @@ const QRgb* TMazeView::ScaledGlyph(unsigned c) {
 }
 
 void TMazeView::ForgetDrawnGlyphs() {
+    bShownWhole = false;
     FDrawnGlyphs.assign(static_cast<std::size_t>(FBufferColumns) * FBufferRows, NoGlyph);
 }
 
@@ -273,6 +390,7 @@ void TMazeView::PaintDirty() {
         area |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
                     .toAlignedRect();
     PaintBox->update(area);
+    FUnpainted |= area;
     FDirty = QRegion();
 }
 
@@ -291,6 +409,7 @@ void TMazeView::PaintBoxPaint(QPainter& painter, const QRegion& area) {
     if (FBufferRatio != 0 &&
         painter.paintEngine()->paintDevice()->devicePixelRatio() != FBufferRatio)
         RatioChanged();
+    FUnpainted -= area;
     if (!FMazeBitmap.isNull()) {
         for (const QRect& piece : area.intersected(shown)) {
             painter.setClipRect(piece);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRegion>
+#include <memory>
 #include <vector>
 
 #include "game/session.h"
@@ -102,6 +103,9 @@ class TMazeView : public QObject, public TGameObserver {
     const QRgb* ScaledGlyph(unsigned c);
     void ForgetDrawnGlyphs();
     void MarkDirty(const QRect& bufferRect);
+    QImage BufferAt(std::size_t start, QSize size) const;
+    bool ScrollBuffer(int dx, int dy);
+    void ScrollScreen(int dx, int dy);
     void HoldDrawing();
     void ReleaseDrawing();
 
@@ -109,6 +113,12 @@ class TMazeView : public QObject, public TGameObserver {
     TGameSession& FSession;
     TWindowedPaintBox* PaintBox = nullptr;
     QImage FCharBitmap;
+    // The buffer's memory: room for the view and some rows more, so that the
+    // view slides by moving where the buffer starts in it (FBufferStart, in
+    // bytes) rather than by moving its pixels. FMazeBitmap is the view's part.
+    std::shared_ptr<void> FBlock;
+    std::size_t FBlockBytes = 0;
+    std::size_t FBufferStart = 0;
     QImage FMazeBitmap;
     int FZoom = 1;
     // The device pixel ratio that the buffer was last fitted for (0 before
@@ -132,6 +142,14 @@ class TMazeView : public QObject, public TGameObserver {
     // The glyph code each position of the buffer shows, so that a redraw with
     // the same code need not reach the screen again.
     std::vector<unsigned> FDrawnGlyphs;
+    // The view's start in the map that the buffer shows, while every glyph
+    // of it was drawn there.
+    bool bShownWhole = false;
+    int FShownXStart = 0;
+    int FShownYStart = 0;
+    // What the box was asked to paint and has not painted yet, in window
+    // units.
+    QRegion FUnpainted;
     // The glyphs drawn since the last paint, in back-buffer pixels.
     QRegion FDirty;
     int FWheelRest = 0; // wheel turns short of a whole notch
