@@ -1,6 +1,5 @@
 #include "shell/gamepads.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -38,7 +37,8 @@ namespace {
 // global scope, as a linked library's are: a library preloaded beside the
 // game stands in for those it has.
 const TSdlFunctions* LoadSdl(const char* library) {
-    static std::map<std::string, std::unique_ptr<TSdlFunctions>> loaded;
+    // Kept to the end, past every window's pads, as the library is.
+    static auto& loaded = *new std::map<std::string, std::unique_ptr<TSdlFunctions>>;
     if (const auto it = loaded.find(library); it != loaded.end()) return it->second.get();
     std::unique_ptr<TSdlFunctions>& sdl = loaded[library];
     if (!dlopen(library, RTLD_NOW | RTLD_GLOBAL)) return nullptr;
