@@ -21,10 +21,14 @@ pad="$work/pad"
 sdl_loaded() { grep -q 'libSDL2' "/proc/$1/maps"; }
 
 # No pad: no SDL in the process (unless this machine has a joystick of its
-# own, which udev names).
+# own, which udev names). A game folder and settings of its own, so that the
+# pad's game below starts as fresh.
 if ! grep -qs '^E:ID_INPUT_JOYSTICK=1' /run/udev/data/c13:*; then
-  XDG_CONFIG_HOME="$work/config" "$binary" &
+  mkdir -p "$work/plain"
+  cp "$sheet" "$work/plain/trelscs.png"
+  (cd "$work/plain" && XDG_CONFIG_HOME="$work/plain/config" exec "$binary") &
   plain=$!
+  trap 'kill -KILL "$plain" 2>/dev/null || true' EXIT
   timeout 30 xdotool search --sync --pid "$plain" --name '^Trels - \[' >/dev/null ||
     { echo "no game window appeared"; exit 1; }
   sleep 1
