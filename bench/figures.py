@@ -20,6 +20,8 @@ in one run on one machine, printed as Markdown tables for bench/README.md.
              20 s, with a gamepad plugged in (SDL's virtual pad, attached in
              the game's process by the smoke tests' helper) against none, in
              turns
+  --before   start-up, memory and idle of another build of the game (the tree
+             before a change) in turns with this one's, side by side
 
 Both programs' first frame is found the same way: a DAMAGE object on the
 window reports every change, each change is followed by a capture of the
@@ -28,6 +30,7 @@ the picture the window finally settles on.
 
 Usage: bench/figures.py BUILD_DIR [--pairs N] [--reps N] [--starts N] [--walks N]
                          [--idles N] [--only startup,build,starts,pace,idle]
+                         [--before OTHER_BUILD_DIR]
 Needs Xvfb and python3-xlib; BUILD_DIR is a release build with the GUI.
 """
 import argparse
@@ -168,17 +171,17 @@ class FrameWatch:
                 "private": memory[1], "size": final[1]}
 
 
-def startup_pairs(build, pairs, root, xdisplay):
+def startup_pairs(build, pairs, root, xdisplay, before=None):
     disp = display.Display(xdisplay)
     if not disp.has_extension("DAMAGE"):
         sys.exit("the X server has no DAMAGE extension")
     disp.damage_query_version()
     base_env = dict(os.environ, DISPLAY=xdisplay, QT_QPA_PLATFORM="xcb")
 
-    def game():
+    def game(which=build):
         folder = game_folder(root)
         env = dict(base_env, XDG_CONFIG_HOME=os.path.join(folder, "config"))
-        return FrameWatch(disp, [os.path.join(build, "trels")], folder, env).run()
+        return FrameWatch(disp, [os.path.join(which, "trels")], folder, env).run()
 
     def peer(program, size):
         folder = game_folder(root)
@@ -189,18 +192,24 @@ def startup_pairs(build, pairs, root, xdisplay):
     size = game()["size"]  # warms the caches and gives the peers their size
     peer("trels-fair-peer", size)
     peer("trels-bare-window", size)
-    results = []
+    if before:
+        game(before)
+    results, befores = [], []
     for i in range(pairs):
         # Turn the order round, so that none always follows another.
         runs = [("game", game), ("fair", lambda: peer("trels-fair-peer", size)),
                 ("bare", lambda: peer("trels-bare-window", size))]
-        runs = runs[i % 3:] + runs[:i % 3]
+        if before:
+            runs.append(("before", lambda: game(before)))
+        runs = runs[i % len(runs):] + runs[:i % len(runs)]
         got = {name: run() for name, run in runs}
         results.append((got["game"], got["fair"], got["bare"]))
-        print(f"  round {i + 1}: game {got['game']['frame'] * 1000:.0f} ms {got['game']['rss']} kB, "
-              f"fair peer {got['fair']['frame'] * 1000:.0f} ms {got['fair']['rss']} kB, "
-              f"bare {got['bare']['frame'] * 1000:.0f} ms {got['bare']['rss']} kB", file=sys.stderr)
-    return size, results
+        if before:
+            befores.append(got["before"])
+        print(f"  round {i + 1}: " + ", ".join(
+            f"{name} {run['frame'] * 1000:.0f} ms {run['rss']} kB" for name, run in got.items()),
+            file=sys.stderr)
+    return size, results, befores
 
 
 def build_ratios(build, reps):
@@ -316,7 +325,10 @@ def idle_run(build, root, xdisplay, pad):
                XDG_CONFIG_HOME=os.path.join(folder, "config"),
                XDG_RUNTIME_DIR=folder, SDL_JOYSTICK_HIDAPI="0")
     if pad:
-        env.update(LD_PRELOAD=pad, TRELS_TEST_PAD_FILE=os.path.join(folder, "pad"))
+        # The pad is SDL's own, which the devices do not show: the game is
+        # told to look for pads at once.
+        env.update(LD_PRELOAD=pad, TRELS_TEST_PAD_FILE=os.path.join(folder, "pad"),
+                   TRELS_GAMEPADS="1")
         open(env["TRELS_TEST_PAD_FILE"], "w").close()
     process = subprocess.Popen([os.path.join(build, "trels")], cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -330,17 +342,24 @@ def idle_run(build, root, xdisplay, pad):
         process.wait(10)
 
 
-def idle(build, idles, root):
-    """Still games with no pad and with one, in turns."""
-    pad = os.path.join(build, "tests", "smoke", "libtrels_test_pad.so")
-    if not os.path.exists(pad):
-        raise RuntimeError(f"no virtual pad helper at {pad}")
+def idle(build, idles, root, before=None):
+    """Still games with no pad and with one, in turns (and the build before's)."""
+    builds = {"": build}
+    if before:
+        builds["before, "] = before
+    kinds = {}
+    for label, which in builds.items():
+        pad = os.path.join(which, "tests", "smoke", "libtrels_test_pad.so")
+        if not os.path.exists(pad):
+            raise RuntimeError(f"no virtual pad helper at {pad}")
+        kinds[label + "none"] = (which, None)
+        kinds[label + "pad"] = (which, pad)
     server, xdisplay = start_xvfb()
     try:
-        runs = {"none": [], "pad": []}
+        runs = {kind: [] for kind in kinds}
         for i in range(idles):
-            for kind in runs:
-                runs[kind].append(idle_run(build, root, xdisplay, pad if kind == "pad" else None))
+            for kind, (which, pad) in kinds.items():
+                runs[kind].append(idle_run(which, root, xdisplay, pad))
                 print(f"  idle, {kind} {i + 1}: {runs[kind][-1]:.2f} %", file=sys.stderr)
     finally:
         server.terminate()
@@ -358,6 +377,9 @@ def print_idle(runs):
           f"{fmt(runs['none'], ' %')} |")
     print(f"| the same with a gamepad plugged in | | {fmt(runs['pad'], ' %')} |")
     print(f"| more with the pad than without, % of a core | ≤ 0.5 % | {fmt(more, ' %')} |")
+    if "before, none" in runs:
+        print(f"| the build before, no pad | | {fmt(runs['before, none'], ' %')} |")
+        print(f"| the build before, with the pad | | {fmt(runs['before, pad'], ' %')} |")
     print()
 
 
@@ -370,7 +392,25 @@ def median(values):
     return statistics.median(list(values))
 
 
-def print_startup(size, rounds):
+def print_before(rounds, befores):
+    """This build's start-up and memory beside the build before's, run in turns."""
+    now = [g for g, _, _ in rounds]
+    print(f"This build against the build before, {len(now)} starts each in turns "
+          "(medians; ratios min / median / max over the rounds).\n")
+    print("| figure | before | now | now / before |")
+    print("|---|---|---|---|")
+    rows = [("exec to first painted maze frame, wall", "frame", 1000, "ms", 0),
+            ("exec to first painted maze frame, CPU", "cpu", 1000, "ms", 0),
+            ("RSS 2 s after the first frame", "rss", 1 / 1024, "MB", 1),
+            ("private memory (smaps) then", "private", 1 / 1024, "MB", 1)]
+    for name, key, scale, unit, digits in rows:
+        print(f"| {name} | {median(b[key] for b in befores) * scale:.{digits}f} {unit} | "
+              f"{median(g[key] for g in now) * scale:.{digits}f} {unit} | "
+              f"{fmt([g[key] / b[key] for g, b in zip(now, befores)], '', 3)} |")
+    print()
+
+
+def print_startup(size, rounds, befores=()):
     frame = [g["frame"] / f["frame"] for g, f, _ in rounds]
     frame_cpu = [g["cpu"] / f["cpu"] for g, f, _ in rounds]
     rss = [g["rss"] / f["rss"] for g, f, _ in rounds]
@@ -398,6 +438,9 @@ def print_startup(size, rounds):
           f"{fmt([g['frame'] / b['frame'] for g, _, b in rounds])} |")
     print(f"| RSS, game / bare window | {fmt([g['rss'] / b['rss'] for g, _, b in rounds])} |")
     print(f"| RSS, fair peer / bare window | {fmt([f['rss'] / b['rss'] for _, f, b in rounds])} |")
+    if befores:
+        print()
+        print_before(rounds, befores)
     print()
 
 
@@ -467,8 +510,10 @@ def main():
     parser.add_argument("--walks", type=int, default=3)
     parser.add_argument("--idles", type=int, default=3)
     parser.add_argument("--only", default="startup,build,starts,pace,idle")
+    parser.add_argument("--before", help="another build of the game, measured in turns")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    before = os.path.abspath(args.before) if args.before else None
     only = set(args.only.split(","))
 
     root = tempfile.mkdtemp(prefix="trels-figures-")
@@ -479,7 +524,7 @@ def main():
             try:
                 if "startup" in only:
                     print("start-up rounds ...", file=sys.stderr)
-                    print_startup(*startup_pairs(build, args.pairs, root, xdisplay))
+                    print_startup(*startup_pairs(build, args.pairs, root, xdisplay, before))
                 if "starts" in only:
                     print("game starts ...", file=sys.stderr)
                     starts = game_starts(build, args.starts, root, xdisplay)
@@ -494,7 +539,7 @@ def main():
             print_pace(pace(build, args.walks, root))
         if "idle" in only:
             print("idle ...", file=sys.stderr)
-            print_idle(idle(build, args.idles, root))
+            print_idle(idle(build, args.idles, root, before))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

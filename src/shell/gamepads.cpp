@@ -1,12 +1,74 @@
 #include "shell/gamepads.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTimer>
 #include <SDL.h>
 #include <algorithm>
+#include <dlfcn.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
 
 namespace trels {
 
+// The few SDL functions the pads use.
+struct TSdlFunctions {
+    decltype(&SDL_GetVersion) GetVersion;
+    decltype(&SDL_SetHint) SetHint;
+    decltype(&SDL_InitSubSystem) InitSubSystem;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&SDL_RWFromFile) RWFromFile;
+    decltype(&SDL_GameControllerAddMappingsFromRW) AddMappingsFromRW;
+    decltype(&SDL_PollEvent) PollEvent;
+    decltype(&SDL_GameControllerOpen) ControllerOpen;
+    decltype(&SDL_GameControllerClose) ControllerClose;
+    decltype(&SDL_GameControllerGetJoystick) ControllerJoystick;
+    decltype(&SDL_GameControllerName) ControllerName;
+    decltype(&SDL_JoystickInstanceID) JoystickInstanceID;
+};
+
 namespace {
+
+// Loads SDL once a pad may be there, so that a player without one never
+// pays for it; null where it cannot be loaded. It stays loaded from then on,
+// as a linked library would. Its functions are looked up in the process's
+// global scope, as a linked library's are: a library preloaded beside the
+// game stands in for those it has.
+const TSdlFunctions* LoadSdl(const char* library) {
+    // Kept to the end, past every window's pads, as the library is.
+    static auto& loaded = *new std::map<std::string, std::unique_ptr<TSdlFunctions>>;
+    if (const auto it = loaded.find(library); it != loaded.end()) return it->second.get();
+    std::unique_ptr<TSdlFunctions>& sdl = loaded[library];
+    if (!dlopen(library, RTLD_NOW | RTLD_GLOBAL)) return nullptr;
+    auto functions = std::make_unique<TSdlFunctions>();
+    bool bAll = true;
+    const auto look = [&bAll](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+            dlsym(RTLD_DEFAULT, name));
+        bAll = bAll && function;
+    };
+    look(functions->GetVersion, "SDL_GetVersion");
+    look(functions->SetHint, "SDL_SetHint");
+    look(functions->InitSubSystem, "SDL_InitSubSystem");
+    look(functions->QuitSubSystem, "SDL_QuitSubSystem");
+    look(functions->RWFromFile, "SDL_RWFromFile");
+    look(functions->AddMappingsFromRW, "SDL_GameControllerAddMappingsFromRW");
+    look(functions->PollEvent, "SDL_PollEvent");
+    look(functions->ControllerOpen, "SDL_GameControllerOpen");
+    look(functions->ControllerClose, "SDL_GameControllerClose");
+    look(functions->ControllerJoystick, "SDL_GameControllerGetJoystick");
+    look(functions->ControllerName, "SDL_GameControllerName");
+    look(functions->JoystickInstanceID, "SDL_JoystickInstanceID");
+    if (!bAll) return nullptr;
+    // The events read below are SDL 2's.
+    SDL_version version{};
+    functions->GetVersion(&version);
+    if (version.major != SDL_MAJOR_VERSION) return nullptr;
+    sdl = std::move(functions);
+    return sdl.get();
+}
 
 // The community's mapping file, in the game folder, for pads that SDL's own
 // database does not know.
@@ -19,31 +81,41 @@ bool IsDirection(int input) {
 
 } // namespace
 
-TGamepads::TGamepads(QObject* parent) : QObject(parent) {
+TGamepads::TGamepads(QObject* parent, TPadPlaces places)
+    : QObject(parent), FPlaces(std::move(places)) {
     setObjectName(QStringLiteral("Gamepads"));
 }
 
 TGamepads::~TGamepads() {
     if (!bStarted) return;
     for (TPad& pad : FPads)
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+        FSdl->ControllerClose(static_cast<SDL_GameController*>(pad.controller));
     FPads.clear();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    FSdl->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool TGamepads::Start() {
+    bAlways = true;
+    return StartSdl();
+}
+
+bool TGamepads::StartSdl() {
     if (bStarted) return true;
+    if (bFailed) return false;
+    FSdl = LoadSdl(FPlaces.library);
+    bFailed = !FSdl;
+    if (bFailed) return false;
     // The game's own handling of SIGINT and SIGTERM stays: SDL must not turn
     // them into a quit event of its own.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    FSdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL has no window to judge focus by; the window says when pads count.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+    FSdl->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    bFailed = FSdl->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0;
+    if (bFailed) return false;
     bStarted = true;
     // SDL read SDL_GAMECONTROLLERCONFIG itself; a file in the game folder
     // comes on top. Pads it maps are announced as plugged in.
-    if (SDL_RWops* file = SDL_RWFromFile(MappingFile, "rb"))
-        SDL_GameControllerAddMappingsFromRW(file, 1);
+    if (SDL_RWops* file = FSdl->RWFromFile(MappingFile, "rb")) FSdl->AddMappingsFromRW(file, 1);
     FTimer = new QTimer(this);
     FTimer->setObjectName(QStringLiteral("GamepadTimer"));
     connect(FTimer, &QTimer::timeout, this, &TGamepads::Pump);
@@ -51,13 +123,52 @@ bool TGamepads::Start() {
     return true;
 }
 
+void TGamepads::Watch() {
+    if (FWatcher) return;
+    FWatcher = new QFileSystemWatcher(this);
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { LookAtDevices(false); });
+    LookAtDevices(false);
+}
+
+// The input folder changed (or may have): a pad may have come or gone.
+void TGamepads::LookAtDevices(bool bLate) {
+    if (bFailed || !FWatcher) return;
+    // The folder itself, or where it would appear while there is none.
+    const QString input = QString::fromStdString(FPlaces.devices.input);
+    const QString watched = QFileInfo(input).isDir() ? input : QFileInfo(input).path();
+    const QStringList before = FWatcher->directories();
+    if (!before.contains(watched)) {
+        if (!before.isEmpty()) FWatcher->removePaths(before);
+        FWatcher->addPath(watched);
+    }
+    const TPadDevices found = JudgeInputDevices(FPlaces.devices, bLate);
+    bDeviceSeen = found == TPadDevices::Possible;
+    if (found == TPadDevices::Pending && !bLateLookDue) {
+        bLateLookDue = true;
+        QTimer::singleShot(kLateLookMs, this, [this] {
+            bLateLookDue = false;
+            LookAtDevices(true);
+        });
+    }
+    if (bDeviceSeen && !bStarted)
+        StartSdl(); // and with it the timer
+    else
+        ShowPads();
+}
+
 int TGamepads::PumpInterval() const {
     return FPads.empty() ? kIdlePumpMs : kOpenPumpMs;
 }
 
-// Fast while a pad is open; slow, and coarse, to notice one.
+// Fast while a pad is open; slow, and coarse, to notice one while one may be
+// plugged in; not at all while none may be.
 void TGamepads::ShowPads() {
     if (!FTimer) return;
+    if (FPads.empty() && !bAlways && !bDeviceSeen) {
+        FTimer->stop();
+        return;
+    }
     FTimer->setTimerType(FPads.empty() ? Qt::CoarseTimer : Qt::PreciseTimer);
     FTimer->start(PumpInterval());
 }
@@ -69,17 +180,17 @@ TGamepads::TPad* TGamepads::Find(int instance) {
 }
 
 void TGamepads::Open(int deviceIndex) {
-    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController* controller = FSdl->ControllerOpen(deviceIndex);
     if (!controller) return;
-    const int instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    const int instance = FSdl->JoystickInstanceID(FSdl->ControllerJoystick(controller));
     if (Find(instance)) {
-        SDL_GameControllerClose(controller); // announced twice: opened once
+        FSdl->ControllerClose(controller); // announced twice: opened once
         return;
     }
     TPad pad;
     pad.instance = instance;
     pad.controller = controller;
-    const char* name = SDL_GameControllerName(controller);
+    const char* name = FSdl->ControllerName(controller);
     pad.name = name ? QString::fromUtf8(name) : QStringLiteral("a gamepad");
     FPads.push_back(pad);
     ShowPads();
@@ -92,7 +203,7 @@ void TGamepads::Close(int instance) {
     // What it held is let go at once: the hero never walks on alone.
     for (int input = 0; input < PadInputCount; ++input)
         if (pad->held[input]) Set(*pad, input, false);
-    SDL_GameControllerClose(static_cast<SDL_GameController*>(pad->controller));
+    FSdl->ControllerClose(static_cast<SDL_GameController*>(pad->controller));
     FPads.erase(FPads.begin() + (pad - FPads.data()));
     ShowPads();
 }
@@ -142,7 +253,7 @@ void TGamepads::Pump() {
     const bool bAccepting = !Accepting || Accepting();
     if (!bAccepting) ReleaseAll();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (FSdl->PollEvent(&event)) {
         switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             Open(event.cdevice.which);

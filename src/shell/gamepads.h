@@ -6,6 +6,10 @@
 // stick come out as presses and releases of inputs; what they do is the
 // window's. A machine where SDL cannot start its controllers has no pads,
 // and nothing else changes.
+//
+// SDL is loaded only once a pad may be there: until the input devices show
+// one that may be a pad, a watch on their folder is all there is (no SDL in
+// the process, no timer), and the timer runs again only while one may be.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -14,7 +18,9 @@
 #include <vector>
 
 #include "controls/pad_bindings.h"
+#include "shell/pad_devices.h"
 
+class QFileSystemWatcher;
 class QTimer;
 
 namespace trels {
@@ -30,6 +36,14 @@ constexpr int PadInputOf(TPadButton button) {
     return static_cast<int>(button);
 }
 
+struct TSdlFunctions;
+
+// Where the pads are looked for; other places only for the tests.
+struct TPadPlaces {
+    TPadDevicePlaces devices;
+    const char* library = "libSDL2-2.0.so.0";
+};
+
 class TGamepads : public QObject {
   public:
     static constexpr int kOpenPumpMs = 16;
@@ -39,12 +53,19 @@ class TGamepads : public QObject {
     static constexpr qint64 kRepeatAfterMs = 300;
     static constexpr qint64 kRepeatEveryMs = 90;
 
-    explicit TGamepads(QObject* parent = nullptr);
+    // A little after a device appeared that udev had not judged yet, it is
+    // judged by its capabilities.
+    static constexpr int kLateLookMs = 2000;
+
+    explicit TGamepads(QObject* parent = nullptr, TPadPlaces places = {});
     ~TGamepads() override;
 
-    // Starts SDL's controllers and the timer; false (and no timer) where
-    // SDL cannot.
+    // Loads and starts SDL's controllers now, and looks for pads from then
+    // on whatever the devices show; false (and no timer) where SDL cannot.
     bool Start();
+    // Watches the input devices, and starts SDL's controllers as soon as
+    // one may be a pad (at once if one may be now).
+    void Watch();
     bool Started() const { return bStarted; }
 
     // An input pressed (bRepeat: held on, for a direction) or released.
@@ -79,9 +100,18 @@ class TGamepads : public QObject {
     void Stick(TPad& pad, bool bX, int value);
     void Repeat();
     void ShowPads();
+    bool StartSdl();
+    void LookAtDevices(bool bLate);
 
+    TPadPlaces FPlaces;
+    const TSdlFunctions* FSdl = nullptr;
+    QFileSystemWatcher* FWatcher = nullptr;
     QTimer* FTimer = nullptr;
     bool bStarted = false;
+    bool bFailed = false;
+    bool bAlways = false;     // asked to look for pads whatever the devices show
+    bool bDeviceSeen = false; // an input device may be a pad
+    bool bLateLookDue = false;
     std::vector<TPad> FPads;
     // When each direction was first held by any pad, and last repeated.
     std::array<QElapsedTimer, PadInputCount> FHeldSince;

@@ -156,7 +156,8 @@ class TMain : public QWidget {
     QSize Chrome() const { return FChrome; }
     // Playing recordings back, and continuing them.
     TPlayback* Playback() const { return FPlayback; }
-    // The gamepads; null until they are started.
+    // The gamepads (which watch for a pad until SDL starts); null where SDL
+    // was asked to start at once and could not.
     TGamepads* Gamepads() const { return FGamepads; }
     TWindowRecorder& Recorder() const { return *FRecorder; }
     // What other parts of the window ask of it and tell it: the maze page
@@ -210,7 +211,7 @@ class TMain : public QWidget {
     void LoadSeedsFile();
     void LoadCharacterSet(const QString& fileName);
     void BindControlKeys();
-    // Gamepads: started after the window's first frame, bound as the keys
+    // Gamepads: looked for from the window's start, bound as the keys
     // are, and what a press does where the player is.
     void StartGamepads();
     void BindPadButtons();

@@ -1,7 +1,10 @@
 // Gamepads in the window, with SDL's own virtual pads attached in the test's
 // process (no real hardware is probed): walking, the stick's dead zone, the
 // default buttons in play, map and playback, a rebound button, unplugging and
-// the window going inactive mid-hold, and two pads at once.
+// the window going inactive mid-hold, and two pads at once. The windows look
+// for pads from the start (TRELS_GAMEPADS=1, set by the test's CMake); how
+// the input devices tell when SDL is loaded is seen in folders made up like
+// the system's.
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -15,6 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/overview_canvas.h"
+#include "shell/pad_devices.h"
 #include "shell/playback.h"
 #include "storage/ini_store.h"
 #include "test_files.h"
@@ -62,6 +66,64 @@ class TVirtualPad {
   private:
     SDL_Joystick* FJoystick = nullptr;
     SDL_JoystickID FInstance = -1;
+};
+
+// An input device's capabilities, as sysfs shows them.
+struct TInputDevice {
+    const char* ev;
+    const char* key;
+    const char* abs;
+    const char* props = nullptr;
+};
+
+// Input devices as the system shows them: the event nodes, their sysfs
+// entries (number and capabilities) and, while udev runs, udev's data.
+class TInputDevices {
+  public:
+    using TDevice = TInputDevice;
+    // Real capabilities of a few kinds of device.
+    static constexpr TDevice Gamepad{"20000b", "7cdb000000000000 0 0 0 0", "3003f"};
+    static constexpr TDevice Keyboard{
+        "120013", "1000000000007 ff9f207ac14057ff febeffdfffefffff fffffffffffffffe", "0"};
+    static constexpr TDevice Mouse{"17", "1f0000 0 0 0 0", "0"};
+    static constexpr TDevice Touchpad{"b", "e520 10000 0 0 0 0", "660800011000003"};
+    static constexpr TDevice Accelerometer{"9", "0", "7"};
+    static constexpr TDevice MotionSensors{"19", "0", "3f", "40"};
+    static constexpr TDevice FlightStick{"1b", "100000000 0 0 0 0", "3"};
+    static constexpr TDevice NotABitmap{"20000b", "zz", "3"};
+
+    explicit TInputDevices(bool bUdev) : bUdev(bUdev) {
+        QDir(FRoot.path()).mkpath(QStringLiteral("dev/input"));
+        if (bUdev) QDir(FRoot.path()).mkpath(QStringLiteral("run/udev/data"));
+    }
+    TPadDevicePlaces Places() const {
+        return {Path("dev/input").toStdString(), Path("sys/class/input").toStdString(),
+                Path("run/udev/data").toStdString()};
+    }
+    // The sysfs entry first and the node after, as the kernel makes them.
+    void Add(const QString& node, const TDevice& device, int minor) {
+        const QString sys = Path("sys/class/input/") + node;
+        QDir().mkpath(sys + "/device/capabilities");
+        WriteAll(sys + "/dev", "13:" + QByteArray::number(minor) + '\n');
+        WriteAll(sys + "/device/capabilities/ev", QByteArray(device.ev) + '\n');
+        WriteAll(sys + "/device/capabilities/key", QByteArray(device.key) + '\n');
+        WriteAll(sys + "/device/capabilities/abs", QByteArray(device.abs) + '\n');
+        if (device.props) WriteAll(sys + "/device/properties", QByteArray(device.props) + '\n');
+        AddNode(node);
+    }
+    void AddNode(const QString& node) { WriteAll(Path("dev/input/") + node, {}); }
+    // What udev wrote of the device, and its change of the node's
+    // permissions after.
+    void Udev(const QString& node, int minor, const QByteArray& properties) {
+        WriteAll(Path("run/udev/data/c13:") + QString::number(minor), properties);
+        QFile(Path("dev/input/") + node).setPermissions(QFileDevice::ReadOwner);
+    }
+    void Remove(const QString& node) { QFile::remove(Path("dev/input/") + node); }
+
+  private:
+    QString Path(const char* under) const { return FRoot.filePath(QString::fromLatin1(under)); }
+    QTemporaryDir FRoot;
+    bool bUdev;
 };
 
 } // namespace
@@ -399,6 +461,127 @@ class GamepadTest : public QObject {
         Pump(*w);
         QVERIFY(!Flag(*w, TControl::Down));
         QCOMPARE(w->Gamepads()->PumpInterval(), TGamepads::kIdlePumpMs);
+    }
+
+    // The input devices are judged as SDL judges a joystick: by udev's word
+    // where udev runs and has judged the device, else by its capabilities;
+    // one that cannot be read may be a pad.
+    void inputDevicesAreJudgedAsSdlJudgesThem() {
+        using D = TInputDevices;
+        using J = TPadDevices;
+        const struct {
+            const char* what;
+            D::TDevice device;
+            bool bUdev;
+            const char* udev; // what udev wrote of it, if anything
+            J judged;
+            J late; // still unjudged by udev a while later
+        } cases[] = {
+            {"gamepad", D::Gamepad, false, nullptr, J::Possible, J::Possible},
+            {"flight stick", D::FlightStick, false, nullptr, J::Possible, J::Possible},
+            {"keyboard", D::Keyboard, false, nullptr, J::None, J::None},
+            {"mouse", D::Mouse, false, nullptr, J::None, J::None},
+            {"touchpad", D::Touchpad, false, nullptr, J::None, J::None},
+            {"accelerometer", D::Accelerometer, false, nullptr, J::None, J::None},
+            {"a pad's motion sensors", D::MotionSensors, false, nullptr, J::None, J::None},
+            {"capabilities that are no bitmap", D::NotABitmap, false, nullptr, J::Possible,
+             J::Possible},
+            {"udev's joystick", D::Keyboard, true, "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1\n",
+             J::Possible, J::Possible},
+            {"udev's tablet", D::Gamepad, true, "E:ID_INPUT=1\nE:ID_INPUT_TABLET=1\n", J::None,
+             J::None},
+            {"a gamepad udev has not judged yet", D::Gamepad, true, nullptr, J::Pending,
+             J::Possible},
+            {"a keyboard udev has not judged yet", D::Keyboard, true, nullptr, J::Pending, J::None},
+        };
+        for (const auto& c : cases) {
+            TInputDevices devices(c.bUdev);
+            devices.Add(QStringLiteral("event3"), c.device, 67);
+            if (c.udev) devices.Udev(QStringLiteral("event3"), 67, c.udev);
+            QVERIFY2(JudgeInputDevices(devices.Places()) == c.judged, c.what);
+            QVERIFY2(JudgeInputDevices(devices.Places(), true) == c.late, c.what);
+        }
+        // Only the event nodes count; a node without a sysfs entry may be a
+        // pad.
+        TInputDevices devices(false);
+        devices.Add(QStringLiteral("event0"), D::Keyboard, 64);
+        devices.AddNode(QStringLiteral("js0"));
+        devices.AddNode(QStringLiteral("mice"));
+        QVERIFY(JudgeInputDevices(devices.Places()) == J::None);
+        devices.AddNode(QStringLiteral("event9"));
+        QVERIFY(JudgeInputDevices(devices.Places()) == J::Possible);
+    }
+
+    // With no pad there is no SDL and no timer; a pad plugged in starts SDL
+    // and pads are looked for while one may be there; when none is left,
+    // the timer stops until the next.
+    void padPluggedInLaterStartsSdl() {
+        TInputDevices devices(false);
+        devices.Add(QStringLiteral("event0"), TInputDevices::Keyboard, 64);
+        TGamepads pads(nullptr, {devices.Places()});
+        QStringList plugged;
+        pads.OnPlugged = [&plugged](const QString& name) { plugged << name; };
+        pads.Watch();
+        QTest::qWait(100);
+        QVERIFY(!pads.Started());
+        QVERIFY(!pads.findChild<QTimer*>());
+
+        devices.Add(QStringLiteral("event7"), TInputDevices::Gamepad, 71);
+        QTRY_VERIFY(pads.Started());
+        auto* timer = pads.findChild<QTimer*>(QStringLiteral("GamepadTimer"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), TGamepads::kIdlePumpMs);
+        TVirtualPad pad("Test Pad");
+        pads.Pump();
+        QCOMPARE(plugged, QStringList{QStringLiteral("Test Pad")});
+        QCOMPARE(timer->interval(), TGamepads::kOpenPumpMs);
+        // Gone from the devices but still open: looked at until SDL says so.
+        devices.Remove(QStringLiteral("event7"));
+        QTest::qWait(100);
+        QVERIFY(timer->isActive());
+        pad.Unplug();
+        pads.Pump();
+        QCOMPARE(pads.OpenCount(), 0);
+        QVERIFY(!timer->isActive());
+
+        devices.Add(QStringLiteral("event8"), TInputDevices::Gamepad, 72);
+        QTRY_VERIFY(timer->isActive());
+    }
+
+    // Where udev runs, a device plugged in a moment ago waits for udev's
+    // word, which comes with udev's change of its node; without it, its
+    // capabilities judge it a little later.
+    void padPluggedInWaitsForUdev() {
+        TInputDevices devices(true);
+        TGamepads judged(nullptr, {devices.Places()});
+        judged.Watch();
+        devices.Add(QStringLiteral("event2"), TInputDevices::Keyboard, 66);
+        QTest::qWait(200);
+        QVERIFY(!judged.Started());
+        devices.Udev(QStringLiteral("event2"), 66, "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1\n");
+        QTRY_VERIFY_WITH_TIMEOUT(judged.Started(), TGamepads::kLateLookMs - 500);
+
+        TInputDevices unjudged(true);
+        TGamepads late(nullptr, {unjudged.Places()});
+        late.Watch();
+        unjudged.Add(QStringLiteral("event4"), TInputDevices::Gamepad, 68);
+        QTest::qWait(200);
+        QVERIFY(!late.Started());
+        QTRY_VERIFY_WITH_TIMEOUT(late.Started(), TGamepads::kLateLookMs * 2);
+    }
+
+    // Where SDL cannot be loaded there are no pads, and no timer either.
+    void withoutSdlThereAreNoPads() {
+        TInputDevices devices(false);
+        devices.Add(QStringLiteral("event7"), TInputDevices::Gamepad, 71);
+        TGamepads pads(nullptr, {devices.Places(), "libtrels-no-such-sdl.so.0"});
+        pads.Watch();
+        QVERIFY(!pads.Started());
+        QVERIFY(!pads.Start());
+        pads.Pump();
+        pads.ReleaseAll();
+        QCOMPARE(pads.OpenCount(), 0);
+        QVERIFY(!pads.findChild<QTimer*>());
     }
 };
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# A gamepad in the real game on a real X server: a virtual pad, attached in
-# the game's process as its controllers start (a preloaded helper of the
-# tests), walks the hero with the D-pad and opens the map with Y. Walking is
-# seen as the view's pixels changing while the D-pad is held.
+# A gamepad in the real game on a real X server. With no pad in sight the game
+# does not load SDL at all. Told to look for pads at once (TRELS_GAMEPADS=1),
+# it loads SDL, and a virtual pad, attached in the game's process as its
+# controllers start (a preloaded helper of the tests), walks the hero with the
+# D-pad and opens the map with Y. Walking is seen as the view's pixels
+# changing while the D-pad is held.
 # Usage: gamepad.sh TRELS_BINARY SHIPPED_TRELSCS_PNG; TRELS_TEST_PAD_LIBRARY
 # names the helper.
 source "$(dirname "$0")/under_xvfb.bash"
@@ -16,11 +18,30 @@ cp "$sheet" "$work/game/trelscs.png"
 cd "$work/game"
 pad="$work/pad"
 : >"$pad"
+sdl_loaded() { grep -q 'libSDL2' "/proc/$1/maps"; }
+
+# No pad: no SDL in the process (unless this machine has a joystick of its
+# own, which udev names). A game folder and settings of its own, so that the
+# pad's game below starts as fresh.
+if ! grep -qs '^E:ID_INPUT_JOYSTICK=1' /run/udev/data/c13:*; then
+  mkdir -p "$work/plain"
+  cp "$sheet" "$work/plain/trelscs.png"
+  (cd "$work/plain" && XDG_CONFIG_HOME="$work/plain/config" exec "$binary") &
+  plain=$!
+  trap 'kill -KILL "$plain" 2>/dev/null || true' EXIT
+  timeout 30 xdotool search --sync --pid "$plain" --name '^Trels - \[' >/dev/null ||
+    { echo "no game window appeared"; exit 1; }
+  sleep 1
+  ! sdl_loaded "$plain" || { echo "SDL was loaded with no pad in sight"; exit 1; }
+  kill -TERM "$plain"
+  wait "$plain" || true
+fi
+
 # A game built with the address sanitizer needs its runtime first.
 preload="$TRELS_TEST_PAD_LIBRARY"
 asan="$(ldd "$binary" | awk '/libasan/ {print $3}')"
 [ -z "$asan" ] || preload="$asan:$preload"
-LD_PRELOAD="$preload" TRELS_TEST_PAD_FILE="$pad" SDL_JOYSTICK_HIDAPI=0 \
+LD_PRELOAD="$preload" TRELS_TEST_PAD_FILE="$pad" SDL_JOYSTICK_HIDAPI=0 TRELS_GAMEPADS=1 \
   XDG_CONFIG_HOME="$work/config" "$binary" &
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
@@ -28,6 +49,7 @@ window="$(timeout 30 xdotool search --sync --name '^Trels - \[' | head -n 1)"
 [ -n "$window" ] || { echo "no game window appeared"; exit 1; }
 xdotool windowfocus --sync "$window"
 sleep 1 # the view settles on the hero
+sdl_loaded "$pid" || { echo "SDL was not loaded when asked for"; exit 1; }
 
 shots=0
 # The window without the status strip, whose figures count the time played
