@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/memo.h"
 #include "shell/message_box.h"
@@ -24,8 +25,9 @@ namespace {
 constexpr int LeftColumnWidth = 441;
 constexpr int SeedsMemoWidth = 273;
 constexpr int SeedsMemoHeight = 128;
+constexpr int SeedBoxWidth = 200;
 constexpr int KeyBoxWidth = 364;
-constexpr int PadBoxWidth = 90;
+constexpr int PadBoxWidth = 60;
 constexpr const char* PadNamesHelp =
     "Buttons, comma-separated: a, b, x, y, back, start, guide, leftshoulder, rightshoulder, "
     "leftstick, rightstick, dpup, dpdown, dpleft, dpright, misc1, paddle1 .. paddle4, "
@@ -57,8 +59,10 @@ TConfigPage::TConfigPage() {
     BuildKeysGroup();
 
     auto* left = new QVBoxLayout;
+    // As wide as the form's column, and never less than what a group holds:
+    // a minimum below that would squeeze its rows and cut them off.
     for (QGroupBox* group : {GroupBox3, GroupBox2, GroupBox5}) {
-        group->setMinimumWidth(LeftColumnWidth);
+        group->setMinimumWidth(std::max(LeftColumnWidth, group->minimumSizeHint().width()));
         left->addWidget(group);
     }
     left->addStretch(1);
@@ -109,7 +113,8 @@ void TConfigPage::BuildGameGroup() {
         "This seed against the clock: three minutes of play (18,000 ticks) to take what "
         "treasure you can"));
     eGameSeed = NamedEdit("eGameSeed", "Case Nightmare Green");
-    eGameSeed->setMinimumWidth(SeedsMemoWidth);
+    // Narrower than the list above it, with the link's button beside it.
+    eGameSeed->setMinimumWidth(SeedBoxWidth);
     FGameRows = new QGridLayout(GroupBox3);
     auto* hints = new QVBoxLayout;
     hints->addWidget(new QLabel(QStringLiteral("Click to reselect a game:")));
@@ -183,7 +188,7 @@ void TConfigPage::BuildKeysGroup() {
     for (int i = 0; i < KeyBoxCount; ++i) {
         KeyBoxes[i] = NamedEdit(KeyBoxNames[i], KeyBoxDefaults[i]);
         // As wide as the layout asks where there is room, narrower where not.
-        KeyBoxes[i]->setMinimumWidth(KeyBoxWidth / 2);
+        KeyBoxes[i]->setMinimumWidth(KeyBoxWidth / 4);
         keys->addWidget(new QLabel(QString::fromLatin1(KeyLabels[i])), i, 0);
         keys->addWidget(KeyBoxes[i], i, 1);
         connect(KeyBoxes[i], &QLineEdit::textChanged, this, &TConfigPage::KeyListsChanged);

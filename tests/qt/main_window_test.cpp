@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -146,6 +147,26 @@ class MainWindowTest : public QObject {
         w.reset();
         QCOMPARE(ReadBytes(QStringLiteral("trelseeds.txt")),
                  QByteArray("Alpha\r\nBeta\r\nCase Nightmare Green\r\n"));
+    }
+
+    // At the window's first size the Config page cuts nothing off: every
+    // control of a group lies whole inside its group (the page may scroll).
+    void theConfigPageCutsNoControlOff() {
+        auto w = Open();
+        QVERIFY(w);
+        auto* page = w->findChild<QWidget*>(QStringLiteral("tsConfig"));
+        QVERIFY(page);
+        Parts(*w).pcMain()->setCurrentIndex(1);
+        QTRY_VERIFY(page->isVisible());
+        for (QGroupBox* group : page->findChildren<QGroupBox*>()) {
+            for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!control->isVisible() || control->inherits("QGroupBox")) continue;
+                QVERIFY2(group->contentsRect().contains(control->geometry()),
+                         qPrintable(group->title() + u'/' + control->objectName() + ": " +
+                                    QString::number(control->geometry().right()) + " past " +
+                                    QString::number(group->contentsRect().right())));
+            }
+        }
     }
 
     // Every value the settings keep has its control in the window, under the
