@@ -27,7 +27,7 @@ constexpr int SeedsMemoWidth = 273;
 constexpr int SeedsMemoHeight = 128;
 constexpr int SeedBoxWidth = 200;
 constexpr int KeyBoxWidth = 364;
-constexpr int PadBoxWidth = 60;
+constexpr int PadBoxWidth = 90;
 constexpr const char* PadNamesHelp =
     "Buttons, comma-separated: a, b, x, y, back, start, guide, leftshoulder, rightshoulder, "
     "leftstick, rightstick, dpup, dpdown, dpleft, dpright, misc1, paddle1 .. paddle4, "
@@ -213,9 +213,10 @@ void TConfigPage::BuildKeysGroup() {
     presets->addWidget(btnSetADWS);
     presets->addStretch(1);
     keys->setRowStretch(row, 1);
-    keys->addLayout(presets, row + 1, 0, 1, 2);
-    // The pad's lines beside the keys' own, in the height they take.
-    keys->addWidget(gbPad, 0, 2, row + 2, 1);
+    // The pad's lines beside the keys' own, in the height they take; the
+    // presets under both, so that their width does not set the key boxes'.
+    keys->addWidget(gbPad, 0, 2, row + 1, 1);
+    keys->addLayout(presets, row + 1, 0, 1, 3);
     keys->setColumnStretch(1, 3);
     keys->setColumnStretch(2, 2);
 }
