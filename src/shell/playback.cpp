@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
@@ -68,6 +69,31 @@ class TJumpingSliderStyle : public QProxyStyle {
         const int base = QProxyStyle::styleHint(hint, option, widget, data);
         return hint == SH_Slider_AbsoluteSetButtons ? base | Qt::LeftButton : base;
     }
+};
+
+// The slider of the position; while the recording's checks are made, a line
+// under its groove grows as far as they have come.
+class TPositionSlider : public QSlider {
+  public:
+    TPositionSlider() : QSlider(Qt::Horizontal) {}
+    void ShowChecked(double share) {
+        if (share == FChecked) return;
+        FChecked = share;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSlider::paintEvent(event);
+        if (FChecked >= 1.0) return;
+        QPainter painter(this);
+        const int line = std::max(2, height() / 8);
+        painter.fillRect(QRect(0, height() - line, static_cast<int>(width() * FChecked), line),
+                         palette().color(QPalette::Highlight));
+    }
+
+  private:
+    double FChecked = 1.0;
 };
 
 // The strip's controls left to right, in as many rows as the width needs:
@@ -204,7 +230,7 @@ void TPlayback::BuildStrip() {
     for (const TSpeed& s : kSpeeds)
         cbPlaybackSpeed->addItem(QString::fromUtf8(s.name));
     cbPlaybackSpeed->setCurrentIndex(FSpeed);
-    sbPlaybackPosition = new QSlider(Qt::Horizontal);
+    sbPlaybackPosition = new TPositionSlider;
     sbPlaybackPosition->setObjectName(QStringLiteral("sbPlaybackPosition"));
     sbPlaybackPosition->setToolTip(QStringLiteral("Click or drag to go to a tick (Page Up, Page "
                                                   "Down: a tenth of the recording)"));
@@ -316,6 +342,11 @@ void TPlayback::ShowPosition() {
     const QSignalBlocker quiet(sbPlaybackPosition);
     sbPlaybackPosition->setValue(static_cast<int>(FReplay->Tick()));
     lPlaybackTick->setText(QStringLiteral("%1 / %2").arg(FReplay->Tick()).arg(FReplay->Ticks()));
+    // How far the checks have come, under the groove, while they are made.
+    static_cast<TPositionSlider*>(sbPlaybackPosition)
+        ->ShowChecked(FChecker ? static_cast<double>(FReplay->CheckedBefore()) /
+                                     static_cast<double>(FReplay->Ticks() + 1)
+                               : 1.0);
     btnPlayPause->setIcon(QApplication::style()->standardIcon(bPaused ? QStyle::SP_MediaPlay
                                                                       : QStyle::SP_MediaPause));
     btnPlayPause->setText(bPaused ? QStringLiteral("Play") : QStringLiteral("Pause"));

@@ -637,12 +637,26 @@ class PlaybackTest : public QObject {
             QCOMPARE(
                 w->Playback()->Open(QStringLiteral("changed.trelsrec"), TPlayback::TOpenAs::Paused),
                 c.bPlays);
+            // The checks go on after the first frame, the window answering.
+            while (w->Playback()->Checking())
+                QCoreApplication::processEvents();
             const QStringList messages = TakeRecordedMessages();
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QDir::current().filePath("changed.trelsrec")),
                      qPrintable(messages[0]));
             QVERIFY2(messages[0].contains(c.says), qPrintable(messages[0]));
         }
+        // The first frame comes before the checks; a seek past what they
+        // have reached checks on its way.
+        WriteAll(QStringLiteral("changed.trelsrec"), drifted);
+        QVERIFY(
+            w->Playback()->Open(QStringLiteral("changed.trelsrec"), TPlayback::TOpenAs::Paused));
+        QVERIFY(w->Playback()->Checking());
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        w->Playback()->SeekTo(~0ull);
+        const QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("at tick 1000")), qPrintable(messages[0]));
     }
 
     // A game that outgrows its file goes on in a new one, and the player is
