@@ -3,6 +3,7 @@
 // position that has been inside the maze view during the game.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "world/char_map.h"
 
@@ -37,6 +38,12 @@ class TExploredBits {
     TExploredBox Box() const;
 
     bool operator==(const TExploredBits& other) const { return FWords == other.FWords; }
+
+    // The bits in a few words: what a player sees comes in long runs of
+    // rows alike, so a map mostly seen or mostly not packs into kilobytes.
+    // Unpack takes back exactly what Pack gave.
+    std::vector<std::uint64_t> Pack() const;
+    void Unpack(const std::vector<std::uint64_t>& packed);
 
   private:
     static constexpr std::size_t Index(int x, int y) {

@@ -157,7 +157,7 @@ TSessionSnapshot TGameSession::Snapshot() {
     s.looksSeed = FLooksSeed;
     s.tick = FTick;
     s.view = View;
-    s.explored = FExplored;
+    s.explored = FExplored.Pack();
     s.tally = FTally;
     s.random = FLevel.GameRandom;
     s.prevAlign = FLevel.PrevAlign;
@@ -213,7 +213,7 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     FbSprint = s.bSprint;
     FbSprintOver = FbSprint && FTick >= SprintTicks;
     View = s.view;
-    FExplored = s.explored;
+    FExplored.Unpack(s.explored);
     FTally = s.tally;
     FLevel.GameRandom = s.random;
     FLevel.PrevAlign = s.prevAlign;
