@@ -72,6 +72,31 @@ void TExploredBits::Unpack(const std::vector<std::uint64_t>& packed) {
     }
 }
 
+TExploredBits::TChanges TExploredBits::ChangesFrom(const TExploredBits& before) const {
+    TChanges changes;
+    const int first = std::min(FMarkedFirst, before.FMarkedFirst);
+    const int end = std::max(FMarkedEnd, before.FMarkedEnd);
+    if (first >= end) return changes;
+    for (std::size_t i = Index(0, first); i < Index(0, end); ++i)
+        if (FWords[i] != before.FWords[i])
+            changes.emplace_back(static_cast<std::uint32_t>(i), FWords[i]);
+    return changes;
+}
+
+void TExploredBits::Apply(const TChanges& changes) {
+    for (const auto& [index, word] : changes) {
+        FWords[index] = word;
+        const int row = static_cast<int>(index / WordsPerRow);
+        if (FMarkedFirst >= FMarkedEnd) {
+            FMarkedFirst = row;
+            FMarkedEnd = row + 1;
+        } else {
+            FMarkedFirst = std::min(FMarkedFirst, row);
+            FMarkedEnd = std::max(FMarkedEnd, row + 1);
+        }
+    }
+}
+
 int TExploredBits::Count() const {
     int n = 0;
     for (const std::uint64_t w : FWords)

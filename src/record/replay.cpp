@@ -68,8 +68,13 @@ void TReplay::ApplyEventsHere() {
 
 void TReplay::KeepSnapshot() {
     auto& marks = FShared->marks;
-    if (FTick % FShared->snapshotEvery != 0 || marks.contains(FTick)) return;
-    marks.emplace(FTick, TMark{FSession.Snapshot(), FNextEvent, FHeld});
+    if (FTick % FShared->snapshotEvery != 0) return;
+    // Snapshots are kept at the furthest tick reached, and so in order.
+    if (!marks.empty() && marks.rbegin()->first >= FTick) return;
+    TMark mark{FSession.Snapshot(false), FNextEvent, FHeld,
+               FSession.Explored().ChangesFrom(FShared->lastExplored)};
+    FShared->lastExplored = FSession.Explored();
+    marks.emplace(FTick, std::move(mark));
 }
 
 bool TReplay::Step() {
@@ -93,6 +98,8 @@ void TReplay::SeekTo(std::uint64_t tick) {
         --mark;
         if (tick < FTick || mark->first > FTick) {
             FSession.Restore(mark->second.snapshot);
+            for (auto it = FShared->marks.begin(); it != std::next(mark); ++it)
+                FSession.ApplyExplored(it->second.explored);
             FTick = mark->first;
             FNextEvent = mark->second.nextEvent;
             FHeld = mark->second.held;

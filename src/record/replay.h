@@ -62,10 +62,13 @@ class TReplay {
     void ApplyEventsHere();
     void KeepSnapshot();
 
+    // A snapshot without its explored bits, which come as what changed in
+    // them since the snapshot before: a long recording keeps hundreds.
     struct TMark {
         TSessionSnapshot snapshot;
         std::size_t nextEvent = 0;
         THeld held = 0;
+        TExploredBits::TChanges explored;
     };
 
     void Hold(THeld held);
@@ -77,6 +80,7 @@ class TReplay {
         TRecording recording;
         std::uint64_t snapshotEvery = 2000;
         std::map<std::uint64_t, TMark> marks;
+        TExploredBits lastExplored; // as the last of them has them
         std::uint64_t checkedBefore = 0;
         std::uint64_t checksPassed = 0;
         std::optional<TFailure> failure;

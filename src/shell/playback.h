@@ -3,6 +3,7 @@
 // a strip of controls under the maze view (pause, a tick either way, speeds
 // from a quarter to sixteen times and as fast as it goes, start, end and a
 // slider), and "Continue from here" into a live game that is recorded on.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -121,6 +122,7 @@ class TPlayback : public QObject {
     std::unique_ptr<TGameSession> FCheckSession;
     std::unique_ptr<TReplay> FChecker; // shares FReplay's checks and snapshots
     QTimer* FCheckTimer = nullptr;
+    QElapsedTimer FCheckShown; // since their progress was last shown
     QString FPath;
     bool bPaused = true;
     bool bFailureTold = false;

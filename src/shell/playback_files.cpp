@@ -202,7 +202,11 @@ void TPlayback::CheckSome() {
         for (int i = 0; i < 256 && bMore; ++i)
             bMore = FChecker->Step();
     if (!bMore || FReplay->AllChecked()) StopChecking();
-    ShowPosition();
+    // How far they have come, a few times a second: each showing paints.
+    if (!FChecker || !FCheckShown.isValid() || FCheckShown.elapsed() >= 100) {
+        FCheckShown.start();
+        ShowPosition();
+    }
     TellFailure();
 }
 
