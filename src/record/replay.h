@@ -38,6 +38,9 @@ class TReplay {
     std::uint64_t Ticks() const { return FRecording.ticks; }
     bool AtEnd() const { return FTick >= FRecording.ticks; }
     const TRecording& Recording() const { return FRecording; }
+    // The recording itself, taken from this replay, which plays no more; no
+    // other replay may share it.
+    TRecording TakeRecording() { return std::move(FShared->recording); }
     // What was held in the last tick run, ghost mode included.
     THeld Held() const { return FHeld; }
 

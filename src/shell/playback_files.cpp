@@ -68,7 +68,7 @@ std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, 
     case TRecordingRead::Whole:
         break;
     }
-    return std::make_unique<TReplay>(session, parse.recording);
+    return std::make_unique<TReplay>(session, std::move(parse.recording));
 }
 
 // What a file among the recordings holds for Continue Last Game.
@@ -225,8 +225,11 @@ void TPlayback::Close() {
 
 void TPlayback::ContinueHere() {
     if (!FReplay) return;
-    const TRecording prefix = RecordingUpTo(FReplay->Recording(), FReplay->Tick());
     const bool bGhost = (FReplay->Held() & HeldGhostBit) != 0;
+    // The recording's own events, cut where it goes on: never a copy.
+    StopChecking();
+    const std::uint64_t tick = FReplay->Tick();
+    const TRecording prefix = RecordingUpTo(FReplay->TakeRecording(), tick);
     Close();
     // Keys count again from the next tick; ghost mode as it was played.
     FWindow->Controls().ControlFlags = {};
