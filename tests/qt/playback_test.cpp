@@ -368,6 +368,14 @@ class PlaybackTest : public QObject {
         QVERIFY(w);
         TPlayback& p = *w->Playback();
         QVERIFY(p.Open(path, TPlayback::TOpenAs::Paused));
+        // The checks take a piece at a time: the window's events are
+        // answered between them, and the first frame has shown before.
+        bool bAnswered = false;
+        QTimer::singleShot(0, w.get(), [&] { bAnswered = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(bAnswered);
+        QVERIFY(p.Checking());
+        QCOMPARE(w->Session().TickCount(), 0u);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         p.SeekTo(123456);
@@ -393,6 +401,9 @@ class PlaybackTest : public QObject {
         }
         p.SeekTo(3723 * 100 + 4);
         QCOMPARE(time->text(), QStringLiteral("1:02:03.04 / 1:50:00.00"));
+        while (p.Checking())
+            QCoreApplication::processEvents();
+        QVERIFY(TakeRecordedMessages().isEmpty()); // every check held
     }
 
     // In the narrowest window the game allows, and in a wide one, every
