@@ -162,9 +162,11 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
         FCheckTimer = new QTimer(this);
         connect(FCheckTimer, &QTimer::timeout, this, [this] { CheckSome(); });
     }
-    FCheckTimer->start(0);
     ShowPosition();
     if (!message.isEmpty()) ShowMessage(FWindow, QMessageBox::Warning, message);
+    // Once what the file says of itself has been read, so that a check
+    // that fails is told after it, as alone.
+    if (FChecker) FCheckTimer->start(0);
     // Once anything said has been read.
     if (as == TOpenAs::Playing) {
         SetSpeed(kPlayingSpeed);
