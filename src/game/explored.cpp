@@ -44,6 +44,59 @@ void TExploredBits::Clear() {
     FMarkedFirst = FMarkedEnd = 0;
 }
 
+// The marked rows, then each run of equal words as its length and its word.
+std::vector<std::uint64_t> TExploredBits::Pack() const {
+    std::vector<std::uint64_t> packed{static_cast<std::uint64_t>(FMarkedFirst),
+                                      static_cast<std::uint64_t>(FMarkedEnd)};
+    const std::size_t end = Index(0, FMarkedEnd);
+    for (std::size_t i = Index(0, FMarkedFirst); i < end;) {
+        std::size_t run = i + 1;
+        while (run < end && FWords[run] == FWords[i])
+            ++run;
+        packed.push_back(run - i);
+        packed.push_back(FWords[i]);
+        i = run;
+    }
+    return packed;
+}
+
+void TExploredBits::Unpack(const std::vector<std::uint64_t>& packed) {
+    Clear();
+    if (packed.size() < 2) return;
+    FMarkedFirst = static_cast<int>(packed[0]);
+    FMarkedEnd = static_cast<int>(packed[1]);
+    std::size_t at = Index(0, FMarkedFirst);
+    for (std::size_t i = 2; i + 1 < packed.size(); i += 2) {
+        std::fill_n(FWords.begin() + static_cast<std::ptrdiff_t>(at), packed[i], packed[i + 1]);
+        at += packed[i];
+    }
+}
+
+TExploredBits::TChanges TExploredBits::ChangesFrom(const TExploredBits& before) const {
+    TChanges changes;
+    const int first = std::min(FMarkedFirst, before.FMarkedFirst);
+    const int end = std::max(FMarkedEnd, before.FMarkedEnd);
+    if (first >= end) return changes;
+    for (std::size_t i = Index(0, first); i < Index(0, end); ++i)
+        if (FWords[i] != before.FWords[i])
+            changes.emplace_back(static_cast<std::uint32_t>(i), FWords[i]);
+    return changes;
+}
+
+void TExploredBits::Apply(const TChanges& changes) {
+    for (const auto& [index, word] : changes) {
+        FWords[index] = word;
+        const int row = static_cast<int>(index / WordsPerRow);
+        if (FMarkedFirst >= FMarkedEnd) {
+            FMarkedFirst = row;
+            FMarkedEnd = row + 1;
+        } else {
+            FMarkedFirst = std::min(FMarkedFirst, row);
+            FMarkedEnd = std::max(FMarkedEnd, row + 1);
+        }
+    }
+}
+
 int TExploredBits::Count() const {
     int n = 0;
     for (const std::uint64_t w : FWords)

@@ -3,6 +3,8 @@
 // position that has been inside the maze view during the game.
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "world/char_map.h"
 
@@ -37,6 +39,19 @@ class TExploredBits {
     TExploredBox Box() const;
 
     bool operator==(const TExploredBits& other) const { return FWords == other.FWords; }
+
+    // The bits in a few words: what a player sees comes in long runs of
+    // rows alike, so a map mostly seen or mostly not packs into kilobytes.
+    // Unpack takes back exactly what Pack gave.
+    std::vector<std::uint64_t> Pack() const;
+    void Unpack(const std::vector<std::uint64_t>& packed);
+
+    // The words that differ from before's, each with its place, in order;
+    // applied to before they make these bits. Bits seen later than before
+    // are few, so this is small between snapshots close in time.
+    using TChanges = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+    TChanges ChangesFrom(const TExploredBits& before) const;
+    void Apply(const TChanges& changes);
 
   private:
     static constexpr std::size_t Index(int x, int y) {

@@ -137,7 +137,9 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // the observer show the view again. Ghost mode is the window's and is left.
     // The first snapshot of a game builds its level once more, aside, to
     // know what the player changed: take snapshots of games begun by Start.
-    TSessionSnapshot Snapshot();
+    // A snapshot without its explored bits when not bExplored: whoever keeps
+    // them apart brings them back with ApplyExplored.
+    TSessionSnapshot Snapshot(bool bExplored = true);
     void Restore(const TSessionSnapshot& snapshot);
     // A cheap check that two runs agree.
     TSessionDigest Digest() const;
@@ -152,6 +154,9 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     bool Sprint() const { return FbSprint; }
     bool SprintOver() const { return FbSprintOver; }
     const TExploredBits& Explored() const { return FExplored; }
+    // Brings back explored bits kept apart from a snapshot, once it is
+    // restored: the changes since each snapshot before it, in order.
+    void ApplyExplored(const TExploredBits::TChanges& changes) { FExplored.Apply(changes); }
     // The run's figures as the game stands now.
     TRunFigures Figures() const;
     const TRunTally& Tally() const { return FTally; }

@@ -148,7 +148,7 @@ const TCharMap& TGameSession::BuiltMap() {
     return built.CharMap;
 }
 
-TSessionSnapshot TGameSession::Snapshot() {
+TSessionSnapshot TGameSession::Snapshot(bool bExplored) {
     const TPlayer* const Player = FLevel.Player.get();
     const TCharMap& CharMap = FLevel.CharMap;
     TSessionSnapshot s;
@@ -157,7 +157,7 @@ TSessionSnapshot TGameSession::Snapshot() {
     s.looksSeed = FLooksSeed;
     s.tick = FTick;
     s.view = View;
-    s.explored = FExplored;
+    if (bExplored) s.explored = FExplored.Pack();
     s.tally = FTally;
     s.random = FLevel.GameRandom;
     s.prevAlign = FLevel.PrevAlign;
@@ -213,7 +213,7 @@ void TGameSession::Restore(const TSessionSnapshot& s) {
     FbSprint = s.bSprint;
     FbSprintOver = FbSprint && FTick >= SprintTicks;
     View = s.view;
-    FExplored = s.explored;
+    FExplored.Unpack(s.explored);
     FTally = s.tally;
     FLevel.GameRandom = s.random;
     FLevel.PrevAlign = s.prevAlign;

@@ -29,8 +29,8 @@ struct TSessionSnapshot {
     std::uint32_t looksSeed = 0;
     std::uint64_t tick = 0;
     TViewModel view;
-    TExploredBits explored;
-    TRunTally tally; // what the player has taken, for the run's figures
+    std::vector<std::uint64_t> explored; // TExploredBits::Pack
+    TRunTally tally;                     // what the player has taken, for the run's figures
     TGameRandom random{};
     bool prevAlign = false;
     bool bHasPlayer = false;

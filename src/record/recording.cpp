@@ -182,4 +182,14 @@ TRecording RecordingUpTo(const TRecording& recording, std::uint64_t tick) {
     return out;
 }
 
+TRecording RecordingUpTo(TRecording&& recording, std::uint64_t tick) {
+    recording.ticks = std::max(recording.firstTick, std::min(tick, recording.ticks));
+    recording.bEnded = false;
+    auto& events = recording.events;
+    events.erase(std::find_if(events.begin(), events.end(),
+                              [&](const TRecordEvent& e) { return e.at > recording.ticks; }),
+                 events.end());
+    return std::move(recording);
+}
+
 } // namespace trels

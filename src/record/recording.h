@@ -153,6 +153,8 @@ TFileRead ReadRecordingFile(const std::string& path, TRecordingParse& parse, std
 // The recording's first ticks: what was held and shown up to and at tick,
 // without the end record (the start of a recording that goes on).
 TRecording RecordingUpTo(const TRecording& recording, std::uint64_t tick);
+// The same, made of recording itself: no copy of its events.
+TRecording RecordingUpTo(TRecording&& recording, std::uint64_t tick);
 
 // The seed as one line and back: backslashes and control bytes escaped.
 std::string EscapeSeed(std::string_view seed);

@@ -7,16 +7,29 @@
 
 namespace trels {
 
+namespace {
+
+// Snapshots far enough apart that an hour keeps about a hundred and fifty of
+// them, and never so far that a seek replays more than this many ticks (a
+// few milliseconds) past the one it starts from.
+constexpr std::uint64_t kLeastSnapshotEvery = 2000;
+constexpr std::uint64_t kMostSnapshotEvery = 60000;
+
+} // namespace
+
+TReplay::TReplay(TGameSession& session, TRecording recording)
+    : FSession(session), FShared(std::make_shared<TShared>()), FRecording(FShared->recording) {
+    FShared->recording = std::move(recording);
+    FShared->snapshotEvery =
+        std::clamp<std::uint64_t>(FRecording.ticks / 150, kLeastSnapshotEvery, kMostSnapshotEvery);
+}
+
 void TReplay::Hold(THeld held) {
     FSession.SetGhostMode((held & HeldGhostBit) != 0);
 }
 
 void TReplay::Begin() {
     const TRecordingStart& s = FRecording.start;
-    // Snapshots far enough apart that an hour keeps about a hundred and
-    // fifty of them (each holds the explored bits, 160 KB).
-    FSnapshotEvery = std::max<std::uint64_t>(2000, FRecording.ticks / 150);
-    FMarks.clear();
     FSession.View = s.view;
     FSession.Level().PrevAlign = s.prevAlign;
     FHeld = s.held;
@@ -41,21 +54,27 @@ void TReplay::ApplyEventsHere() {
             FSession.ResizeView(e.width, e.height);
             break;
         case TRecordKind::Check:
-            if (FTick < FCheckedUpTo || (FTick == FCheckedUpTo && FTick != 0)) break;
+            if (FTick < FShared->checkedBefore) break;
             if (const TSessionDigest got = FSession.Digest(); got == e.digest) {
-                ++FChecksPassed;
-            } else if (!FFailure) {
-                FFailure = TFailure{FTick, e.digest, got};
+                ++FShared->checksPassed;
+            } else if (!FShared->failure) {
+                FShared->failure = TFailure{FTick, e.digest, got};
             }
             break;
         }
     }
-    FCheckedUpTo = std::max(FCheckedUpTo, FTick);
+    FShared->checkedBefore = std::max(FShared->checkedBefore, FTick + 1);
 }
 
 void TReplay::KeepSnapshot() {
-    if (FTick % FSnapshotEvery != 0 || FMarks.contains(FTick)) return;
-    FMarks.emplace(FTick, TMark{FSession.Snapshot(), FNextEvent, FHeld});
+    auto& marks = FShared->marks;
+    if (FTick % FShared->snapshotEvery != 0) return;
+    // Snapshots are kept at the furthest tick reached, and so in order.
+    if (!marks.empty() && marks.rbegin()->first >= FTick) return;
+    TMark mark{FSession.Snapshot(false), FNextEvent, FHeld,
+               FSession.Explored().ChangesFrom(FShared->lastExplored)};
+    FShared->lastExplored = FSession.Explored();
+    marks.emplace(FTick, std::move(mark));
 }
 
 bool TReplay::Step() {
@@ -74,11 +93,13 @@ void TReplay::SeekTo(std::uint64_t tick) {
     if (tick == FTick) return;
     // The latest snapshot at or before the target, unless playing on from
     // here is shorter.
-    auto mark = FMarks.upper_bound(tick);
-    if (mark != FMarks.begin()) {
+    auto mark = FShared->marks.upper_bound(tick);
+    if (mark != FShared->marks.begin()) {
         --mark;
         if (tick < FTick || mark->first > FTick) {
             FSession.Restore(mark->second.snapshot);
+            for (auto it = FShared->marks.begin(); it != std::next(mark); ++it)
+                FSession.ApplyExplored(it->second.explored);
             FTick = mark->first;
             FNextEvent = mark->second.nextEvent;
             FHeld = mark->second.held;

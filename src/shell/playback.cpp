@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSlider>
 #include <QToolButton>
@@ -37,9 +39,26 @@ constexpr int kFastestIndex = 7;
 // The least width at which the slider still picks a tick well; a narrower
 // window gives it a row of its own.
 constexpr int kSliderUsefulWidth = 160;
-// The slider's wheel step and page step: shares of the recording.
+// The slider's wheel step and page step: shares of the recording; a page is
+// ten minutes at most, and Ctrl with Left or Right goes a minute.
 constexpr int kWheelSteps = 100;
 constexpr int kPageSteps = 10;
+constexpr int kTicksPerMinute = 60 * 1000 / TickMilliseconds;
+constexpr int kPageMostTicks = 10 * kTicksPerMinute;
+
+// The time of play at tick, to the tick: "4:05.07", "1:04:05.07".
+QString PlayTime(std::uint64_t tick) {
+    const std::uint64_t hundredths = tick * TickMilliseconds / 10;
+    const std::uint64_t seconds = hundredths / 100;
+    const QString rest = QStringLiteral("%1.%2")
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                             .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    if (seconds < 3600) return QStringLiteral("%1:%2").arg(seconds / 60).arg(rest);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(rest);
+}
 
 template <typename T> T* StripButton(T* button, const char* tip, const char* name) {
     button->setToolTip(QString::fromUtf8(tip));
@@ -68,6 +87,31 @@ class TJumpingSliderStyle : public QProxyStyle {
         const int base = QProxyStyle::styleHint(hint, option, widget, data);
         return hint == SH_Slider_AbsoluteSetButtons ? base | Qt::LeftButton : base;
     }
+};
+
+// The slider of the position; while the recording's checks are made, a line
+// under its groove grows as far as they have come.
+class TPositionSlider : public QSlider {
+  public:
+    TPositionSlider() : QSlider(Qt::Horizontal) {}
+    void ShowChecked(double share) {
+        if (share == FChecked) return;
+        FChecked = share;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSlider::paintEvent(event);
+        if (FChecked >= 1.0) return;
+        QPainter painter(this);
+        const int line = std::max(2, height() / 8);
+        painter.fillRect(QRect(0, height() - line, static_cast<int>(width() * FChecked), line),
+                         palette().color(QPalette::Highlight));
+    }
+
+  private:
+    double FChecked = 1.0;
 };
 
 // The strip's controls left to right, in as many rows as the width needs:
@@ -204,10 +248,11 @@ void TPlayback::BuildStrip() {
     for (const TSpeed& s : kSpeeds)
         cbPlaybackSpeed->addItem(QString::fromUtf8(s.name));
     cbPlaybackSpeed->setCurrentIndex(FSpeed);
-    sbPlaybackPosition = new QSlider(Qt::Horizontal);
+    sbPlaybackPosition = new TPositionSlider;
     sbPlaybackPosition->setObjectName(QStringLiteral("sbPlaybackPosition"));
-    sbPlaybackPosition->setToolTip(QStringLiteral("Click or drag to go to a tick (Page Up, Page "
-                                                  "Down: a tenth of the recording)"));
+    sbPlaybackPosition->setToolTip(
+        QStringLiteral("Click or drag to go to a tick (Ctrl+Left, Ctrl+Right: a minute; Page Up, "
+                       "Page Down: ten minutes, or a tenth of a shorter recording)"));
     sbPlaybackPosition->setFocusPolicy(Qt::NoFocus);
     auto* jumping = new TJumpingSliderStyle;
     jumping->setParent(wPlayback);
@@ -215,7 +260,6 @@ void TPlayback::BuildStrip() {
     lPlaybackTick = new QLabel;
     lPlaybackTick->setObjectName(QStringLiteral("lPlaybackTick"));
     lPlaybackTick->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lPlaybackTick->setToolTip(QStringLiteral("Tick / ticks in the recording"));
     btnContinueHere =
         StripButton(new QPushButton(QStringLiteral("Continue")),
                     "Continue from here: play on from this tick, recorded", "btnContinueHere");
@@ -246,6 +290,12 @@ void TPlayback::BuildStrip() {
          [this] { sbPlaybackPosition->triggerAction(QAbstractSlider::SliderPageStepSub); }},
         {Qt::Key_PageDown,
          [this] { sbPlaybackPosition->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {Qt::CTRL | Qt::Key_Left,
+         [this] {
+             const std::uint64_t tick = CurrentTick();
+             SeekTo(tick > kTicksPerMinute ? tick - kTicksPerMinute : 0);
+         }},
+        {Qt::CTRL | Qt::Key_Right, [this] { SeekTo(CurrentTick() + kTicksPerMinute); }},
     };
     for (const auto& k : keys) {
         auto* shortcut = new QShortcut(k.key, wPlayback);
@@ -276,14 +326,17 @@ void TPlayback::ShowLength() {
         std::min<std::uint64_t>(FReplay->Ticks(), std::numeric_limits<int>::max()));
     sbPlaybackPosition->setRange(0, ticks);
     sbPlaybackPosition->setSingleStep(std::max(1, ticks / kWheelSteps));
-    sbPlaybackPosition->setPageStep(std::max(1, ticks / kPageSteps));
+    sbPlaybackPosition->setPageStep(std::clamp(ticks / kPageSteps, 1, kPageMostTicks));
     // As wide as its widest text, so that the strip stands still as it plays.
     const QFontMetrics metrics(lPlaybackTick->font());
     int digit = 0;
     for (char c = '0'; c <= '9'; ++c)
         digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
-    const int digits = static_cast<int>(QString::number(FReplay->Ticks()).size());
-    lPlaybackTick->setMinimumWidth(2 * digits * digit + metrics.horizontalAdvance(" / ") + 2);
+    QString widest = PlayTime(FReplay->Ticks());
+    const int digits = static_cast<int>(widest.count(QRegularExpression(QStringLiteral("\\d"))));
+    widest.remove(QRegularExpression(QStringLiteral("\\d")));
+    lPlaybackTick->setMinimumWidth(2 * (digits * digit + metrics.horizontalAdvance(widest)) +
+                                   metrics.horizontalAdvance(" / ") + 2);
 }
 
 int TPlayback::StripHeight(int pageWidth) const {
@@ -315,7 +368,16 @@ void TPlayback::ShowPosition() {
     if (!FReplay) return;
     const QSignalBlocker quiet(sbPlaybackPosition);
     sbPlaybackPosition->setValue(static_cast<int>(FReplay->Tick()));
-    lPlaybackTick->setText(QStringLiteral("%1 / %2").arg(FReplay->Tick()).arg(FReplay->Ticks()));
+    lPlaybackTick->setText(PlayTime(FReplay->Tick()) + QStringLiteral(" / ") +
+                           PlayTime(FReplay->Ticks()));
+    lPlaybackTick->setToolTip(QStringLiteral("Time played / the recording's length (tick %1 of %2)")
+                                  .arg(FReplay->Tick())
+                                  .arg(FReplay->Ticks()));
+    // How far the checks have come, under the groove, while they are made.
+    static_cast<TPositionSlider*>(sbPlaybackPosition)
+        ->ShowChecked(FChecker ? static_cast<double>(FReplay->CheckedBefore()) /
+                                     static_cast<double>(FReplay->Ticks() + 1)
+                               : 1.0);
     btnPlayPause->setIcon(QApplication::style()->standardIcon(bPaused ? QStyle::SP_MediaPlay
                                                                       : QStyle::SP_MediaPause));
     btnPlayPause->setText(bPaused ? QStringLiteral("Play") : QStringLiteral("Pause"));

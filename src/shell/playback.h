@@ -3,6 +3,7 @@
 // a strip of controls under the maze view (pause, a tick either way, speeds
 // from a quarter to sixteen times and as fast as it goes, start, end and a
 // slider), and "Continue from here" into a live game that is recorded on.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -14,12 +15,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QTimer;
 class QToolButton;
 class QWidget;
 
 namespace trels {
 
 class TConfigPage;
+class TGameSession;
 class TMain;
 class TMazeView;
 class TWindowRecorder;
@@ -82,6 +85,9 @@ class TPlayback : public QObject {
 
     std::uint64_t CurrentTick() const;
     bool Paused() const { return bPaused; }
+    // True while the recording's checks are still being made, a piece
+    // between frames, on a game of their own.
+    bool Checking() const { return FChecker != nullptr; }
 
   private:
     // The controls; the tests and the settings store find them by name.
@@ -105,11 +111,18 @@ class TPlayback : public QObject {
     void ShowPosition();
     void TellFailure();
     void Close();
+    // The checks that playback has not yet made, a few milliseconds of them.
+    void CheckSome();
+    void StopChecking();
 
     TMain* FWindow;
     TMazeView& FView;
     TWindowRecorder* FRecorder;
     std::unique_ptr<TReplay> FReplay;
+    std::unique_ptr<TGameSession> FCheckSession;
+    std::unique_ptr<TReplay> FChecker; // shares FReplay's checks and snapshots
+    QTimer* FCheckTimer = nullptr;
+    QElapsedTimer FCheckShown; // since their progress was last shown
     QString FPath;
     bool bPaused = true;
     bool bFailureTold = false;

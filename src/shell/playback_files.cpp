@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, 
     case TRecordingRead::Whole:
         break;
     }
-    return std::make_unique<TReplay>(session, parse.recording);
+    return std::make_unique<TReplay>(session, std::move(parse.recording));
 }
 
 // What a file among the recordings holds for Continue Last Game.
@@ -150,17 +151,22 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
     ShowLength();
     wPlayback->show();
     FWindow->UpdateSizeRules(); // room for the strip
-    // Played through once at the start, out of sight: every check is made
-    // before anything shows, and the snapshots it leaves make any seek
-    // short (an hour takes under a second once, then a few milliseconds).
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Run([this] {
-        FReplay->Begin();
-        FReplay->SeekTo(FReplay->Ticks());
-        FReplay->SeekTo(0);
-    });
-    QApplication::restoreOverrideCursor();
+    // The first frame at once; the checks are made after it, a piece
+    // between frames on a game of their own, and the snapshots they leave
+    // make any seek short. A seek past them checks on its way.
+    Run([this] { FReplay->Begin(); });
+    StopChecking();
+    FCheckSession = std::make_unique<TGameSession>();
+    FChecker = std::make_unique<TReplay>(*FCheckSession, *FReplay);
+    if (!FCheckTimer) {
+        FCheckTimer = new QTimer(this);
+        connect(FCheckTimer, &QTimer::timeout, this, [this] { CheckSome(); });
+    }
+    ShowPosition();
     if (!message.isEmpty()) ShowMessage(FWindow, QMessageBox::Warning, message);
+    // Once what the file says of itself has been read, so that a check
+    // that fails is told after it, as alone.
+    if (FChecker) FCheckTimer->start(0);
     // Once anything said has been read.
     if (as == TOpenAs::Playing) {
         SetSpeed(kPlayingSpeed);
@@ -182,7 +188,38 @@ void TPlayback::TellFailure() {
                     .arg(FReplay->Failure()->tick));
 }
 
+void TPlayback::CheckSome() {
+    if (!FChecker) return;
+    // The first piece starts the game the checks run on.
+    if (FChecker->Tick() == 0 && FCheckSession->TickCount() == 0) FChecker->Begin();
+    // Where a seek has checked further, the checks go on from there.
+    if (FReplay->CheckedBefore() > FChecker->Tick() + FChecker->SnapshotEvery())
+        FChecker->SeekTo(FReplay->CheckedBefore() - 1);
+    // A slice of the window's tick, so that playback and the window keep
+    // their pace.
+    QElapsedTimer clock;
+    clock.start();
+    bool bMore = true;
+    while (bMore && clock.elapsed() < TickMilliseconds / 2)
+        for (int i = 0; i < 256 && bMore; ++i)
+            bMore = FChecker->Step();
+    if (!bMore || FReplay->AllChecked()) StopChecking();
+    // How far they have come, a few times a second: each showing paints.
+    if (!FChecker || !FCheckShown.isValid() || FCheckShown.elapsed() >= 100) {
+        FCheckShown.start();
+        ShowPosition();
+    }
+    TellFailure();
+}
+
+void TPlayback::StopChecking() {
+    if (FCheckTimer) FCheckTimer->stop();
+    FChecker.reset();
+    FCheckSession.reset();
+}
+
 void TPlayback::Close() {
+    StopChecking();
     FReplay.reset();
     wPlayback->hide();
     FWindow->UpdateSizeRules();
@@ -190,8 +227,11 @@ void TPlayback::Close() {
 
 void TPlayback::ContinueHere() {
     if (!FReplay) return;
-    const TRecording prefix = RecordingUpTo(FReplay->Recording(), FReplay->Tick());
     const bool bGhost = (FReplay->Held() & HeldGhostBit) != 0;
+    // The recording's own events, cut where it goes on: never a copy.
+    StopChecking();
+    const std::uint64_t tick = FReplay->Tick();
+    const TRecording prefix = RecordingUpTo(FReplay->TakeRecording(), tick);
     Close();
     // Keys count again from the next tick; ghost mode as it was played.
     FWindow->Controls().ControlFlags = {};

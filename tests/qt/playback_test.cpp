@@ -343,6 +343,69 @@ class PlaybackTest : public QObject {
         QCOMPARE(p.CurrentTick(), before + total / 10);
     }
 
+    // In a long recording the keys go a minute (Ctrl+Left, Ctrl+Right) and
+    // ten (Page Up, Page Down), and the strip tells the time of play, to the
+    // tick, beside the recording's length.
+    void aLongRecordingGoesByMinutesAndShowsTheTime() {
+        const QString path = QStringLiteral("long.trelsrec");
+        {
+            // An hour and fifty minutes walked on a game of its own.
+            TGameSession session;
+            session.ResizeView(40, 30);
+            TGameRecorder recorder(session);
+            TControlFlags held;
+            std::string error;
+            QVERIFY(recorder.StartGame("Long", "Long", true, 1, held,
+                                       QFile::encodeName(path).toStdString(), error));
+            for (int tick = 0; tick < 660000; ++tick) {
+                held = {};
+                held[tick % 900 < 500 ? TControl::Right : TControl::Down] = true;
+                recorder.Tick(held);
+            }
+            recorder.Stop();
+        }
+        auto w = Open();
+        QVERIFY(w);
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(path, TPlayback::TOpenAs::Paused));
+        // The checks take a piece at a time: the window's events are
+        // answered between them, and the first frame has shown before.
+        bool bAnswered = false;
+        QTimer::singleShot(0, w.get(), [&] { bAnswered = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(bAnswered);
+        QVERIFY(p.Checking());
+        QCOMPARE(w->Session().TickCount(), 0u);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        p.SeekTo(123456);
+        auto* time = w->findChild<QLabel*>(QStringLiteral("lPlaybackTick"));
+        QCOMPARE(time->text(), QStringLiteral("20:34.56 / 1:50:00.00"));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::uint64_t to;
+        } keys[] = {
+            {Qt::Key_Right, Qt::ControlModifier, 129456},
+            {Qt::Key_PageUp, {}, 69456},
+            {Qt::Key_Left, Qt::ControlModifier, 63456},
+            {Qt::Key_PageDown, {}, 123456},
+            {Qt::Key_End, {}, 660000},
+            {Qt::Key_Right, Qt::ControlModifier, 660000},
+            {Qt::Key_Home, {}, 0},
+            {Qt::Key_Left, Qt::ControlModifier, 0},
+        };
+        for (const auto& k : keys) {
+            QTest::keyClick(w.get(), k.key, k.modifiers);
+            QCOMPARE(p.CurrentTick(), k.to);
+        }
+        p.SeekTo(3723 * 100 + 4);
+        QCOMPARE(time->text(), QStringLiteral("1:02:03.04 / 1:50:00.00"));
+        while (p.Checking())
+            QCoreApplication::processEvents();
+        QVERIFY(TakeRecordedMessages().isEmpty()); // every check held
+    }
+
     // In the narrowest window the game allows, and in a wide one, every
     // control of the strip shows whole, and the slider keeps a width to pick
     // a tick with.
@@ -637,12 +700,26 @@ class PlaybackTest : public QObject {
             QCOMPARE(
                 w->Playback()->Open(QStringLiteral("changed.trelsrec"), TPlayback::TOpenAs::Paused),
                 c.bPlays);
+            // The checks go on after the first frame, the window answering.
+            while (w->Playback()->Checking())
+                QCoreApplication::processEvents();
             const QStringList messages = TakeRecordedMessages();
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QDir::current().filePath("changed.trelsrec")),
                      qPrintable(messages[0]));
             QVERIFY2(messages[0].contains(c.says), qPrintable(messages[0]));
         }
+        // The first frame comes before the checks; a seek past what they
+        // have reached checks on its way.
+        WriteAll(QStringLiteral("changed.trelsrec"), drifted);
+        QVERIFY(
+            w->Playback()->Open(QStringLiteral("changed.trelsrec"), TPlayback::TOpenAs::Paused));
+        QVERIFY(w->Playback()->Checking());
+        QVERIFY(TakeRecordedMessages().isEmpty());
+        w->Playback()->SeekTo(~0ull);
+        const QStringList messages = TakeRecordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("at tick 1000")), qPrintable(messages[0]));
     }
 
     // A game that outgrows its file goes on in a new one, and the player is

@@ -77,5 +77,29 @@ TEST(ExploredBits, BoxHoldsEveryMarkAndNothingMore) {
     }
 }
 
+// A snapshot keeps the bits packed; unpacked over any other bits they are
+// the same bits again, and a map seen in large patches packs in a
+// quarter of the room or less.
+TEST(ExploredBits, PackedBitsUnpackToTheSameOverAnyOthers) {
+    const std::vector<std::array<int, 4>> cases[] = {
+        {},
+        {{0, 0, 1120, 1120}},
+        {{5, 7, 10, 3}, {1110, 1115, 30, 30}},
+        {{60, 300, 58, 47}, {100, 320, 58, 47}, {-5, 1000, 200, 47}},
+    };
+    auto other = std::make_unique<TExploredBits>();
+    other->MarkRect(0, 500, 1120, 20);
+    for (const auto& marks : cases) {
+        auto bits = std::make_unique<TExploredBits>();
+        for (const auto& [x, y, width, height] : marks)
+            bits->MarkRect(x, y, width, height);
+        const std::vector<std::uint64_t> packed = bits->Pack();
+        EXPECT_LT(packed.size(), 5000u); // a quarter of the 20,160 words unpacked
+        other->Unpack(packed);
+        EXPECT_TRUE(*other == *bits);
+        EXPECT_EQ(other->Box(), bits->Box());
+    }
+}
+
 } // namespace
 } // namespace trels

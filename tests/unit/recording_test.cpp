@@ -372,10 +372,11 @@ class RecorderTest : public test::SessionFixture {
     struct TState {
         TSessionDigest digest;
         TViewModel view;
-        int explored;
+        std::vector<std::uint64_t> explored;
         bool operator==(const TState&) const = default;
     };
-    TState State() { return {S().Digest(), S().View, S().Explored().Count()}; }
+    static TState State(TGameSession& s) { return {s.Digest(), s.View, s.Explored().Pack()}; }
+    TState State() { return State(S()); }
 
     fs::path dir_;
 };
@@ -417,6 +418,20 @@ TEST_F(RecorderTest, ARecordedGameReplaysWithEveryCheckAndSeeksAsIfPlayedStraigh
         EXPECT_EQ(State(), straight[at]) << "seek to " << tick;
     }
     EXPECT_FALSE(replay.Failure());
+
+    // A replay on a game of its own that shares this one's snapshots and
+    // checks seeks the same, and makes no check twice.
+    auto other = std::make_unique<TGameSession>();
+    TReplay joined(*other, replay);
+    joined.Begin();
+    for (const std::uint64_t tick : targets) {
+        joined.SeekTo(tick);
+        const std::uint64_t at = std::min<std::uint64_t>(tick, 5003);
+        ASSERT_EQ(joined.Tick(), at);
+        EXPECT_EQ(State(*other), straight[at]) << "seek to " << tick;
+    }
+    EXPECT_EQ(joined.ChecksPassed(), 6u);
+    EXPECT_TRUE(joined.AllChecked());
 }
 
 // The reader takes seeds of up to RecordingMaxSeed bytes in either form, so

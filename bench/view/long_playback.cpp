@@ -1,0 +1,128 @@
+// A long recording in the game window: the time to its first frame, what
+// the window holds with it open, seeks across it and "Continue from here"
+// at its end. One recording a run, so that each run's memory is its own:
+//
+//   trels-long-playback FILE [SEEKS]
+//
+// prints one line of figures: seconds to the first frame, seconds until
+// every check is made, MiB held before opening (a live game), after the
+// first frame, after the checks and at the peak while opening; the seeks'
+// median and longest in ms; the continue's ms, its peak MiB and the bytes
+// that it wrote.
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_window.h"
+#include "shell/game_recording.h"
+#include "shell/playback.h"
+
+namespace {
+
+using namespace trels;
+using namespace trels::bench;
+
+// A field of /proc/self/status in MiB (VmRSS, VmHWM).
+double StatusMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+    return 0;
+}
+
+// From here on the peak counts afresh.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5\n";
+}
+
+qint64 RecordingBytes() {
+    qint64 bytes = 0;
+    for (QDirIterator it(RecordingsFolder, QDir::Files); it.hasNext();)
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
+}
+
+// True while the window still checks the recording after its first frame;
+// a window that checks everything before it is never so.
+template <typename T> bool StillChecking(const T& playback) {
+    if constexpr (requires { playback.Checking(); })
+        return playback.Checking();
+    else
+        return false;
+}
+
+double Ms(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: trels-long-playback FILE [SEEKS]\n", stderr);
+        return 2;
+    }
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int seeks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    int bench_argc = 1;
+    return RunWithWindow(bench_argc, argv, [&] {
+        FitWindowToPage();
+        TPlayback& playback = *Window->Playback();
+        const double live = StatusMiB("VmRSS");
+        ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        if (!playback.Open(path, TPlayback::TOpenAs::Paused)) std::exit(1);
+        QApplication::processEvents();
+        const double first = Ms(clock) / 1000;
+        const double atFirst = StatusMiB("VmRSS");
+        while (StillChecking(playback))
+            QApplication::processEvents();
+        const double checked = Ms(clock) / 1000;
+        const double afterChecks = StatusMiB("VmRSS");
+        const double openPeak = StatusMiB("VmHWM");
+
+        const std::uint64_t ticks = [&] {
+            playback.SeekTo(~0ull);
+            return playback.CurrentTick();
+        }();
+        std::vector<double> times;
+        std::uint64_t state = 12345;
+        for (int i = 0; i < seeks; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const std::uint64_t to = (state >> 11) % (ticks + 1);
+            clock.restart();
+            playback.SeekTo(to);
+            times.push_back(Ms(clock));
+        }
+        std::sort(times.begin(), times.end());
+
+        playback.SeekTo(~0ull);
+        const qint64 bytesBefore = RecordingBytes();
+        const double beforeContinue = StatusMiB("VmRSS");
+        ResetPeak();
+        clock.restart();
+        playback.ContinueHere();
+        const double continueMs = Ms(clock);
+        const double continuePeak = std::max(StatusMiB("VmHWM"), beforeContinue);
+        std::printf("%llu ticks; first frame %.3f s; checked %.3f s; MiB live %.0f, first frame "
+                    "%.0f, checked %.0f, open peak %.0f; seek median %.2f ms, max %.2f ms; "
+                    "continue %.1f ms, peak %.0f MiB, %lld bytes written\n",
+                    static_cast<unsigned long long>(ticks), first, checked, live, atFirst,
+                    afterChecks, openPeak, times[times.size() / 2], times.back(), continueMs,
+                    continuePeak, static_cast<long long>(RecordingBytes() - bytesBefore));
+        std::fflush(stdout);
+        std::exit(0);
+    });
+}
