@@ -59,12 +59,12 @@ TConfigPage::TConfigPage() {
     BuildKeysGroup();
 
     auto* left = new QVBoxLayout;
-    // As wide as the form's column, and never less than what a group holds:
-    // a minimum below that would squeeze its rows and cut them off.
-    for (QGroupBox* group : {GroupBox3, GroupBox2, GroupBox5}) {
-        group->setMinimumWidth(std::max(LeftColumnWidth, group->minimumSizeHint().width()));
+    // As wide as the form's column, and never less than what a group holds
+    // (rows added later included): a minimum set on a group below that would
+    // squeeze its rows and cut them off.
+    left->addStrut(LeftColumnWidth);
+    for (QGroupBox* group : {GroupBox3, GroupBox2, GroupBox5})
         left->addWidget(group);
-    }
     left->addStretch(1);
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(left);
