@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <cstring>
 
 #include "record/recording.h"
@@ -112,6 +113,58 @@ void Set(QStandardItem* item, const QString& text, const QVariant& key) {
 
 TRunsPage::TRunsPage() : FFolder(RecordingsFolder) {
     setObjectName(QStringLiteral("tsRuns"));
+    btnPlayRun = new QPushButton(QStringLiteral("Play"));
+    btnPlayRun->setObjectName(QStringLiteral("btnPlayRun"));
+    btnPlayRun->setToolTip(QStringLiteral("Play the run back (or double-click it)"));
+    btnContinueRun = new QPushButton(QStringLiteral("Continue"));
+    btnContinueRun->setObjectName(QStringLiteral("btnContinueRun"));
+    btnContinueRun->setToolTip(QStringLiteral("Play on from where the newest run ended"));
+    btnCopyRunLink = new QPushButton(QStringLiteral("Copy Link"));
+    btnCopyRunLink->setObjectName(QStringLiteral("btnCopyRunLink"));
+    btnCopyRunLink->setToolTip(
+        QStringLiteral("Put a link to the run's seed, with its rooms option, on the clipboard"));
+    seRunsKept = new QSpinBox;
+    seRunsKept->setObjectName(QStringLiteral("seRunsKept"));
+    seRunsKept->setRange(RunsKeptMin, RunsKeptMax);
+    seRunsKept->setValue(RunsKeptDefault);
+    seRunsKept->setToolTip(
+        QStringLiteral("Older runs go to the trash, unless one holds a record of its seed"));
+    lRunsState = new QLabel;
+    lRunsState->setObjectName(QStringLiteral("lRunsState"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPlayRun);
+    buttons->addWidget(btnContinueRun);
+    buttons->addWidget(btnCopyRunLink);
+    buttons->addSpacing(12);
+    buttons->addWidget(lRunsState, 1);
+    buttons->addWidget(new QLabel(QStringLiteral("Keep the newest")));
+    buttons->addWidget(seRunsKept);
+    buttons->addWidget(new QLabel(QStringLiteral("runs")));
+    FLayout = new QVBoxLayout(this);
+    FLayout->addLayout(buttons);
+
+    FRefreshSoon = new QTimer(this);
+    FRefreshSoon->setSingleShot(true);
+    connect(FRefreshSoon, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&FFolder, &TRunsFolder::Changed, this, [this] { ShowEntries(); });
+    connect(&FFolder, &TRunsFolder::Settled, this, [this] { ShowEntries(); });
+    connect(btnPlayRun, &QPushButton::clicked, this, [this] {
+        if (const TRunEntry* e = Selected()) emit PlayRun(FFolder.PathOf(*e));
+    });
+    connect(btnContinueRun, &QPushButton::clicked, this, [this] {
+        if (const TRunEntry* e = Selected(); e && e == Newest())
+            emit ContinueRun(FFolder.PathOf(*e));
+    });
+    connect(btnCopyRunLink, &QPushButton::clicked, this, [this] { CopyLink(); });
+    ShowSelection();
+}
+
+// The list and its models are made when the page first shows: until then the
+// runs are only counted, and a game that never opens the page never loads
+// the item views (nor the bold font that their header is measured in).
+void TRunsPage::BuildList() {
+    if (tvRuns) return;
     FModel = new QStandardItemModel(0, ColumnCount, this);
     for (int c = 0; c < ColumnCount; ++c)
         FModel->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(ColumnTitles[c])));
@@ -152,57 +205,18 @@ TRunsPage::TRunsPage() : FFolder(RecordingsFolder) {
     header->setSectionResizeMode(colSeed, QHeaderView::Stretch);
     header->setMinimumSectionSize(metrics.averageCharWidth() * 4);
 
-    btnPlayRun = new QPushButton(QStringLiteral("Play"));
-    btnPlayRun->setObjectName(QStringLiteral("btnPlayRun"));
-    btnPlayRun->setToolTip(QStringLiteral("Play the run back (or double-click it)"));
-    btnContinueRun = new QPushButton(QStringLiteral("Continue"));
-    btnContinueRun->setObjectName(QStringLiteral("btnContinueRun"));
-    btnContinueRun->setToolTip(QStringLiteral("Play on from where the newest run ended"));
-    btnCopyRunLink = new QPushButton(QStringLiteral("Copy Link"));
-    btnCopyRunLink->setObjectName(QStringLiteral("btnCopyRunLink"));
-    btnCopyRunLink->setToolTip(
-        QStringLiteral("Put a link to the run's seed, with its rooms option, on the clipboard"));
-    seRunsKept = new QSpinBox;
-    seRunsKept->setObjectName(QStringLiteral("seRunsKept"));
-    seRunsKept->setRange(RunsKeptMin, RunsKeptMax);
-    seRunsKept->setValue(RunsKeptDefault);
-    seRunsKept->setToolTip(
-        QStringLiteral("Older runs go to the trash, unless one holds a record of its seed"));
-    lRunsState = new QLabel;
-    lRunsState->setObjectName(QStringLiteral("lRunsState"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnPlayRun);
-    buttons->addWidget(btnContinueRun);
-    buttons->addWidget(btnCopyRunLink);
-    buttons->addSpacing(12);
-    buttons->addWidget(lRunsState, 1);
-    buttons->addWidget(new QLabel(QStringLiteral("Keep the newest")));
-    buttons->addWidget(seRunsKept);
-    buttons->addWidget(new QLabel(QStringLiteral("runs")));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tvRuns, 1);
-    layout->addLayout(buttons);
-
-    FRefreshSoon = new QTimer(this);
-    FRefreshSoon->setSingleShot(true);
-    connect(FRefreshSoon, &QTimer::timeout, this, [this] { Refresh(); });
-    connect(&FFolder, &TRunsFolder::Changed, this, [this] { ShowEntries(); });
-    connect(&FFolder, &TRunsFolder::Settled, this, [this] { ShowEntries(); });
+    FLayout->insertWidget(0, tvRuns, 1);
     connect(tvRuns, &QTreeView::doubleClicked, this, [this] {
         if (const TRunEntry* e = Selected()) emit PlayRun(FFolder.PathOf(*e));
     });
-    connect(btnPlayRun, &QPushButton::clicked, this, [this] {
-        if (const TRunEntry* e = Selected()) emit PlayRun(FFolder.PathOf(*e));
-    });
-    connect(btnContinueRun, &QPushButton::clicked, this, [this] {
-        if (const TRunEntry* e = Selected(); e && e == Newest())
-            emit ContinueRun(FFolder.PathOf(*e));
-    });
-    connect(btnCopyRunLink, &QPushButton::clicked, this, [this] { CopyLink(); });
     connect(tvRuns->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ShowSelection(); });
-    ShowSelection();
+    ShowEntries();
+}
+
+void TRunsPage::showEvent(QShowEvent* event) {
+    BuildList();
+    QWidget::showEvent(event);
 }
 
 int TRunsPage::RunsKept() const {
@@ -269,16 +283,27 @@ void TRunsPage::FillRow(QStandardItem* const* row, const TRunEntry& e, std::uint
                                                     "rooms option), proved by its replay"));
 }
 
+void TRunsPage::ShowState() {
+    const std::vector<TRunEntry>& entries = FFolder.Entries();
+    const auto waiting = std::count_if(entries.begin(), entries.end(), [this](const TRunEntry& e) {
+        return !e.bKnown && !FFolder.IsBusy(e);
+    });
+    QString state = entries.size() == 1 ? QStringLiteral("1 run")
+                                        : QStringLiteral("%1 runs").arg(entries.size());
+    if (waiting > 0) state += QStringLiteral(", %1 being replayed").arg(waiting);
+    lRunsState->setText(state);
+}
+
 void TRunsPage::ShowEntries() {
+    ShowState();
+    if (!tvRuns) return ShowSelection();
     const std::vector<TRunEntry>& entries = FFolder.Entries();
     const std::vector<std::uint8_t>& records = FFolder.Records();
     QHash<QByteArray, QStandardItem*> rows;
     rows.reserve(static_cast<qsizetype>(entries.size()));
-    std::size_t waiting = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TRunEntry& e = entries[i];
         const QByteArray key = QByteArray::fromStdString(e.name);
-        if (!e.bKnown && !FFolder.IsBusy(e)) ++waiting;
         const bool bDaily =
             IsDailySeed(e.bKnown ? e.seedUtf8 : SeedInName(NameOf(e)).toStdString());
         QStandardItem* first = FRows.take(key);
@@ -332,14 +357,11 @@ void TRunsPage::ShowEntries() {
     }
     // The group's name across the row; it is always the first.
     tvRuns->setFirstColumnSpanned(0, QModelIndex(), FDaily != nullptr);
-    QString state = entries.size() == 1 ? QStringLiteral("1 run")
-                                        : QStringLiteral("%1 runs").arg(entries.size());
-    if (waiting > 0) state += QStringLiteral(", %1 being replayed").arg(waiting);
-    lRunsState->setText(state);
     ShowSelection();
 }
 
 const TRunEntry* TRunsPage::Selected() const {
+    if (!tvRuns) return nullptr;
     const QModelIndex at = FSorted->mapToSource(tvRuns->currentIndex());
     if (!at.isValid()) return nullptr;
     const QByteArray key = at.siblingAtColumn(0).data(NameRole).toByteArray();

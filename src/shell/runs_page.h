@@ -20,13 +20,15 @@ class QStandardItem;
 class QStandardItemModel;
 class QTimer;
 class QTreeView;
+class QVBoxLayout;
 
 namespace trels {
 
 class TRunsPage : public QWidget {
     Q_OBJECT
   public:
-    // The runs of the recordings folder; nothing is read until Refresh.
+    // The runs of the recordings folder; nothing is read until Refresh, and
+    // the list is made when the page first shows.
     TRunsPage();
 
     // The columns, left to right.
@@ -59,8 +61,13 @@ class TRunsPage : public QWidget {
     void PlayRun(const QString& path);
     void ContinueRun(const QString& path);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void BuildList();
     void ShowEntries();
+    void ShowState();
     void FillRow(QStandardItem* const* row, const TRunEntry& entry, std::uint8_t records);
     const TRunEntry* Selected() const;
     // The run that can be continued: the newest, but the one being recorded.
@@ -81,6 +88,7 @@ class TRunsPage : public QWidget {
     QSpinBox* seRunsKept = nullptr;
     QLabel* lRunsState = nullptr;
     QTimer* FRefreshSoon = nullptr;
+    QVBoxLayout* FLayout = nullptr;
 };
 
 } // namespace trels

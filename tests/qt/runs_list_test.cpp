@@ -294,11 +294,19 @@ class RunsListTest : public QObject {
                                  .fileName();
         w->btnStartSetGameClick(); // the walk's game ends; another is recorded
 
+        // The runs looked over in the background, as a while after the start:
+        // a page not yet opened counts them but has made no list.
         auto* page = Parts(*w).Find<TRunsPage>("tsRuns");
-        Parts(*w).pcMain()->setCurrentWidget(page);
+        page->Refresh();
         page->Folder().WaitUntilSettled();
+        QVERIFY(!w->findChild<QTreeView*>());
+        QCOMPARE(Parts(*w).Find<QLabel>("lRunsState")->text(), QStringLiteral("2 runs"));
+        // Opened, it lists what was read at once, before the new look.
+        Parts(*w).pcMain()->setCurrentWidget(page);
         auto* view = Parts(*w).Find<QTreeView>("tvRuns");
         QAbstractItemModel* model = view->model();
+        QCOMPARE(model->rowCount(), 2);
+        page->Folder().WaitUntilSettled();
         QCOMPARE(model->rowCount(), 2);
         QModelIndex walk;
         for (int r = 0; r < model->rowCount(); ++r)
