@@ -138,11 +138,13 @@ void TMazeView::FitBuffer() {
     // into (a quarter of its rows, four glyph rows at least).
     const std::size_t slackRows =
         static_cast<std::size_t>(deviceGlyph) * std::max(4, view.FViewHeight / 4);
-    if (void* memory = bytes ? AllocatePageMemory(bytes + slackRows * rowBytes) : nullptr) {
+    // The rows above lie before the first huge page, which the view fills.
+    const std::size_t above = slackRows / 2 * rowBytes;
+    if (void* memory = bytes ? AllocatePageMemory(bytes + slackRows * rowBytes, above) : nullptr) {
         FBlockBytes = bytes + slackRows * rowBytes;
         FBlock = std::shared_ptr<void>(
             memory, [size = FBlockBytes](void* block) { FreePageMemory(block, size); });
-        FBufferStart = slackRows / 2 * rowBytes;
+        FBufferStart = above;
         // The drawing that follows writes every page of the view.
         PopulateForWriting(static_cast<uchar*>(memory) + FBufferStart, bytes);
         FMazeBitmap = BufferAt(FBufferStart, bufferSize);

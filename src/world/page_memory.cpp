@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace trels {
@@ -21,21 +22,21 @@ constexpr std::size_t RoundUp(std::size_t n, std::size_t to) {
 }
 } // namespace
 
-void* AllocatePageMemory(std::size_t bytes) {
+void* AllocatePageMemory(std::size_t bytes, std::size_t lead) {
     if (bytes == 0) return nullptr;
     const std::size_t length = RoundUp(bytes, kPage);
+    const std::size_t before = std::min(RoundUp(lead, kPage), length);
     // Reserve enough to find a 2 MB boundary inside, then give back the
-    // parts before and after the aligned block.
+    // parts before and after the block around it.
     void* reserved = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (reserved == MAP_FAILED) return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(reserved);
-    const std::uintptr_t aligned = RoundUp(start, kHugePage);
-    if (aligned > start) munmap(reserved, aligned - start);
+    const std::uintptr_t first = RoundUp(start + before, kHugePage) - before;
+    if (first > start) munmap(reserved, first - start);
     const std::uintptr_t end = start + length + kHugePage;
-    if (end > aligned + length)
-        munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
-    void* memory = reinterpret_cast<void*>(aligned);
+    if (end > first + length) munmap(reinterpret_cast<void*>(first + length), end - first - length);
+    void* memory = reinterpret_cast<void*>(first);
     // Only a hint: where huge pages are off, the memory works the same.
     madvise(memory, length, MADV_HUGEPAGE);
     return memory;

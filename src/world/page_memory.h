@@ -8,8 +8,11 @@
 
 namespace trels {
 
-// nullptr when the system has no memory to give.
-void* AllocatePageMemory(std::size_t bytes);
+// nullptr when the system has no memory to give. With lead, the 2 MB
+// boundary falls lead bytes into the block (rounded up to a whole page), so
+// that rows kept in reserve before the part written first stay out of its
+// first huge page and cost nothing until they are used.
+void* AllocatePageMemory(std::size_t bytes, std::size_t lead = 0);
 // Takes back what AllocatePageMemory gave for the same number of bytes.
 void FreePageMemory(void* memory, std::size_t bytes);
 
