@@ -1,9 +1,59 @@
 #include "game/explored.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <new>
 
 namespace trels {
+
+namespace {
+
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+
+std::uint64_t* FreshWords(std::size_t count) {
+    void* memory = mmap(nullptr, count * kWordBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<std::uint64_t*>(memory);
+}
+
+} // namespace
+
+TExploredBits::TExploredBits() : FWords(FreshWords(WordCount)) {}
+
+TExploredBits::TExploredBits(const TExploredBits& other) : TExploredBits() {
+    *this = other;
+}
+
+TExploredBits& TExploredBits::operator=(const TExploredBits& other) {
+    if (this == &other) return *this;
+    Clear();
+    // Rows outside the marked ones are clear in both.
+    if (other.FMarkedFirst < other.FMarkedEnd) {
+        const std::size_t first = Index(0, other.FMarkedFirst);
+        std::memcpy(FWords + first, other.FWords + first,
+                    (Index(0, other.FMarkedEnd) - first) * kWordBytes);
+    }
+    FMarkedFirst = other.FMarkedFirst;
+    FMarkedEnd = other.FMarkedEnd;
+    return *this;
+}
+
+TExploredBits::~TExploredBits() {
+    munmap(FWords, WordCount * kWordBytes);
+}
+
+bool TExploredBits::operator==(const TExploredBits& other) const {
+    // Only rows marked in either can differ.
+    const int first = std::min(FMarkedFirst, other.FMarkedFirst);
+    const int end = std::max(FMarkedEnd, other.FMarkedEnd);
+    if (first >= end) return true;
+    return std::equal(FWords + Index(0, first), FWords + Index(0, end),
+                      other.FWords + Index(0, first));
+}
 
 void TExploredBits::MarkRect(int x, int y, int width, int height) {
     const int x0 = std::max(x, 0);
@@ -39,8 +89,7 @@ void TExploredBits::MarkRect(int x, int y, int width, int height) {
 
 void TExploredBits::Clear() {
     if (FMarkedFirst < FMarkedEnd)
-        std::fill(FWords.begin() + Index(0, FMarkedFirst), FWords.begin() + Index(0, FMarkedEnd),
-                  0);
+        std::fill(FWords + Index(0, FMarkedFirst), FWords + Index(0, FMarkedEnd), 0);
     FMarkedFirst = FMarkedEnd = 0;
 }
 
@@ -67,7 +116,7 @@ void TExploredBits::Unpack(const std::vector<std::uint64_t>& packed) {
     FMarkedEnd = static_cast<int>(packed[1]);
     std::size_t at = Index(0, FMarkedFirst);
     for (std::size_t i = 2; i + 1 < packed.size(); i += 2) {
-        std::fill_n(FWords.begin() + static_cast<std::ptrdiff_t>(at), packed[i], packed[i + 1]);
+        std::fill_n(FWords + at, packed[i], packed[i + 1]);
         at += packed[i];
     }
 }
@@ -99,8 +148,8 @@ void TExploredBits::Apply(const TChanges& changes) {
 
 int TExploredBits::Count() const {
     int n = 0;
-    for (const std::uint64_t w : FWords)
-        n += std::popcount(w);
+    for (std::size_t i = Index(0, FMarkedFirst); i < Index(0, FMarkedEnd); ++i)
+        n += std::popcount(FWords[i]);
     return n;
 }
 

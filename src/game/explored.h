@@ -22,6 +22,13 @@ struct TExploredBox {
 
 class TExploredBits {
   public:
+    // The bits come as fresh pages from the system, all clear: a row costs
+    // memory only once something in it is marked.
+    TExploredBits();
+    TExploredBits(const TExploredBits& other);
+    TExploredBits& operator=(const TExploredBits& other);
+    ~TExploredBits();
+
     // A row of the map in 64-bit words, position x at bit x % 64 of word x / 64.
     static constexpr int WordsPerRow = (MapSize + 63) / 64;
 
@@ -38,7 +45,7 @@ class TExploredBits {
     // The smallest box that holds every explored position.
     TExploredBox Box() const;
 
-    bool operator==(const TExploredBits& other) const { return FWords == other.FWords; }
+    bool operator==(const TExploredBits& other) const;
 
     // The bits in a few words: what a player sees comes in long runs of
     // rows alike, so a map mostly seen or mostly not packs into kilobytes.
@@ -57,7 +64,8 @@ class TExploredBits {
     static constexpr std::size_t Index(int x, int y) {
         return static_cast<std::size_t>(y) * WordsPerRow + static_cast<std::size_t>(x) / 64;
     }
-    std::array<std::uint64_t, static_cast<std::size_t>(WordsPerRow) * MapSize> FWords{};
+    static constexpr std::size_t WordCount = static_cast<std::size_t>(WordsPerRow) * MapSize;
+    std::uint64_t* FWords;
     // Rows outside [FMarkedFirst, FMarkedEnd) hold no bit.
     int FMarkedFirst = 0;
     int FMarkedEnd = 0;

@@ -101,5 +101,29 @@ TEST(ExploredBits, PackedBitsUnpackToTheSameOverAnyOthers) {
     }
 }
 
+// A copy, made anew or over other bits, holds the same bits and no others,
+// and what is marked in it later leaves the original as it was.
+TEST(ExploredBits, ACopyHoldsTheSameBitsAndGoesItsOwnWay) {
+    auto bits = std::make_unique<TExploredBits>();
+    bits->MarkRect(60, 300, 58, 47);
+    bits->MarkRect(1110, 1115, 30, 30);
+    const int count = bits->Count();
+    auto over = std::make_unique<TExploredBits>();
+    over->MarkRect(0, 0, 1120, 20);    // above the rows that bits marked
+    over->MarkRect(0, 1000, 1120, 20); // between them
+    *over = *bits;
+    const auto made = std::make_unique<TExploredBits>(*bits);
+    for (const TExploredBits* copy : {over.get(), made.get()}) {
+        EXPECT_TRUE(*copy == *bits);
+        EXPECT_EQ(copy->Count(), count);
+        EXPECT_EQ(copy->Box(), bits->Box());
+        EXPECT_FALSE(copy->Explored(5, 5));
+    }
+    over->MarkRect(500, 500, 3, 3);
+    EXPECT_FALSE(bits->Explored(500, 500));
+    EXPECT_EQ(bits->Count(), count);
+    EXPECT_FALSE(*over == *bits);
+}
+
 } // namespace
 } // namespace trels
