@@ -40,6 +40,11 @@ struct TSessionSnapshot {
     bool bSprint = false;
 };
 
+// What a digest's map hash is: CharMapHash, which the first recordings
+// carry, or the map's sum (MapSumOf), which the game keeps as the map changes
+// and which costs a check nothing.
+enum class TMapHashKind : std::uint8_t { Columns, Sum };
+
 struct TSessionDigest {
     std::uint64_t tick = 0;
     std::int32_t x = 0;
@@ -49,6 +54,7 @@ struct TSessionDigest {
     std::int32_t swagCount = 0;
     std::uint64_t bagHash = 0; // the kept items in order
     std::uint64_t mapHash = 0; // every code of CharMap
+    TMapHashKind mapKind = TMapHashKind::Columns;
     bool operator==(const TSessionDigest&) const = default;
 };
 

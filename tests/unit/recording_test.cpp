@@ -178,10 +178,10 @@ TEST(RecordingText, CountsNoGameCouldHaveMadeAreDamagedAtTheirLine) {
 
 TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
     std::string text = FormatRecording(SmallRecording());
-    text.replace(0, text.find('\n'), "TRELS-RECORDING 3");
+    text.replace(0, text.find('\n'), "TRELS-RECORDING 4");
     const TRecordingParse other = ParseRecording(text);
     EXPECT_EQ(other.status, TRecordingRead::UnknownVersion);
-    EXPECT_EQ(other.foundVersion, 3);
+    EXPECT_EQ(other.foundVersion, 4);
     // Version 2 is a continuation, and names the file it goes on from.
     text.replace(0, text.find('\n'), "TRELS-RECORDING 2");
     const TRecordingParse noParent = ParseRecording(text);
@@ -525,7 +525,7 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     TReplay replay(S(), first);
     replay.Begin();
     replay.SeekTo(1234);
-    const TSessionDigest checkAt1234 = S().Digest();
+    const TSessionDigest checkAt1234 = S().Digest(TMapHashKind::Sum);
     // Held on from where the replay stands.
     controls.ControlFlags = FlagsOf(replay.Held());
     ASSERT_TRUE(going.Continue(RecordingUpTo(first, 1234), Path("second"), error)) << error;
@@ -685,7 +685,7 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
         EXPECT_LE(fs::file_size(file), kLimit + 1000);
         const TRecordingParse alone = Load(file.string());
         EXPECT_EQ(alone.status, TRecordingRead::Whole) << alone.reason;
-        EXPECT_EQ(alone.recording.version, file == files[0] ? 1 : 2);
+        EXPECT_EQ(alone.recording.version, RecordingFormatVersion);
         // Each ends with a check at its last tick.
         ASSERT_FALSE(alone.recording.events.empty());
         EXPECT_EQ(alone.recording.events.back().kind, TRecordKind::Check);

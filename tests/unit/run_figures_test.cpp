@@ -260,7 +260,7 @@ TEST_F(RunFiguresTest, ASprintIsProvedToEndAtItsTickAndAFileThatClaimsMoreIsNot)
         return std::pair{out, file.string()};
     };
     // The last check and the end, as the recorder wrote them.
-    const std::string lastCheck = text.substr(text.rfind("\nc 18000 ") + 1);
+    const std::string lastCheck = text.substr(text.rfind("\ns 18000 ") + 1);
     const std::string checkFields = lastCheck.substr(8, lastCheck.find('\n') - 8);
     const struct {
         const char* name;
@@ -277,7 +277,7 @@ TEST_F(RunFiguresTest, ASprintIsProvedToEndAtItsTickAndAFileThatClaimsMoreIsNot)
         {"its end moved on", edited("end-moved", "\nend 18000\n", "\nt 100\nend 18100\n"),
          TRunProof::Damaged, 4, true},
         {"its last check and end moved on",
-         edited("check-moved", lastCheck, "t 100\nc 18100 " + checkFields + "\nend 18100\n"),
+         edited("check-moved", lastCheck, "t 100\ns 18100 " + checkFields + "\nend 18100\n"),
          TRunProof::Damaged, 4, true},
     };
     for (const auto& c : cases) {
