@@ -199,6 +199,60 @@ TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
               TRecordingRead::NotRecording);
 }
 
+// Files are written in version 3: a check of the map's sum is an "s" record,
+// which older files cannot hold, and the "c" checks that a continued older
+// game copies stand beside them as they were; a parent line may stand before
+// "begin", as in a version 2 file, and only there.
+TEST(RecordingText, TodaysFilesHoldChecksOfTheMapsSumAndMayNameTheirParent) {
+    TRecording r = SmallRecording();
+    TSessionDigest sum = r.events.back().digest;
+    sum.tick = 900;
+    sum.mapHash = 0x0123456789abcdefull;
+    sum.mapKind = TMapHashKind::Sum;
+    r.events.push_back({TRecordKind::Check, 900, 0, 0, 0, sum});
+    const std::string text = FormatRecording(r);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "TRELS-RECORDING 3");
+    const std::string oldCheck = "\nc 9 1119 0 7 -5 3 fedcba9876543210 0000000000000001\n";
+    const std::string sumCheck = "\ns 900 1119 0 7 -5 3 fedcba9876543210 0123456789abcdef\n";
+    EXPECT_NE(text.find(oldCheck), std::string::npos) << text;
+    const std::size_t sumAt = text.find(sumCheck);
+    ASSERT_NE(sumAt, std::string::npos) << text;
+    const TRecordingParse read = ParseRecording(text);
+    ASSERT_EQ(read.status, TRecordingRead::Whole) << read.reason << " at " << read.line;
+    EXPECT_EQ(read.recording, r);
+
+    std::string older = text;
+    older.replace(0, older.find('\n'), "TRELS-RECORDING 1");
+    const TRecordingParse first = ParseRecording(older);
+    EXPECT_EQ(first.status, TRecordingRead::Damaged);
+    EXPECT_EQ(first.line,
+              static_cast<std::size_t>(std::count(text.begin(), text.begin() + sumAt, '\n') + 2));
+
+    const std::string continued =
+        FormatContinuationStart(r.start, "a b", 800) + "t 100" + sumCheck + "t 5\nend 905\n";
+    const TRecordingParse goesOn = ParseRecording(continued);
+    ASSERT_EQ(goesOn.status, TRecordingRead::Whole) << goesOn.reason << " at " << goesOn.line;
+    EXPECT_EQ(goesOn.recording.version, 3);
+    EXPECT_EQ(goesOn.recording.parent, "a b");
+    EXPECT_EQ(goesOn.recording.firstTick, 800u);
+    ASSERT_EQ(goesOn.recording.events.size(), 1u);
+    EXPECT_EQ(goesOn.recording.events[0].digest, sum);
+    for (const char* version : {"TRELS-RECORDING 1", "TRELS-RECORDING 2"}) {
+        std::string other = continued;
+        other.replace(0, other.find('\n'), version);
+        const TRecordingParse p = ParseRecording(other);
+        EXPECT_EQ(p.status, TRecordingRead::Damaged) << version;
+        // Version 1 names no parent; version 2 holds no check of the sum.
+        EXPECT_EQ(p.line, version[16] == '1' ? 10u : 13u) << version << ": " << p.reason;
+    }
+    std::string late = continued;
+    const std::size_t parentAt = late.find("parent ");
+    late.erase(parentAt, late.find('\n', parentAt) + 1 - parentAt);
+    late.insert(late.find("begin\n"), "sprint 18000\nparent 800 a b\n");
+    EXPECT_EQ(ParseRecording(late).status, TRecordingRead::Damaged);
+    EXPECT_EQ(ParseRecording(late).line, 11u);
+}
+
 // A sprint's start has one more line, which holds its length and no other
 // number; in a sprint no run of ticks may go past that length. A file
 // without the line is no sprint.
