@@ -90,18 +90,12 @@ constexpr bool SwordMayCover(std::uint32_t c) {
            !(b >= glyph::SwordNE_SW && b <= glyph::SwordE_W);
 }
 
-// The map's sum: over every position that holds a code other than 0, a mix
-// of the position and its code, added up modulo 2^64. A write changes it by
-// two terms, so it is kept as the map changes and read in no time; a swap of
-// two codes changes it, as any change does but by chance one in 2^64.
-constexpr std::uint64_t MapSumTerm(int x, int y, std::uint32_t code) {
-    std::uint64_t z =
-        (static_cast<std::uint64_t>(x * MapSize + y) << 8 | Low8(code)) + 0x9E3779B97F4A7C15ull;
-    z = (z ^ z >> 30) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ z >> 27) * 0x94D049BB133111EBull;
-    // Floor adds nothing, so a cleared map sums to 0.
-    return (z ^ z >> 31) & (0 - static_cast<std::uint64_t>(Low8(code) != 0));
-}
+// The map's sum: over every position, the product of three numbers drawn for
+// its code, its column and its row (0 for floor), added up modulo 2^64. A
+// write changes it by one such product, so it is kept as the map changes and
+// read in no time; a swap of two codes changes it, as any change does but by
+// chance one in 2^60 or so.
+std::uint64_t MapSumTerm(int x, int y, std::uint32_t code);
 // The map's sum worked out from every position.
 std::uint64_t MapSumOf(const TCharMap& map);
 

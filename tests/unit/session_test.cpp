@@ -36,19 +36,20 @@ std::uint64_t HashAsRecorded(const TCharMap& map) {
     return mix(mix(mix(mix(lane[0]) ^ lane[1]) ^ lane[2]) ^ lane[3]);
 }
 
-// The map's sum as today's recordings carry it: for every position with a
-// code other than 0, the position (x * 1120 + y) shifted up a byte with the
-// code below it, through the mix, added up. Written out apart from the game's.
+// The map's sum as today's recordings carry it: for every position, the
+// product of the mixes of its code (0 for floor), of 256 + x and of
+// 256 + 1120 + y. Written out apart from the game's.
 std::uint64_t SumAsRecorded(const TCharMap& map) {
+    const auto mix = [](std::uint64_t z) {
+        z += 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
     std::uint64_t sum = 0;
     for (std::uint64_t x = 0; x < MapSize; ++x)
-        for (std::uint64_t y = 0; y < MapSize; ++y) {
-            if (map[x][y] == 0) continue;
-            std::uint64_t z = ((x * MapSize + y) << 8 | map[x][y]) + 0x9E3779B97F4A7C15ull;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            sum += z ^ (z >> 31);
-        }
+        for (std::uint64_t y = 0; y < MapSize; ++y)
+            if (map[x][y] != 0) sum += mix(map[x][y]) * mix(256 + x) * mix(256 + MapSize + y);
     return sum;
 }
 
