@@ -141,9 +141,9 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // them apart brings them back with ApplyExplored.
     TSessionSnapshot Snapshot(bool bExplored = true);
     void Restore(const TSessionSnapshot& snapshot);
-    // A cheap check that two runs agree, with the map hashed as kind says;
-    // the sum costs nothing (after one pass over the map when a game or a
-    // seek of another game has just built its level).
+    // A cheap check that two runs agree, with the map hashed as kind says.
+    // The sum costs nothing but the first time after a game's start, which
+    // works it out from the whole map (half a millisecond).
     TSessionDigest Digest(TMapHashKind kind = TMapHashKind::Columns) const;
 
     const std::string& SeedBytes() const { return FSeedBytes; }

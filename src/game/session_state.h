@@ -50,11 +50,11 @@ struct TSessionDigest {
     std::int32_t x = 0;
     std::int32_t y = 0;
     TDirection facing = dirE;
+    TMapHashKind mapKind = TMapHashKind::Columns; // of mapHash, in the room facing leaves
     std::int32_t magic = 0;
     std::int32_t swagCount = 0;
     std::uint64_t bagHash = 0; // the kept items in order
     std::uint64_t mapHash = 0; // every code of CharMap
-    TMapHashKind mapKind = TMapHashKind::Columns;
     bool operator==(const TSessionDigest&) const = default;
 };
 

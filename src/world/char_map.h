@@ -91,10 +91,10 @@ constexpr bool SwordMayCover(std::uint32_t c) {
 }
 
 // The map's sum: over every position, the product of three numbers drawn for
-// its code, its column and its row (0 for floor), added up modulo 2^64. A
-// write changes it by one such product, so it is kept as the map changes and
-// read in no time; a swap of two codes changes it, as any change does but by
-// chance one in 2^60 or so.
+// its code (0 for floor), its column and its row, added up modulo 2^64. A
+// write changes it by the difference of two such products, so it is kept as
+// the map changes and read in no time. Any change of the map, a swap of two
+// codes among them, changes it but for a chance of about one in 2^50.
 std::uint64_t MapSumTerm(int x, int y, std::uint32_t code);
 // The map's sum worked out from every position.
 std::uint64_t MapSumOf(const TCharMap& map);

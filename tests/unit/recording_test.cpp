@@ -41,7 +41,14 @@ TRecording SmallRecording() {
     add({TRecordKind::Held, 0, 0, 0, 0, {}});
     add({TRecordKind::Held, 7, static_cast<THeld>(HeldAllBits), 0, 0, {}});
     add({TRecordKind::View, 9, 0, RecordingMaxViewSide, 0, {}});
-    TSessionDigest d{9, 1119, 0, dirNW, -5, 3, 0xfedcba9876543210ull, 1};
+    TSessionDigest d{.tick = 9,
+                     .x = 1119,
+                     .y = 0,
+                     .facing = dirNW,
+                     .magic = -5,
+                     .swagCount = 3,
+                     .bagHash = 0xfedcba9876543210ull,
+                     .mapHash = 1};
     add({TRecordKind::Check, 9, 0, 0, 0, d});
     r.ticks = 1000;
     r.bEnded = true;
