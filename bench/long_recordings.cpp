@@ -106,13 +106,18 @@ int Make(const fs::path& dir, std::vector<std::uint64_t> minutes) {
 }
 
 // The ticks of the recording played with what it holds and its view
-// resized where it was, but no check made and no snapshot kept.
-void TickBare(TGameSession& session, const TRecording& r) {
+// resized where it was, but no check made and no snapshot kept. With
+// bKeepSum, the map's sum is kept as a live game keeps it once its first
+// check has asked for it; ticksSeconds is the time of the ticks alone.
+void TickBare(TGameSession& session, const TRecording& r, bool bKeepSum = false,
+              double* ticksSeconds = nullptr) {
     session.View = r.start.view;
     session.Level().PrevAlign = r.start.prevAlign;
     THeld held = r.start.held;
     session.SetGhostMode((held & HeldGhostBit) != 0);
     session.Start(r.start.seedBytes, r.start.bRooms, r.start.looksSeed);
+    if (bKeepSum) session.Digest(TMapHashKind::Sum);
+    const double begin = Now();
     std::size_t next = 0;
     for (std::uint64_t tick = 0;; ++tick) {
         for (; next < r.events.size() && r.events[next].at <= tick; ++next) {
@@ -127,6 +132,7 @@ void TickBare(TGameSession& session, const TRecording& r) {
         if (tick == r.ticks) break;
         session.Tick(FlagsOf(held));
     }
+    if (ticksSeconds) *ticksSeconds = Now() - begin;
 }
 
 double Median(std::vector<double> v) {
@@ -141,7 +147,7 @@ int Pass(const std::vector<const char*>& files, int rounds) {
             std::fprintf(stderr, "trels-long-recordings: %s: %s\n", file, reason.c_str());
             return 1;
         }
-        std::vector<double> parse, checked, bare;
+        std::vector<double> parse, checked, bare, alone, kept;
         TRecordingParse p;
         bool bHeld = true;
         std::uint64_t checks = 0;
@@ -169,6 +175,13 @@ int Pass(const std::vector<const char*>& files, int rounds) {
             begin = Now();
             TickBare(session, p.recording);
             bare.push_back(Now() - begin);
+            // The ticks alone, without and with the map's sum kept, in turns.
+            for (const bool bKeep : {false, true}) {
+                TGameSession ticking;
+                double seconds = 0;
+                TickBare(ticking, p.recording, bKeep, &seconds);
+                (bKeep ? kept : alone).push_back(seconds);
+            }
         }
         const double ticks = static_cast<double>(p.recording.ticks);
         std::printf("%s: %.0f ticks, %llu checks %s; parse %.3f s; full check pass %.4f s, "
@@ -176,6 +189,8 @@ int Pass(const std::vector<const char*>& files, int rounds) {
                     file, ticks, static_cast<unsigned long long>(checks), bHeld ? "held" : "FAILED",
                     Median(parse), Median(checked), ticks / Median(checked) / 1e6, Median(bare),
                     ticks / Median(bare) / 1e6);
+        std::printf("%s: ticks alone %.4f s, with the map's sum kept %.4f s (%.3f)\n", file,
+                    Median(alone), Median(kept), Median(kept) / Median(alone));
         std::fflush(stdout);
         if (!bHeld) return 3;
     }

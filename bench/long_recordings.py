@@ -9,6 +9,12 @@ Each build is a `release` build folder with `bench/trels-long-recordings` and
 into DIR (a temporary folder unless given); then every round runs each
 length through BEFORE_BUILD and AFTER_BUILD in turns. Prints min / median /
 max over the rounds, and AFTER over BEFORE round by round.
+
+With --own-recordings, each build's recorder makes recordings of its own
+(into DIR/before and DIR/after: the same walks, in each build's format), each
+build replays its own, and AFTER_BUILD replays BEFORE_BUILD's as well (the
+row "after, before's files"). Where the after build tells it, the ticks alone
+with the map's sum kept over the ticks alone is given too (median).
 """
 import argparse
 import os
@@ -20,6 +26,8 @@ import tempfile
 
 LENGTHS = [10, 60, 600, 6000]  # minutes
 PASS = re.compile(r"full check pass ([\d.]+) s, [\d.]+ M ticks/s; bare ticks ([\d.]+) s")
+KEPT = re.compile(r"ticks alone ([\d.]+) s, with the map's sum kept ([\d.]+) s")
+kept_ratios = {}
 
 
 def run_pass(build, path):
@@ -27,6 +35,8 @@ def run_pass(build, path):
                           "--rounds", "1", path], check=True, capture_output=True,
                          text=True).stdout
     checked, bare = PASS.search(out).groups()
+    if kept := KEPT.search(out):
+        kept_ratios.setdefault((build, path), []).append(float(kept.group(2)) / float(kept.group(1)))
     return float(checked), float(bare)
 
 
@@ -55,24 +65,35 @@ def main():
     parser.add_argument("after")
     parser.add_argument("--dir")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--own-recordings", action="store_true")
     args = parser.parse_args()
     folder = args.dir or tempfile.mkdtemp(prefix="trels-long-")
-    paths = {m: os.path.join(folder, f"walk-{m}min.trelsrec") for m in LENGTHS}
-    missing = [str(m) for m, p in paths.items() if not os.path.exists(p)]
-    if missing:
-        subprocess.run([os.path.join(args.after, "bench", "trels-long-recordings"), "make", folder]
-                       + missing, check=True)
+    makers = ({"before": os.path.join(folder, "before"), "after": os.path.join(folder, "after")}
+              if args.own_recordings else {"after": folder})
+    files = {}
+    for maker, where in makers.items():
+        os.makedirs(where, exist_ok=True)
+        files[maker] = {m: os.path.join(where, f"walk-{m}min.trelsrec") for m in LENGTHS}
+        missing = [str(m) for m, p in files[maker].items() if not os.path.exists(p)]
+        if missing:
+            subprocess.run([os.path.join(getattr(args, maker), "bench", "trels-long-recordings"),
+                            "make", where] + missing, check=True)
+    # Who replays whose files, under what name.
+    runs = {"before": ("before", files["before" if args.own_recordings else "after"]),
+            "after": ("after", files["after"])}
+    if args.own_recordings:
+        runs["after, before's files"] = ("after", files["before"])
     print("| length | build | check pass, M ticks/s | bare ticks, M ticks/s | "
           "trels-play s | trels-play peak MiB | printed bytes |")
     print("|---|---|---|---|---|---|---|")
     for minutes in LENGTHS:
         ticks = minutes * 6000
-        seen = {"before": [], "after": []}
+        seen = {name: [] for name in runs}
         for _ in range(args.rounds):
-            for name in ("before", "after"):
-                build = getattr(args, name)
+            for name, (build, paths) in runs.items():
+                build = getattr(args, build)
                 seen[name].append(run_pass(build, paths[minutes]) + run_play(build, paths[minutes]))
-        for name in ("before", "after"):
+        for name in runs:
             rows = seen[name]
             print(f"| {minutes} min | {name} | "
                   f"{spread([ticks / r[0] / 1e6 for r in rows], '{:.2f}')} | "
@@ -82,6 +103,10 @@ def main():
         ratios = lambda k: [a[k] / b[k] for a, b in zip(seen["after"], seen["before"])]
         print(f"| {minutes} min | after / before | {spread(ratios(0), '{:.2f}')} (time) | "
               f"{spread(ratios(1), '{:.3f}')} (time) | {spread(ratios(2), '{:.2f}')} | | |")
+        for name, (build, paths) in runs.items():
+            if kept := kept_ratios.get((getattr(args, build), paths[minutes])):
+                print(f"| {minutes} min | {name}: ticks with the map's sum kept / without | "
+                      f"{spread(kept, '{:.3f}')} (time) | | | | |")
         sys.stdout.flush()
 
 

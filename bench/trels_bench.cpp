@@ -98,6 +98,36 @@ BENCHMARK_CAPTURE(BM_BuildLevel, norooms, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildLevelDirectHunt, rooms, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildLevelDirectHunt, norooms, false)->Unit(benchmark::kMillisecond);
 
+// A write of the map as the player makes it, a few positions over and over,
+// with the map's sum kept (1) or not (0): what keeping it costs a write.
+void BM_SetMapChar(benchmark::State& state) {
+    TLevelState& L = BenchLevel();
+    SeedGameFromText(L.GameRandom, "Case Nightmare Green");
+    BuildLevel(L);
+    L.MapSum = MapSumOf(L.CharMap);
+    L.bMapSumKept = state.range(0) != 0;
+    std::uint32_t i = 0;
+    for (auto _ : state) {
+        SetMapChar(L, 100 + static_cast<int>(i & 7), 200 + static_cast<int>(i >> 3 & 3),
+                   glyph::PlayerFirst + (i & 7));
+        ++i;
+    }
+    benchmark::DoNotOptimize(L.MapSum);
+    L.bMapSumKept = false;
+}
+BENCHMARK(BM_SetMapChar)->Arg(0)->Arg(1);
+
+// The map's sum from every position of a built level: once a game, at its
+// first check.
+void BM_MapSumOf(benchmark::State& state) {
+    TLevelState& L = BenchLevel();
+    SeedGameFromText(L.GameRandom, "Case Nightmare Green");
+    BuildLevel(L);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MapSumOf(L.CharMap));
+}
+BENCHMARK(BM_MapSumOf)->Unit(benchmark::kMicrosecond);
+
 void BM_GameRandomNext(benchmark::State& state) {
     TLevelState& L = BenchLevel();
     SeedGameFromValue(L.GameRandom, 1);

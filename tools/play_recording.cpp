@@ -35,9 +35,10 @@ std::string ScriptLine(THeld held) {
 }
 
 void PrintDigest(const char* what, const TSessionDigest& d) {
-    std::fprintf(stderr, "  %s: %d %d facing %d magic %d kept %d bag %016llx map %016llx\n", what,
-                 d.x, d.y, static_cast<int>(d.facing), d.magic, d.swagCount,
+    std::fprintf(stderr, "  %s: %d %d facing %d magic %d kept %d bag %016llx map %s %016llx\n",
+                 what, d.x, d.y, static_cast<int>(d.facing), d.magic, d.swagCount,
                  static_cast<unsigned long long>(d.bagHash),
+                 d.mapKind == TMapHashKind::Sum ? "sum" : "hash",
                  static_cast<unsigned long long>(d.mapHash));
 }
 
@@ -146,9 +147,8 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
     if (parse.status == TRecordingRead::UnknownVersion) {
         std::fprintf(stderr,
                      "trels-play: %s: a recording of format version %d; this trels-play reads "
-                     "versions %d and %d\n",
-                     path, parse.foundVersion, RecordingFormatVersion,
-                     RecordingContinuationVersion);
+                     "versions %d to %d\n",
+                     path, parse.foundVersion, RecordingFirstVersion, RecordingFormatVersion);
         return PlayUnknownVersion;
     }
     const TRecording& r = parse.recording;

@@ -74,6 +74,7 @@ void BuildLevel(TLevelState& L, THuntMethod method) {
     // The old level's objects go without being undrawn: their cells belong to
     // the map that is about to be drawn anew.
     ReleaseLevel(L);
+    L.bMapSumKept = false; // the build writes the map as it likes
 
     GenerateMaze(L, method);
     DrawJoinedMaze(L); // clears the map as it draws

@@ -141,8 +141,10 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // them apart brings them back with ApplyExplored.
     TSessionSnapshot Snapshot(bool bExplored = true);
     void Restore(const TSessionSnapshot& snapshot);
-    // A cheap check that two runs agree.
-    TSessionDigest Digest() const;
+    // A cheap check that two runs agree, with the map hashed as kind says.
+    // The sum costs nothing but the first time after a game's start, which
+    // works it out from the whole map (half a millisecond).
+    TSessionDigest Digest(TMapHashKind kind = TMapHashKind::Columns) const;
 
     const std::string& SeedBytes() const { return FSeedBytes; }
     bool Rooms() const { return FbRooms; }
@@ -174,6 +176,8 @@ class TGameSession final : public MapView, public GameOptions, public MagicGauge
     // The map of the game as built, from the level kept aside.
     const TCharMap& BuiltMap();
     TLevelState& BuiltLevel();
+    // MapSumOf(BuiltMap()), worked out once for each build.
+    std::uint64_t BuiltMapSum();
 
     TLevelState FLevel;
     std::string FSeedBytes;

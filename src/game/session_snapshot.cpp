@@ -108,7 +108,7 @@ std::uint64_t TCharMapHash::Of(const TCharMap& map, int changedFrom) {
     return Finish(lane);
 }
 
-TSessionDigest TGameSession::Digest() const {
+TSessionDigest TGameSession::Digest(TMapHashKind kind) const {
     const TPlayer* const Player = FLevel.Player.get();
     TSessionDigest d;
     d.tick = FTick;
@@ -122,6 +122,15 @@ TSessionDigest TGameSession::Digest() const {
         for (int i = 0; i < d.swagCount; ++i)
             h = Mix(h ^ static_cast<std::uint32_t>(Player->SwagAt(i)));
         d.bagHash = h;
+    }
+    d.mapKind = kind;
+    if (kind == TMapHashKind::Sum) {
+        if (!FLevel.bMapSumKept) {
+            FLevel.MapSum = MapSumOf(FLevel.CharMap);
+            FLevel.bMapSumKept = true;
+        }
+        d.mapHash = FLevel.MapSum;
+        return d;
     }
     d.mapHash = FMapHash->Of(FLevel.CharMap, FLevel.MapChangedFrom);
     FLevel.MapChangedFrom = MapSize;
@@ -146,6 +155,16 @@ const TCharMap& TGameSession::BuiltMap() {
         FbBuiltMapValid = true;
     }
     return built.CharMap;
+}
+
+std::uint64_t TGameSession::BuiltMapSum() {
+    const TCharMap& built = BuiltMap();
+    TLevelState& level = *FBuiltLevel;
+    if (!level.bMapSumKept) {
+        level.MapSum = MapSumOf(built);
+        level.bMapSumKept = true;
+    }
+    return level.MapSum;
 }
 
 TSessionSnapshot TGameSession::Snapshot(bool bExplored) {
@@ -180,28 +199,39 @@ TSessionSnapshot TGameSession::Snapshot(bool bExplored) {
 void TGameSession::Restore(const TSessionSnapshot& s) {
     TCharMap& CharMap = FLevel.CharMap;
     TGameObserver* const observer = std::exchange(FObserver, &FNullObserver);
+    // The map's sum comes back with the map: the sum of the map it starts
+    // from, and each change's difference.
     if (!s.bHasPlayer) {
         ReleaseLevel(FLevel);
         ClearCharMap(CharMap);
         FbBuiltMapValid = false;
+        FLevel.MapSum = 0;
     } else if (FLevel.Player && FbBuiltMapValid && s.seedBytes == FSeedBytes &&
                s.bRooms == FbRooms && s.looksSeed == FLooksSeed) {
         // The same game: its things stand as built; only the map goes back.
         std::memcpy(CharMap, FBuiltLevel->CharMap, sizeof(TCharMap));
+        FLevel.MapSum = BuiltMapSum();
     } else {
         FSeedBytes = s.seedBytes;
         FbRooms = s.bRooms;
         FLooksSeed = s.looksSeed;
         BuildGame(FLevel);
         // The level as built is this one, before the snapshot's changes.
-        std::memcpy(BuiltLevel().CharMap, CharMap, sizeof(TCharMap));
+        TLevelState& built = BuiltLevel();
+        std::memcpy(built.CharMap, CharMap, sizeof(TCharMap));
         FbBuiltMapValid = true;
+        built.MapSum = FLevel.MapSum = MapSumOf(CharMap);
+        built.bMapSumKept = true;
     }
+    FLevel.bMapSumKept = true;
     FSeedBytes = s.seedBytes;
     FbRooms = s.bRooms;
     FLooksSeed = s.looksSeed;
-    for (const TMapChange& c : s.mapChanges)
-        CharMap[c.x][c.y] = c.code;
+    for (const TMapChange& c : s.mapChanges) {
+        TMapCode& at = CharMap[c.x][c.y];
+        FLevel.MapSum += MapSumTerm(c.x, c.y, c.code) - MapSumTerm(c.x, c.y, at);
+        at = c.code;
+    }
     FLevel.MapChangedFrom = 0;
     FObserver = observer;
     if (TPlayer* player = FLevel.Player.get()) {

@@ -40,11 +40,17 @@ struct TSessionSnapshot {
     bool bSprint = false;
 };
 
+// What a digest's map hash is: CharMapHash, which the first recordings
+// carry, or the map's sum (MapSumOf), which the game keeps as the map changes
+// and which costs a check nothing.
+enum class TMapHashKind : std::uint8_t { Columns, Sum };
+
 struct TSessionDigest {
     std::uint64_t tick = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
     TDirection facing = dirE;
+    TMapHashKind mapKind = TMapHashKind::Columns; // of mapHash, in the room facing leaves
     std::int32_t magic = 0;
     std::int32_t swagCount = 0;
     std::uint64_t bagHash = 0; // the kept items in order

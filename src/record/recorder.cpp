@@ -109,7 +109,7 @@ void TGameRecorder::AppendCheck() {
     TRecordEvent e;
     e.kind = TRecordKind::Check;
     e.at = FTicks;
-    e.digest = FSession.Digest();
+    e.digest = FSession.Digest(TMapHashKind::Sum);
     Append(FormatRecordEvent(e));
     FLastCheck = FTicks;
 }

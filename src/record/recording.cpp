@@ -124,7 +124,7 @@ std::string FormatRecordingStart(const TRecordingStart& s) {
 
 std::string FormatContinuationStart(const TRecordingStart& s, std::string_view parent,
                                     std::uint64_t firstTick) {
-    return StartLines(s, RecordingContinuationVersion,
+    return StartLines(s, RecordingFormatVersion,
                       "parent " + std::to_string(firstTick) + " " + EscapeSeed(parent) + "\n");
 }
 
@@ -141,7 +141,9 @@ std::string FormatRecordEvent(const TRecordEvent& e) {
     case TRecordKind::Check: {
         const TSessionDigest& d = e.digest;
         char line[160];
-        std::snprintf(line, sizeof line, "c %llu %d %d %d %d %d %s %s\n",
+        // A check of the map's sum is an "s"; one of its hash by columns, a "c".
+        std::snprintf(line, sizeof line, "%c %llu %d %d %d %d %d %s %s\n",
+                      d.mapKind == TMapHashKind::Sum ? 's' : 'c',
                       static_cast<unsigned long long>(d.tick), d.x, d.y, static_cast<int>(d.facing),
                       d.magic, d.swagCount, Hex64(d.bagHash).c_str(), Hex64(d.mapHash).c_str());
         return line;

@@ -14,9 +14,13 @@
 
 namespace trels {
 
-constexpr int RecordingFormatVersion = 1;
+// The first files: their checks hash the map with CharMapHash.
+constexpr int RecordingFirstVersion = 1;
 // A continuation: a file that goes on from the end of another, which it names.
 constexpr int RecordingContinuationVersion = 2;
+// What the game writes: a file whose checks may hold the map's sum, and which
+// names its parent when it goes on from another.
+constexpr int RecordingFormatVersion = 3;
 // The first line's text before the version number.
 constexpr std::string_view RecordingMagic = "TRELS-RECORDING ";
 constexpr const char* RecordingExtension = ".trelsrec";
@@ -93,12 +97,12 @@ struct TRecordEvent {
     std::uint64_t at = 0;
     THeld held = 0;
     int width = 0, height = 0;
-    TSessionDigest digest; // digest.tick == at
+    TSessionDigest digest; // digest.tick == at; written as its mapKind says
     bool operator==(const TRecordEvent&) const = default;
 };
 
 struct TRecording {
-    int version = RecordingFormatVersion;
+    int version = RecordingFormatVersion; // as read; a recording is written in this one
     TRecordingStart start;
     // A continuation's records go on from firstTick, the end of the
     // recording named parent in the same folder; its ticks and its events'

@@ -14,6 +14,7 @@ namespace {
 
 class TParser {
     static constexpr std::string_view kSprint = "sprint ";
+    static constexpr std::string_view kParent = "parent ";
 
   public:
     explicit TParser(TRecordingParse& out) : rec_(out.recording) {}
@@ -22,7 +23,11 @@ class TParser {
     bool StartLine(std::size_t index, std::string_view line) {
         static constexpr std::string_view kNames[] = {
             "game", "seed", "bytes", "rooms", "looks", "held", "prev-align", "view", "parent"};
-        // A continuation names its parent before it begins.
+        // A continuation names its parent before it begins; in the files of
+        // today, any file may.
+        if (bMayContinue && index == std::size(kNames) - 1 &&
+            line.substr(0, kParent.size()) == kParent)
+            bContinuation = true;
         const std::size_t lines = std::size(kNames) - (bContinuation ? 0 : 1);
         // A sprint says so in one more line before "begin"; its length is
         // the one a sprint has, so that no file claims a longer one.
@@ -78,7 +83,9 @@ class TParser {
         }
     }
 
-    bool bContinuation = false;
+    bool bContinuation = false; // a parent line comes
+    bool bMayContinue = false;  // a parent line may come
+    bool bSumChecks = false;    // checks of the map's sum may come
 
     bool RecordLine(std::string_view line) {
         if (rec_.bEnded) return Bad("a record after the end record");
@@ -114,10 +121,11 @@ class TParser {
                 return Bad("a view size is larger than a screen holds");
             e.width = static_cast<int>(w);
             e.height = static_cast<int>(h);
-        } else if (f[0] == "c" && f.size() == 9) {
+        } else if ((f[0] == "c" || (f[0] == "s" && bSumChecks)) && f.size() == 9) {
             e.kind = TRecordKind::Check;
             if (lastCheckAt_ == rec_.ticks) return Bad("two checks of one tick");
             if (!CheckFields(f, e.digest)) return false;
+            if (f[0] == "s") e.digest.mapKind = TMapHashKind::Sum;
             lastCheck_ = lastCheckAt_ = rec_.ticks;
         } else if (f[0] == "end" && f.size() == 2) {
             if (!ReadNumber(f[1], RecordingMaxTicks, n) || n != rec_.ticks)
@@ -254,7 +262,8 @@ TRecordingParse ParseRecording(std::string_view text) {
             out.foundVersion = static_cast<int>(version);
             out.recording.version = static_cast<int>(version);
             parser.bContinuation = version == RecordingContinuationVersion;
-            if (version != RecordingFormatVersion && version != RecordingContinuationVersion) {
+            parser.bMayContinue = parser.bSumChecks = version == RecordingFormatVersion;
+            if (version < RecordingFirstVersion || version > RecordingFormatVersion) {
                 out.status = TRecordingRead::UnknownVersion;
                 out.line = 1;
                 out.reason = "a recording of format version " + std::to_string(version);

@@ -55,7 +55,7 @@ void TReplay::ApplyEventsHere() {
             break;
         case TRecordKind::Check:
             if (FTick < FShared->checkedBefore) break;
-            if (const TSessionDigest got = FSession.Digest(); got == e.digest) {
+            if (const TSessionDigest got = FSession.Digest(e.digest.mapKind); got == e.digest) {
                 ++FShared->checksPassed;
             } else if (!FShared->failure) {
                 FShared->failure = TFailure{FTick, e.digest, got};

@@ -47,11 +47,11 @@ std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, 
         return nullptr;
     case TRecordingRead::UnknownVersion:
         message = QStringLiteral("\"%1\" is a recording of format version %2; this game plays "
-                                 "versions %3 and %4 only.")
+                                 "versions %3 to %4 only.")
                       .arg(shown)
                       .arg(parse.foundVersion)
-                      .arg(RecordingFormatVersion)
-                      .arg(RecordingContinuationVersion);
+                      .arg(RecordingFirstVersion)
+                      .arg(RecordingFormatVersion);
         return nullptr;
     case TRecordingRead::Damaged:
         message = QStringLiteral("The recording \"%1\" is damaged at line %2, after tick %3 (%4).")

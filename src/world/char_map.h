@@ -90,8 +90,18 @@ constexpr bool SwordMayCover(std::uint32_t c) {
            !(b >= glyph::SwordNE_SW && b <= glyph::SwordE_W);
 }
 
+// The map's sum: over every position, the product of three numbers drawn for
+// its code (0 for floor), its column and its row, added up modulo 2^64. A
+// write changes it by the difference of two such products, so it is kept as
+// the map changes and read in no time. Any change of the map, a swap of two
+// codes among them, changes it but for a chance of about one in 2^50.
+std::uint64_t MapSumTerm(int x, int y, std::uint32_t code);
+// The map's sum worked out from every position.
+std::uint64_t MapSumOf(const TCharMap& map);
+
 // Stores c at (x, y) of the world's map and draws it into the world's view
-// when the position is visible. x and y must lie in 0..1119.
+// when the position is visible; keeps the world's map sum when it keeps one.
+// x and y must lie in 0..1119.
 void SetMapChar(TWorldState& w, int x, int y, std::uint32_t c);
 
 // Sets every position to 0.

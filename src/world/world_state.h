@@ -28,6 +28,11 @@ struct TWorldState {
     // otherwise sets it to 0. Kept by the hash, which may run on a const
     // game.
     mutable int MapChangedFrom = 0;
+    // MapSumOf(CharMap), kept by SetMapChar while bMapSumKept. A level build
+    // writes the map around SetMapChar and stops keeping it; whoever needs
+    // the sum works it out once after that and keeps it from then on.
+    mutable std::uint64_t MapSum = 0;
+    mutable bool bMapSumKept = false;
     TMazeCells MazeCells;
     TGameRandom GameRandom;
     TThingLooks ThingLooks;

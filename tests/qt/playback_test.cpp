@@ -275,7 +275,7 @@ class PlaybackTest : public QObject {
         }
         const QString path = RecordingsFolder + u'/' + Recordings()[0];
         QByteArray text = ReadAll(path);
-        text.replace("\nc 1000 ", "\nc 1000 x");
+        text.replace("\ns 1000 ", "\ns 1000 x");
         WriteAll(QStringLiteral("damaged.trelsrec"), text);
         auto w = Open();
         QVERIFY(w);
@@ -666,7 +666,7 @@ class PlaybackTest : public QObject {
         auto w = Open();
         QVERIFY(w);
         // The check at tick 1000 with the hero one place further east.
-        const qsizetype check = text.indexOf("\nc 1000 ") + 8;
+        const qsizetype check = text.indexOf("\ns 1000 ") + 8;
         const qsizetype xEnd = text.indexOf(' ', check);
         const QByteArray drifted = text.left(check) +
                                    QByteArray::number(text.mid(check, xEnd - check).toInt() + 1) +
@@ -681,8 +681,8 @@ class PlaybackTest : public QObject {
             QString says;
             bool bPlays;
         } cases[] = {
-            {"TRELS-RECORDING 1", "TRELS-RECORDING 9", QStringLiteral("format version 9"), false},
-            {"\nc 1000 ", "\nc 1000 x", QStringLiteral("after tick 1000"), true},
+            {"TRELS-RECORDING 3", "TRELS-RECORDING 9", QStringLiteral("format version 9"), false},
+            {"\ns 1000 ", "\ns 1000 x", QStringLiteral("after tick 1000"), true},
             {text, drifted, QStringLiteral("at tick 1000"), true},
             {records, "t 4294967296\n", QStringLiteral("damaged at line 11, after tick 0"), true},
             {records, QByteArray("t 4294967296\n").repeated(16),

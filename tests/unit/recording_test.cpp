@@ -41,7 +41,14 @@ TRecording SmallRecording() {
     add({TRecordKind::Held, 0, 0, 0, 0, {}});
     add({TRecordKind::Held, 7, static_cast<THeld>(HeldAllBits), 0, 0, {}});
     add({TRecordKind::View, 9, 0, RecordingMaxViewSide, 0, {}});
-    TSessionDigest d{9, 1119, 0, dirNW, -5, 3, 0xfedcba9876543210ull, 1};
+    TSessionDigest d{.tick = 9,
+                     .x = 1119,
+                     .y = 0,
+                     .facing = dirNW,
+                     .magic = -5,
+                     .swagCount = 3,
+                     .bagHash = 0xfedcba9876543210ull,
+                     .mapHash = 1};
     add({TRecordKind::Check, 9, 0, 0, 0, d});
     r.ticks = 1000;
     r.bEnded = true;
@@ -178,10 +185,10 @@ TEST(RecordingText, CountsNoGameCouldHaveMadeAreDamagedAtTheirLine) {
 
 TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
     std::string text = FormatRecording(SmallRecording());
-    text.replace(0, text.find('\n'), "TRELS-RECORDING 3");
+    text.replace(0, text.find('\n'), "TRELS-RECORDING 4");
     const TRecordingParse other = ParseRecording(text);
     EXPECT_EQ(other.status, TRecordingRead::UnknownVersion);
-    EXPECT_EQ(other.foundVersion, 3);
+    EXPECT_EQ(other.foundVersion, 4);
     // Version 2 is a continuation, and names the file it goes on from.
     text.replace(0, text.find('\n'), "TRELS-RECORDING 2");
     const TRecordingParse noParent = ParseRecording(text);
@@ -197,6 +204,60 @@ TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
         EXPECT_EQ(ParseRecording(notOne).status, TRecordingRead::NotRecording) << notOne;
     EXPECT_EQ(ParseRecording(std::string(RecordingMaxLine + 10, 'T')).status,
               TRecordingRead::NotRecording);
+}
+
+// Files are written in version 3: a check of the map's sum is an "s" record,
+// which older files cannot hold, and the "c" checks that a continued older
+// game copies stand beside them as they were; a parent line may stand before
+// "begin", as in a version 2 file, and only there.
+TEST(RecordingText, TodaysFilesHoldChecksOfTheMapsSumAndMayNameTheirParent) {
+    TRecording r = SmallRecording();
+    TSessionDigest sum = r.events.back().digest;
+    sum.tick = 900;
+    sum.mapHash = 0x0123456789abcdefull;
+    sum.mapKind = TMapHashKind::Sum;
+    r.events.push_back({TRecordKind::Check, 900, 0, 0, 0, sum});
+    const std::string text = FormatRecording(r);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "TRELS-RECORDING 3");
+    const std::string oldCheck = "\nc 9 1119 0 7 -5 3 fedcba9876543210 0000000000000001\n";
+    const std::string sumCheck = "\ns 900 1119 0 7 -5 3 fedcba9876543210 0123456789abcdef\n";
+    EXPECT_NE(text.find(oldCheck), std::string::npos) << text;
+    const std::size_t sumAt = text.find(sumCheck);
+    ASSERT_NE(sumAt, std::string::npos) << text;
+    const TRecordingParse read = ParseRecording(text);
+    ASSERT_EQ(read.status, TRecordingRead::Whole) << read.reason << " at " << read.line;
+    EXPECT_EQ(read.recording, r);
+
+    std::string older = text;
+    older.replace(0, older.find('\n'), "TRELS-RECORDING 1");
+    const TRecordingParse first = ParseRecording(older);
+    EXPECT_EQ(first.status, TRecordingRead::Damaged);
+    EXPECT_EQ(first.line,
+              static_cast<std::size_t>(std::count(text.begin(), text.begin() + sumAt, '\n') + 2));
+
+    const std::string continued =
+        FormatContinuationStart(r.start, "a b", 800) + "t 100" + sumCheck + "t 5\nend 905\n";
+    const TRecordingParse goesOn = ParseRecording(continued);
+    ASSERT_EQ(goesOn.status, TRecordingRead::Whole) << goesOn.reason << " at " << goesOn.line;
+    EXPECT_EQ(goesOn.recording.version, 3);
+    EXPECT_EQ(goesOn.recording.parent, "a b");
+    EXPECT_EQ(goesOn.recording.firstTick, 800u);
+    ASSERT_EQ(goesOn.recording.events.size(), 1u);
+    EXPECT_EQ(goesOn.recording.events[0].digest, sum);
+    for (const char* version : {"TRELS-RECORDING 1", "TRELS-RECORDING 2"}) {
+        std::string other = continued;
+        other.replace(0, other.find('\n'), version);
+        const TRecordingParse p = ParseRecording(other);
+        EXPECT_EQ(p.status, TRecordingRead::Damaged) << version;
+        // Version 1 names no parent; version 2 holds no check of the sum.
+        EXPECT_EQ(p.line, version[16] == '1' ? 10u : 13u) << version << ": " << p.reason;
+    }
+    std::string late = continued;
+    const std::size_t parentAt = late.find("parent ");
+    late.erase(parentAt, late.find('\n', parentAt) + 1 - parentAt);
+    late.insert(late.find("begin\n"), "sprint 18000\nparent 800 a b\n");
+    EXPECT_EQ(ParseRecording(late).status, TRecordingRead::Damaged);
+    EXPECT_EQ(ParseRecording(late).line, 11u);
 }
 
 // A sprint's start has one more line, which holds its length and no other
@@ -525,7 +586,7 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     TReplay replay(S(), first);
     replay.Begin();
     replay.SeekTo(1234);
-    const TSessionDigest checkAt1234 = S().Digest();
+    const TSessionDigest checkAt1234 = S().Digest(TMapHashKind::Sum);
     // Held on from where the replay stands.
     controls.ControlFlags = FlagsOf(replay.Held());
     ASSERT_TRUE(going.Continue(RecordingUpTo(first, 1234), Path("second"), error)) << error;
@@ -685,7 +746,7 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
         EXPECT_LE(fs::file_size(file), kLimit + 1000);
         const TRecordingParse alone = Load(file.string());
         EXPECT_EQ(alone.status, TRecordingRead::Whole) << alone.reason;
-        EXPECT_EQ(alone.recording.version, file == files[0] ? 1 : 2);
+        EXPECT_EQ(alone.recording.version, RecordingFormatVersion);
         // Each ends with a check at its last tick.
         ASSERT_FALSE(alone.recording.events.empty());
         EXPECT_EQ(alone.recording.events.back().kind, TRecordKind::Check);

@@ -23,6 +23,7 @@
 #include "game/session.h"
 #include "record/recorder.h"
 #include "record/recording.h"
+#include "record/replay.h"
 #include "record/run_proof.h"
 #include "session_fixture.h"
 
@@ -221,6 +222,77 @@ TEST_F(RunFiguresTest, KeyScriptsGiveTheirFiguresInPlayInReplayAndFromTrelsPlay)
     }
 }
 
+// A game recorded today is checked by the map's sum and proved by it, in the
+// replay and in trels-play; a sum changed in one check fails that check. A
+// game continued from an older file keeps the checks it copies, which hash
+// the map as that file did, and goes on with sums: the file is proved whole.
+TEST_F(RunFiguresTest, ChecksOfTheMapsSumProveARunAndAChangedOneFailsAtItsTick) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const auto write = [this](const char* name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const auto proof = [this](const std::string& text) {
+        FreshSession();
+        return ReplayFigures(S(), ParseRecording(text));
+    };
+    const std::string path = (dir_ / "today.trelsrec").string();
+    std::string error;
+    {
+        TGameRecorder recorder(S());
+        ASSERT_TRUE(
+            recorder.StartGame("Region", "Region", true, 5, controls.ControlFlags, path, error))
+            << error;
+        for (const TControlFlags& held : test::Walk(3500, 4))
+            recorder.Tick(held);
+    }
+    const std::string text = read(path);
+    EXPECT_EQ(text.find("\nc "), std::string::npos);
+    const std::size_t check = text.find("\ns 2000 ");
+    ASSERT_NE(check, std::string::npos) << text;
+    EXPECT_TRUE(proof(text).Proved());
+    EXPECT_EQ(PlayFigures(path).second.at("proof"), "proved");
+
+    // The map's sum of the check at tick 2000, its last digit changed.
+    std::string changed = text;
+    char& digit = changed[changed.find('\n', check + 1) - 1];
+    digit = digit == '0' ? '1' : '0';
+    const TRecordingFigures failed = proof(changed);
+    EXPECT_EQ(failed.proof, TRunProof::CheckFailed);
+    EXPECT_EQ(failed.failedTick, 2000u);
+    const auto [status, lines] = PlayFigures(write("changed.trelsrec", changed));
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(lines.at("proof"), "check-failed 2000");
+
+    // Continued at tick 1100 from a recording of the first format.
+    const TRecording golden =
+        ParseRecording(read(TRELS_RECORDINGS "/walk-align-drop-fullscreen.trelsrec")).recording;
+    ASSERT_EQ(golden.version, 1);
+    FreshSession();
+    TReplay replay(S(), golden);
+    replay.Begin();
+    replay.SeekTo(1100);
+    const std::string continued = (dir_ / "continued.trelsrec").string();
+    {
+        TGameRecorder recorder(S());
+        ASSERT_TRUE(recorder.Continue(RecordingUpTo(golden, 1100), continued, error)) << error;
+        for (const TControlFlags& held : test::Walk(2000, 8))
+            recorder.Tick(held);
+    }
+    const std::string both = read(continued);
+    EXPECT_NE(both.find("\nc 1000 "), std::string::npos) << both;
+    EXPECT_NE(both.find("\ns 1100 "), std::string::npos) << both;
+    EXPECT_NE(both.find("\ns 3100 "), std::string::npos) << both;
+    EXPECT_TRUE(proof(both).Proved());
+    EXPECT_EQ(PlayFigures(continued).second.at("proof"), "proved");
+}
+
 // A sprint recorded as the window records it, walking on past its end: its
 // figures stop at tick 18000, replayed and from trels-play alike, with the
 // tick of its last treasure. A file that claims a longer sprint, or whose
@@ -260,7 +332,7 @@ TEST_F(RunFiguresTest, ASprintIsProvedToEndAtItsTickAndAFileThatClaimsMoreIsNot)
         return std::pair{out, file.string()};
     };
     // The last check and the end, as the recorder wrote them.
-    const std::string lastCheck = text.substr(text.rfind("\nc 18000 ") + 1);
+    const std::string lastCheck = text.substr(text.rfind("\ns 18000 ") + 1);
     const std::string checkFields = lastCheck.substr(8, lastCheck.find('\n') - 8);
     const struct {
         const char* name;
@@ -277,7 +349,7 @@ TEST_F(RunFiguresTest, ASprintIsProvedToEndAtItsTickAndAFileThatClaimsMoreIsNot)
         {"its end moved on", edited("end-moved", "\nend 18000\n", "\nt 100\nend 18100\n"),
          TRunProof::Damaged, 4, true},
         {"its last check and end moved on",
-         edited("check-moved", lastCheck, "t 100\nc 18100 " + checkFields + "\nend 18100\n"),
+         edited("check-moved", lastCheck, "t 100\ns 18100 " + checkFields + "\nend 18100\n"),
          TRunProof::Damaged, 4, true},
     };
     for (const auto& c : cases) {

@@ -36,6 +36,23 @@ std::uint64_t HashAsRecorded(const TCharMap& map) {
     return mix(mix(mix(mix(lane[0]) ^ lane[1]) ^ lane[2]) ^ lane[3]);
 }
 
+// The map's sum as today's recordings carry it: for every position, the
+// product of the mixes of its code (0 for floor), of 256 + x and of
+// 256 + 1120 + y. Written out apart from the game's.
+std::uint64_t SumAsRecorded(const TCharMap& map) {
+    const auto mix = [](std::uint64_t z) {
+        z += 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    std::uint64_t sum = 0;
+    for (std::uint64_t x = 0; x < MapSize; ++x)
+        for (std::uint64_t y = 0; y < MapSize; ++y)
+            if (map[x][y] != 0) sum += mix(map[x][y]) * mix(256 + x) * mix(256 + MapSize + y);
+    return sum;
+}
+
 class SessionTest : public test::SessionFixture {
   protected:
     void Run(const std::vector<TControlFlags>& ticks) {
@@ -207,6 +224,75 @@ TEST_F(SessionTest, TheMapHashKeptUpToDateIsTheHashOfTheWholeMap) {
     EXPECT_EQ(S().Digest().mapHash, HashAsRecorded(L().CharMap));
     Run(test::Walk(500, 99));
     EXPECT_EQ(S().Digest().mapHash, HashAsRecorded(L().CharMap));
+}
+
+// The map's sum is kept as the map changes, from the first digest that asks
+// for it: after writes anywhere (of floor, of the code already there, several
+// between two digests or none), through a long game that takes and drops,
+// after a new game's build and after snapshots of the same game, of another
+// and of none are restored, it is the sum of the whole map.
+TEST_F(SessionTest, TheMapSumKeptAsTheMapChangesIsTheSumOfTheWholeMap) {
+    const auto sum = [this] { return S().Digest(TMapHashKind::Sum).mapHash; };
+    const TSessionSnapshot none = S().Snapshot();
+    S().Start(kSeed, true, 3);
+    S().ResizeView(50, 40);
+    EXPECT_EQ(sum(), SumAsRecorded(L().CharMap));
+    EXPECT_EQ(S().Digest(TMapHashKind::Sum).mapKind, TMapHashKind::Sum);
+    EXPECT_EQ(MapSumOf(L().CharMap), SumAsRecorded(L().CharMap));
+    std::uint32_t r = 6789;
+    const auto next = [&r](std::uint32_t n) {
+        r = r * 1664525u + 1013904223u;
+        return (r >> 8) % n;
+    };
+    for (int round = 0; round < 120; ++round) {
+        for (int i = 0; i < round % 5; ++i) {
+            const int x = static_cast<int>(next(MapSize));
+            const int y = static_cast<int>(next(MapSize));
+            const std::uint32_t kind = next(3);
+            SetMapChar(L(), x, y, kind == 0 ? 0 : kind == 1 ? L().CharMap[x][y] : next(256));
+        }
+        ASSERT_EQ(sum(), SumAsRecorded(L().CharMap)) << "round " << round;
+    }
+
+    // Two codes swapped, which a sum of the codes alone would not see.
+    SetMapChar(L(), 5, 7, glyph::TreasureFirst);
+    SetMapChar(L(), 7, 5, glyph::MagicFirst);
+    const std::uint64_t placed = sum();
+    SetMapChar(L(), 5, 7, glyph::MagicFirst);
+    SetMapChar(L(), 7, 5, glyph::TreasureFirst);
+    EXPECT_NE(sum(), placed);
+    EXPECT_EQ(sum(), SumAsRecorded(L().CharMap));
+
+    S().Start(kSeed, true, 3);
+    const std::uint64_t built = sum();
+    EXPECT_EQ(built, SumAsRecorded(L().CharMap));
+
+    const TSessionSnapshot early = S().Snapshot();
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        Run(test::Walk(1000, i));
+        ASSERT_EQ(sum(), SumAsRecorded(L().CharMap)) << "after " << i + 1;
+    }
+    const TSessionSnapshot late = S().Snapshot();
+    EXPECT_GT(late.mapChanges.size(), 10u) << "the walk should change the map";
+    const std::uint64_t atLate = sum();
+    S().Restore(early);
+    EXPECT_EQ(sum(), built);
+    S().Restore(late);
+    EXPECT_EQ(sum(), atLate);
+    Run(test::Walk(500, 99));
+    EXPECT_EQ(sum(), SumAsRecorded(L().CharMap));
+    // Restores that rebuild the level, or clear it, with no digest since.
+    S().Start("Region", false, 12);
+    Run(test::Walk(300, 5));
+    S().Restore(late);
+    EXPECT_EQ(sum(), atLate);
+    Run(test::Walk(300, 7));
+    S().Restore(none);
+    Run(test::Walk(10, 7));
+    EXPECT_EQ(sum(), 0u);
+    S().Restore(late);
+    Run(test::Walk(300, 8));
+    EXPECT_EQ(sum(), SumAsRecorded(L().CharMap));
 }
 
 TEST_F(SessionTest, TickWaitsEasesTheViewAndMovesThePlayer) {
