@@ -41,9 +41,10 @@ void TMain::StartGamepads() {
 }
 
 void TMain::BindPadButtons() {
+    const std::array<QString, PadActionCount> texts = BoundPadLists();
     std::array<std::string, PadActionCount> lists;
     for (int i = 0; i < PadActionCount; ++i)
-        lists[i] = tsConfig->PadList(static_cast<TPadAction>(i)).toStdString();
+        lists[i] = texts[i].toStdString();
     FPadBindings = trels::BindPadButtons(lists);
 }
 
