@@ -2,6 +2,7 @@
 // the map, the help and the zoom; in the map a pan and a zoom; in playback
 // the pause, a tick either way and the speed.
 #include "shell/config_page.h"
+#include "shell/game_clock.h"
 #include "shell/gamepads.h"
 #include "shell/help_overlay.h"
 #include "shell/main_window.h"
@@ -32,6 +33,9 @@ void TMain::StartGamepads() {
     // SDL is loaded once an input device may be a pad, or at once where the
     // player asks, for a pad that the devices do not show. Without SDL's
     // controllers the game is played with the keys alone.
+    // While the game's clock runs, its tick pumps the pads.
+    FGamepads->SetTicking(FClock->Running());
+    connect(FClock, &TGameClock::RunningChanged, FGamepads, &TGamepads::SetTicking);
     if (qEnvironmentVariable("TRELS_GAMEPADS") != QLatin1String("1")) {
         FGamepads->Watch();
     } else if (!FGamepads->Start()) {
