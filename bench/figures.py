@@ -402,6 +402,8 @@ def print_idle(runs):
     if "before, none" in runs:
         print(f"| the build before, no pad | | {fmt(runs['before, none'], ' %')} |")
         print(f"| the build before, with the pad | | {fmt(runs['before, pad'], ' %')} |")
+        before = [p - n for p, n in zip(runs["before, pad"], runs["before, none"])]
+        print(f"| the build before, more with the pad | | {fmt(before, ' %')} |")
     print()
 
 
