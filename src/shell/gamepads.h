@@ -3,10 +3,9 @@
 // no SDL video, only its controller events, fetched from a timer on the
 // window's thread (often while a pad is open, a few times a second while none
 // is, so that a pad plugged in is noticed), or from the game's own tick while
-// that runs. Every pad's buttons and left
-// stick come out as presses and releases of inputs; what they do is the
-// window's. A machine where SDL cannot start its controllers has no pads,
-// and nothing else changes.
+// that runs. Every pad's buttons and left stick come out as presses and
+// releases of inputs; what they do is the window's. A machine where SDL
+// cannot start its controllers has no pads, and nothing else changes.
 //
 // SDL is loaded only once a pad may be there: until the input devices show
 // one that may be a pad, a watch on their folder is all there is (no SDL in

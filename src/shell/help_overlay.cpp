@@ -165,14 +165,14 @@ std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCou
         for (const std::uint8_t code : keys[i])
             names << QString::fromStdString(KeyCodeName(code));
         const auto action = PadActionOf(control);
-        QString buttons = action ? pad(*action) : QString();
+        QString padCell = action ? pad(*action) : QString();
         // The stick walks whatever the lists say.
         if (padLists && action && static_cast<int>(*action) <= static_cast<int>(TPadAction::Down))
-            buttons = buttons == QLatin1String("none") ? QStringLiteral("Left stick")
-                                                       : buttons + QStringLiteral(", left stick");
+            padCell = padCell == QLatin1String("none") ? QStringLiteral("Left stick")
+                                                       : padCell + QStringLiteral(", left stick");
         controls.rows.push_back(
             {QString::fromLatin1(ControlWhat[i]),
-             names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")), buttons});
+             names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")), padCell});
     }
 
     const QString helpKeys = HelpKeys(keys);

@@ -30,12 +30,12 @@ void TMain::StartGamepads() {
     FGamepads->OnPlugged = [this](const QString& name) {
         gbStatus->ShowNotice(QStringLiteral("Gamepad: ") + name);
     };
-    // SDL is loaded once an input device may be a pad, or at once where the
-    // player asks, for a pad that the devices do not show. Without SDL's
-    // controllers the game is played with the keys alone.
     // While the game's clock runs, its tick pumps the pads.
     FGamepads->SetTicking(FClock->Running());
     connect(FClock, &TGameClock::RunningChanged, FGamepads, &TGamepads::SetTicking);
+    // SDL is loaded once an input device may be a pad, or at once where the
+    // player asks, for a pad that the devices do not show. Without SDL's
+    // controllers the game is played with the keys alone.
     if (qEnvironmentVariable("TRELS_GAMEPADS") != QLatin1String("1")) {
         FGamepads->Watch();
     } else if (!FGamepads->Start()) {
