@@ -16,10 +16,10 @@ in one run on one machine, printed as Markdown tables for bench/README.md.
              and beside a process that keeps a core busy; the CPU of the game
              and the X server while walking there against walking in the
              game's own window at zoom 1; the game's CPU with a still view
-  idle       the real game's CPU with a still view in its own window over
-             20 s, with a gamepad plugged in (SDL's virtual pad, attached in
-             the game's process by the smoke tests' helper) against none, in
-             turns
+  idle       the real game's CPU with a still view in its own window, the
+             window active, over 20 s, with a gamepad plugged in and resting
+             (SDL's virtual pad, attached in the game's process by the smoke
+             tests' helper, which does nothing more) against none, in turns
   --before   start-up, memory and idle of another build of the game (the tree
              before a change) in turns with this one's, side by side
 
@@ -317,22 +317,43 @@ def pace(build, walks, root):
 IDLE_SECONDS = 20
 
 
-def idle_run(build, root, xdisplay, pad):
+def focus_game(disp, process, timeout=10):
+    """Gives the keys to the game's window once it shows (there is no window
+    manager): the window is active, as a player's is."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end and process.poll() is None:
+        for window in disp.screen().root.query_tree().children:
+            try:
+                name = window.get_wm_name()
+            except Exception:  # gone meanwhile
+                continue
+            if isinstance(name, bytes):
+                name = name.decode("utf-8", "replace")
+            if name and name.startswith("Trels - ["):
+                disp.set_input_focus(window, X.RevertToParent, X.CurrentTime)
+                disp.sync()
+                return
+        time.sleep(0.1)
+    raise RuntimeError("no game window appeared")
+
+
+def idle_run(build, root, disp, xdisplay, pad):
     """The real game's CPU, in % of a core, over IDLE_SECONDS with nothing
-    pressed, a few seconds after it started; with the virtual pad when given."""
+    pressed and its window active, a few seconds after it started; with the
+    virtual pad plugged in and resting when given."""
     folder = game_folder(root)
     env = dict(os.environ, DISPLAY=xdisplay, QT_QPA_PLATFORM="xcb",
                XDG_CONFIG_HOME=os.path.join(folder, "config"),
                XDG_RUNTIME_DIR=folder, SDL_JOYSTICK_HIDAPI="0")
+    env.pop("TRELS_TEST_PAD_FILE", None)  # the pad rests: the helper reads nothing
     if pad:
         # The pad is SDL's own, which the devices do not show: the game is
         # told to look for pads at once.
-        env.update(LD_PRELOAD=pad, TRELS_TEST_PAD_FILE=os.path.join(folder, "pad"),
-                   TRELS_GAMEPADS="1")
-        open(env["TRELS_TEST_PAD_FILE"], "w").close()
+        env.update(LD_PRELOAD=pad, TRELS_GAMEPADS="1")
     process = subprocess.Popen([os.path.join(build, "trels")], cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
+        focus_game(disp, process)
         time.sleep(5)
         before = cpu_seconds(process.pid)
         time.sleep(IDLE_SECONDS)
@@ -356,10 +377,11 @@ def idle(build, idles, root, before=None):
         kinds[label + "pad"] = (which, pad)
     server, xdisplay = start_xvfb()
     try:
+        disp = display.Display(xdisplay)
         runs = {kind: [] for kind in kinds}
         for i in range(idles):
             for kind, (which, pad) in kinds.items():
-                runs[kind].append(idle_run(which, root, xdisplay, pad))
+                runs[kind].append(idle_run(which, root, disp, xdisplay, pad))
                 print(f"  idle, {kind} {i + 1}: {runs[kind][-1]:.2f} %", file=sys.stderr)
     finally:
         server.terminate()
@@ -373,13 +395,15 @@ def print_idle(runs):
           "min / median / max.\n")
     print("| figure | target | min / median / max |")
     print("|---|---|---|")
-    print(f"| CPU of the still game in its window, no pad, % of a core | ≤ 1 % | "
+    print(f"| CPU of the still game in its active window, no pad, % of a core | ≤ 1 % | "
           f"{fmt(runs['none'], ' %')} |")
-    print(f"| the same with a gamepad plugged in | | {fmt(runs['pad'], ' %')} |")
+    print(f"| the same with a gamepad plugged in, resting | | {fmt(runs['pad'], ' %')} |")
     print(f"| more with the pad than without, % of a core | ≤ 0.5 % | {fmt(more, ' %')} |")
     if "before, none" in runs:
         print(f"| the build before, no pad | | {fmt(runs['before, none'], ' %')} |")
         print(f"| the build before, with the pad | | {fmt(runs['before, pad'], ' %')} |")
+        before = [p - n for p, n in zip(runs["before, pad"], runs["before, none"])]
+        print(f"| the build before, more with the pad | | {fmt(before, ' %')} |")
     print()
 
 

@@ -20,12 +20,16 @@ TGameClock::TGameClock(QObject* owner, TControls& controls, TWindowRecorder& rec
 }
 
 void TGameClock::Stop() {
+    const bool bWasRunning = Running();
     Timer1->stop();
+    if (bWasRunning) emit RunningChanged(false);
 }
 
 void TGameClock::Resume() {
+    const bool bWasRunning = Running();
     FTickPace.Restart();
     Timer1->start();
+    if (!bWasRunning) emit RunningChanged(true);
 }
 
 bool TGameClock::Running() const {

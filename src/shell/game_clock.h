@@ -44,6 +44,8 @@ class TGameClock : public QObject {
   signals:
     // The timer fired: the window runs the ticks due once it is ready to.
     void Fired();
+    // The timer was stopped (false) or set going again (true).
+    void RunningChanged(bool bRunning);
 
   private:
     QTimer* Timer1 = nullptr;

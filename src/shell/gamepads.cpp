@@ -161,11 +161,12 @@ int TGamepads::PumpInterval() const {
     return FPads.empty() ? kIdlePumpMs : kOpenPumpMs;
 }
 
-// Fast while a pad is open; slow, and coarse, to notice one while one may be
-// plugged in; not at all while none may be.
+// Fast while a pad is open, unless the game's tick pumps it; slow, and
+// coarse, to notice one while one may be plugged in; not at all while none
+// may be.
 void TGamepads::ShowPads() {
     if (!FTimer) return;
-    if (FPads.empty() && !bAlways && !bDeviceSeen) {
+    if ((FPads.empty() && !bAlways && !bDeviceSeen) || (!FPads.empty() && bTicking)) {
         FTimer->stop();
         return;
     }
@@ -280,6 +281,16 @@ void TGamepads::Pump() {
         }
     }
     if (bAccepting) Repeat();
+}
+
+void TGamepads::Tick() {
+    if (bTicking && !FPads.empty()) Pump();
+}
+
+void TGamepads::SetTicking(bool bNowTicking) {
+    if (bTicking == bNowTicking) return;
+    bTicking = bNowTicking;
+    ShowPads();
 }
 
 void TGamepads::Repeat() {

@@ -2,10 +2,10 @@
 // Gamepads through SDL's game controller layer, beside Qt: no SDL window and
 // no SDL video, only its controller events, fetched from a timer on the
 // window's thread (often while a pad is open, a few times a second while none
-// is, so that a pad plugged in is noticed). Every pad's buttons and left
-// stick come out as presses and releases of inputs; what they do is the
-// window's. A machine where SDL cannot start its controllers has no pads,
-// and nothing else changes.
+// is, so that a pad plugged in is noticed), or from the game's own tick while
+// that runs. Every pad's buttons and left stick come out as presses and
+// releases of inputs; what they do is the window's. A machine where SDL
+// cannot start its controllers has no pads, and nothing else changes.
 //
 // SDL is loaded only once a pad may be there: until the input devices show
 // one that may be a pad, a watch on their folder is all there is (no SDL in
@@ -78,6 +78,13 @@ class TGamepads : public QObject {
 
     // Fetches SDL's events and hands them on: what the timer does.
     void Pump();
+    // The game's tick, every 10 ms while its clock runs (bTicking). While it
+    // comes, open pads are pumped from it, before the tick reads what they
+    // hold, and the pads' own timer stands still: a pad resting in the
+    // player's hands costs no wake-ups of its own. While the clock stands
+    // (the map, the help), the timer pumps them.
+    void Tick();
+    void SetTicking(bool bTicking);
     // Lets go of everything every pad holds (their releases are handed on).
     void ReleaseAll();
     // Whether any pad holds the input now.
@@ -112,6 +119,7 @@ class TGamepads : public QObject {
     bool bAlways = false;     // asked to look for pads whatever the devices show
     bool bDeviceSeen = false; // an input device may be a pad
     bool bLateLookDue = false;
+    bool bTicking = false; // the game's tick comes, and pumps open pads
     std::vector<TPad> FPads;
     // When each direction was first held by any pad, and last repeated.
     std::array<QElapsedTimer, PadInputCount> FHeldSince;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "shell/main_window.h"
 
@@ -29,6 +31,49 @@ constexpr TControl ControlOrder[] = {TControl::Left,  TControl::Right, TControl:
                                      TControl::Down,  TControl::Align, TControl::Drop,
                                      TControl::Light, TControl::Fire,  TControl::Pause};
 
+// Each pad button as the help names it, by TPadButton.
+const char* const PadButtonLabels[PadButtonCount] = {"A",
+                                                     "B",
+                                                     "X",
+                                                     "Y",
+                                                     "Back",
+                                                     "Guide",
+                                                     "Start",
+                                                     "Left stick click",
+                                                     "Right stick click",
+                                                     "LB",
+                                                     "RB",
+                                                     "D-pad up",
+                                                     "D-pad down",
+                                                     "D-pad left",
+                                                     "D-pad right",
+                                                     "Misc",
+                                                     "Paddle 1",
+                                                     "Paddle 2",
+                                                     "Paddle 3",
+                                                     "Paddle 4",
+                                                     "Touchpad"};
+
+// What the pad does for a bound control, where it does anything.
+std::optional<TPadAction> PadActionOf(TControl control) {
+    switch (control) {
+    case TControl::Left:
+        return TPadAction::Left;
+    case TControl::Right:
+        return TPadAction::Right;
+    case TControl::Up:
+        return TPadAction::Up;
+    case TControl::Down:
+        return TPadAction::Down;
+    case TControl::Align:
+        return TPadAction::Align;
+    case TControl::Drop:
+        return TPadAction::Drop;
+    default:
+        return std::nullopt;
+    }
+}
+
 QString Escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -43,6 +88,29 @@ KeysOfLists(const std::array<QString, BoundControlCount>& lists) {
     for (int i = 0; i < BoundControlCount; ++i)
         utf8[i] = lists[i].toStdString();
     return KeysOfControls(utf8);
+}
+
+// The buttons of each action (by TPadAction) in their list's order, as the
+// pad binds them: a button that a later list names too is left to that one.
+std::array<QString, PadActionCount>
+PadButtonsOfLists(const std::array<QString, PadActionCount>& lists) {
+    std::array<std::string, PadActionCount> utf8;
+    for (int i = 0; i < PadActionCount; ++i)
+        utf8[i] = lists[i].toStdString();
+    const TPadBindings bindings = BindPadButtons(utf8);
+    std::array<QString, PadActionCount> shown;
+    for (int action = 0; action < PadActionCount; ++action) {
+        QStringList names;
+        for (const std::string& entry : SplitKeyList(utf8[action])) {
+            const auto button = PadButtonOfName(entry);
+            if (!button || bindings[static_cast<int>(*button)] != static_cast<TPadAction>(action))
+                continue;
+            const QString name = QString::fromLatin1(PadButtonLabels[static_cast<int>(*button)]);
+            if (!names.contains(name)) names << name;
+        }
+        shown[action] = names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    }
+    return shown;
 }
 
 QString HelpKeys(const std::array<std::vector<std::uint8_t>, BoundControlCount>& keys) {
@@ -75,70 +143,124 @@ QString WalkHint(const std::array<QString, BoundControlCount>& lists) {
                                                  : help + QStringLiteral(" shows every key"));
 }
 
-std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCount>& lists) {
+std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCount>& lists,
+                                       const std::array<QString, PadActionCount>* padLists) {
     const auto keys = KeysOfLists(lists);
-    THelpSection controls{QStringLiteral("Your keys (set them on the Config page)"), {}};
+    const auto buttons =
+        padLists ? PadButtonsOfLists(*padLists) : std::array<QString, PadActionCount>{};
+    const auto pad = [&buttons](TPadAction action) {
+        return buttons[static_cast<std::size_t>(action)];
+    };
+    // The pad's own buttons, where the pad is listed.
+    const auto own = [padLists](const char* text) {
+        return padLists ? QString::fromLatin1(text) : QString();
+    };
+    THelpSection controls{
+        padLists ? QStringLiteral("Your keys and buttons (set them on the Config page)")
+                 : QStringLiteral("Your keys (set them on the Config page)"),
+        {}};
     for (const TControl control : ControlOrder) {
         const auto i = static_cast<std::size_t>(control);
         QStringList names;
         for (const std::uint8_t code : keys[i])
             names << QString::fromStdString(KeyCodeName(code));
+        const auto action = PadActionOf(control);
+        QString padCell = action ? pad(*action) : QString();
+        // The stick walks whatever the lists say.
+        if (padLists && action && static_cast<int>(*action) <= static_cast<int>(TPadAction::Down))
+            padCell = padCell == QLatin1String("none") ? QStringLiteral("Left stick")
+                                                       : padCell + QStringLiteral(", left stick");
         controls.rows.push_back(
             {QString::fromLatin1(ControlWhat[i]),
-             names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))});
+             names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")), padCell});
     }
 
     const QString helpKeys = HelpKeys(keys);
     THelpSection help{
         QStringLiteral("Help"),
         {{QStringLiteral("These keys"),
-          helpKeys.isEmpty() ? QStringLiteral("the About page (F1 and ? are yours)") : helpKeys},
-         {QStringLiteral("Back to the game from them"), QStringLiteral("any key")}}};
-    THelpSection view{QStringLiteral("View"),
-                      {{QStringLiteral("Zoom in"), QStringLiteral("Ctrl+Plus, Ctrl+=")},
-                       {QStringLiteral("Zoom out"), QStringLiteral("Ctrl+Minus")},
-                       {QStringLiteral("Zoom back to 1\u00d7"), QStringLiteral("Ctrl+0")},
-                       {QStringLiteral("Zoom a step in or out"), QStringLiteral("Ctrl+wheel")},
-                       {QStringLiteral("Full screen and back"), QStringLiteral("F11")}}};
+          helpKeys.isEmpty() ? QStringLiteral("the About page (F1 and ? are yours)") : helpKeys,
+          pad(TPadAction::Help)},
+         {QStringLiteral("Back to the game from them"), QStringLiteral("any key"),
+          own("any button")}}};
+    THelpSection view{
+        QStringLiteral("View"),
+        {{QStringLiteral("Zoom in"), QStringLiteral("Ctrl+Plus, Ctrl+="), pad(TPadAction::ZoomIn)},
+         {QStringLiteral("Zoom out"), QStringLiteral("Ctrl+Minus"), pad(TPadAction::ZoomOut)},
+         {QStringLiteral("Zoom back to 1\u00d7"), QStringLiteral("Ctrl+0"), {}},
+         {QStringLiteral("Zoom a step in or out"), QStringLiteral("Ctrl+wheel"), {}},
+         {QStringLiteral("Full screen and back"), QStringLiteral("F11"), {}}}};
+    // In the map and in playback the pad's buttons are its own, whatever
+    // the lists bind.
     THelpSection map{
         QStringLiteral("Map"),
-        {{QStringLiteral("Open and close the map"), QStringLiteral("Tab")},
-         {QStringLiteral("Zoom in, zoom out"), QStringLiteral("+ (or =), -")},
-         {QStringLiteral("The whole level, or what you explored"), QStringLiteral("0")},
-         {QStringLiteral("Move the zoomed map"), QStringLiteral("arrows, dragging")},
-         {QStringLiteral("Save it as a PNG"), QStringLiteral("E")},
-         {QStringLiteral("Close it"), QStringLiteral("Escape")}}};
+        {{QStringLiteral("Open and close the map"), QStringLiteral("Tab"), pad(TPadAction::Map)},
+         {QStringLiteral("Zoom in, zoom out"), QStringLiteral("+ (or =), -"), own("RB, LB")},
+         {QStringLiteral("The whole level, or what you explored"), QStringLiteral("0"), {}},
+         {QStringLiteral("Move the zoomed map"), QStringLiteral("arrows, dragging"),
+          own("D-pad, left stick")},
+         {QStringLiteral("Save it as a PNG"), QStringLiteral("E"), {}},
+         {QStringLiteral("Close it"), QStringLiteral("Escape"), own("B")}}};
     THelpSection playback{
         QStringLiteral("Playing a recording back"),
-        {{QStringLiteral("Pause and play"), QStringLiteral("Space")},
-         {QStringLiteral("A tick back, a tick on"), QStringLiteral("Left, Right")},
-         {QStringLiteral("To the start, to the end"), QStringLiteral("Home, End")},
-         {QStringLiteral("A tenth back, a tenth on"), QStringLiteral("Page Up, Page Down")}}};
+        {{QStringLiteral("Pause and play"), QStringLiteral("Space"), own("A")},
+         {QStringLiteral("A tick back, a tick on"), QStringLiteral("Left, Right"),
+          own("D-pad left, right")},
+         {QStringLiteral("To the start, to the end"), QStringLiteral("Home, End"), {}},
+         {QStringLiteral("A tenth back, a tenth on"), QStringLiteral("Page Up, Page Down"), {}}}};
+    if (padLists)
+        playback.rows.push_back({QStringLiteral("Slower, faster"), QString(), own("LB, RB")});
     return {controls, help, view, map, playback};
 }
 
 QString HelpHtml(const std::vector<THelpSection>& sections, int columns, const QString& keyColour,
-                 const QString& titleColour) {
+                 const QString& titleColour, const QString& title) {
+    const bool bPad =
+        std::any_of(sections.begin(), sections.end(), [](const THelpSection& section) {
+            return std::any_of(section.rows.begin(), section.rows.end(),
+                               [](const THelpRow& row) { return !row.pad.isEmpty(); });
+        });
     const auto sectionHtml = [&](const THelpSection& section) {
-        QString html = QStringLiteral("<tr><td colspan=\"2\" style=\"padding-top:8px\">"
-                                      "<b><span style=\"color:%1\">%2</span></b></td></tr>")
+        QString html = QStringLiteral("<tr><td colspan=\"%1\" style=\"padding-top:6px\">"
+                                      "<b><span style=\"color:%2\">%3</span></b></td></tr>")
+                           .arg(bPad ? 3 : 2)
                            .arg(titleColour, Escaped(section.title));
-        for (const THelpRow& row : section.rows)
-            html += QStringLiteral("<tr><td style=\"padding-right:18px\">%1</td>"
-                                   "<td><b><span style=\"color:%2\">%3</span></b></td></tr>")
-                        .arg(Escaped(row.what), keyColour, Escaped(row.keys));
+        for (const THelpRow& row : section.rows) {
+            html += QStringLiteral("<tr><td style=\"padding-right:18px\">%1</td>")
+                        .arg(Escaped(row.what));
+            if (bPad)
+                html += QStringLiteral("<td style=\"padding-right:18px\"><b><span "
+                                       "style=\"color:%1\">%2</span></b></td>"
+                                       "<td><b><span style=\"color:%1\">%3</span></b></td></tr>")
+                            .arg(keyColour, Escaped(row.keys), Escaped(row.pad));
+            else
+                html += QStringLiteral("<td><b><span style=\"color:%1\">%2</span></b></td></tr>")
+                            .arg(keyColour, Escaped(row.keys));
+        }
         return html;
+    };
+    // Over each column of sections, which is the keys' and which the pad's
+    // (and over the first, the title).
+    const auto heads = [&](const QString& over) {
+        if (!bPad) return QString();
+        return QStringLiteral("<tr><td style=\"font-size:large\"><b>%1</b></td>"
+                              "<td valign=\"bottom\"><span style=\"color:%2\">Keys</span></td>"
+                              "<td valign=\"bottom\"><span style=\"color:%2\">Gamepad</span>"
+                              "</td></tr>")
+            .arg(Escaped(over), titleColour);
     };
     // The player's own keys and the help's in the first column, the rest in
     // the second.
     const std::size_t split =
         columns > 1 ? std::min<std::size_t>(2, sections.size()) : sections.size();
     QString html = QStringLiteral("<table cellspacing=\"0\"><tr><td valign=\"top\">"
-                                  "<table cellspacing=\"0\" cellpadding=\"1\">");
+                                  "<table cellspacing=\"0\" cellpadding=\"1\">") +
+                   heads(title);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         if (i == split && i > 0)
             html += QStringLiteral("</table></td><td style=\"padding-left:28px\" valign=\"top\">"
-                                   "<table cellspacing=\"0\" cellpadding=\"1\">");
+                                   "<table cellspacing=\"0\" cellpadding=\"1\">") +
+                    heads(QString());
         html += sectionHtml(sections[i]);
     }
     html += QStringLiteral("</table></td></tr></table>");
@@ -213,11 +335,12 @@ void THelpOverlay::ShowKeys() {
     const QSize room = rect().size() - QSize(2, 2) * CardMargin;
     // In two columns where they fit, else in one.
     for (const int columns : {2, 1}) {
-        FCard->setText(QStringLiteral("<div style=\"font-size:large\"><b>Keys</b></div>") +
-                       HelpHtml(HelpSections(FWindow->BoundKeyLists()), columns,
-                                QStringLiteral("#ffd75f"), QStringLiteral("#8fc8ff")) +
-                       QStringLiteral("<p style=\"color:#9a9ab0\">Any key goes back to the "
-                                      "game; the About page lists these keys too.</p>"));
+        const auto padLists = FWindow->BoundPadLists();
+        FCard->setText(HelpHtml(HelpSections(FWindow->BoundKeyLists(), &padLists), columns,
+                                QStringLiteral("#ffd75f"), QStringLiteral("#8fc8ff"),
+                                QStringLiteral("Controls")) +
+                       QStringLiteral("<p style=\"color:#9a9ab0\">Any key or button goes back "
+                                      "to the game; the About page lists the keys too.</p>"));
         if (FCard->sizeHint().width() <= room.width()) break;
     }
     const QSize size = FCard->sizeHint().boundedTo(room);

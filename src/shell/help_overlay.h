@@ -1,7 +1,8 @@
 #pragma once
 // The keys at a glance: F1 or ? on the maze page lays them over the maze view,
-// as they are bound now, with the view's, the map's and the playback's keys.
-// Any key (or a click) closes it. While it shows the game stands still, as
+// as they are bound now, with the view's, the map's and the playback's keys,
+// and beside them the gamepad's buttons. Any key (or a click, or a button)
+// closes it. While it shows the game stands still, as
 // under the map: no tick runs and no key is held.
 #include <QString>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "controls/key_bindings.h"
+#include "controls/pad_bindings.h"
 
 class QKeyEvent;
 class QLabel;
@@ -17,10 +19,12 @@ namespace trels {
 
 class TMain;
 
-// One line of the help: what a key does and the keys that do it.
+// One line of the help: what a key does, the keys that do it and the pad's
+// buttons that do it (empty where no button does).
 struct THelpRow {
     QString what;
     QString keys;
+    QString pad;
 };
 struct THelpSection {
     QString title;
@@ -28,16 +32,22 @@ struct THelpSection {
 };
 
 // Everything the help lists, with the bound controls' keys from their lists
-// (by TControl). F1 and ? open the help only while no list binds them: a key
-// bound to a control stays the player's (? counts as the "/" key, which types
-// it on the usual layouts).
-std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCount>& lists);
+// (by TControl), and where padLists is given the pad's buttons beside them
+// (from the pad's lists, by TPadAction).
+// F1 and ? open the help only while no list binds them: a key bound to a
+// control stays the player's (? counts as the "/" key, which types it on the
+// usual layouts).
+std::vector<THelpSection>
+HelpSections(const std::array<QString, BoundControlCount>& lists,
+             const std::array<QString, PadActionCount>* padLists = nullptr);
 // The first start's line on the status strip: the walking keys and where the
 // help is.
 QString WalkHint(const std::array<QString, BoundControlCount>& lists);
-// The sections as rich text in columns (1 or 2), in the given colours.
+// The sections as rich text in columns (1 or 2), in the given colours: each
+// row's keys, and where the sections list the pad, its buttons beside them
+// under a head of each (the first column's beside the title).
 QString HelpHtml(const std::vector<THelpSection>& sections, int columns, const QString& keyColour,
-                 const QString& titleColour);
+                 const QString& titleColour, const QString& title = QString());
 
 class THelpOverlay : public QWidget {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "shell/config_page.h"
 #include "shell/game_clock.h"
 #include "shell/game_recording.h"
+#include "shell/gamepads.h"
 #include "shell/help_overlay.h"
 #include "shell/key_observer.h"
 #include "shell/maze_view.h"
@@ -184,6 +185,13 @@ void TMain::ShowMazePageInPlace() {
 // it late, the ticks that fell due meanwhile run now, and the view is painted
 // once after them.
 void TMain::Timer1Timer() {
+    // The pads first, so that the ticks see what they hold now; a button
+    // that stood the game still (the map, the help) leaves no tick to run.
+    if (FGamepads) {
+        const bool bWasRunning = FClock->Running();
+        FGamepads->Tick();
+        if (bWasRunning && !FClock->Running()) return;
+    }
     if (!ReadyToTick()) return;
     RunTicks(FClock->TicksDue());
 }

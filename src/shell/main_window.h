@@ -149,6 +149,8 @@ class TMain : public QWidget {
     // The nine bound controls' key lists as the Config page holds them now
     // (by TControl), and whether a key event is one that they bind.
     std::array<QString, BoundControlCount> BoundKeyLists() const;
+    // The pad's lists as the Config page holds them now (by TPadAction).
+    std::array<QString, PadActionCount> BoundPadLists() const;
     bool KeyBoundToControl(const QKeyEvent& key) const;
     int TargetViewXStart() const { return FSession.View.FTargetViewXStart; }
     int TargetViewYStart() const { return FSession.View.FTargetViewYStart; }

@@ -111,6 +111,8 @@ QWidget* TMain::BuildAboutPage() {
 
 void TMain::ShowAboutKeys() {
     if (bWalkHint) ShowWalkHint();
+    // The keys only: the page's two columns leave no room for the pad's
+    // buttons beside them (the help card has those).
     lblAboutKeys->setText(HelpHtml(HelpSections(BoundKeyLists()), 2,
                                    palette().color(QPalette::WindowText).name(),
                                    palette().color(QPalette::WindowText).name()));

@@ -2,6 +2,7 @@
 // the map, the help and the zoom; in the map a pan and a zoom; in playback
 // the pause, a tick either way and the speed.
 #include "shell/config_page.h"
+#include "shell/game_clock.h"
 #include "shell/gamepads.h"
 #include "shell/help_overlay.h"
 #include "shell/main_window.h"
@@ -29,6 +30,9 @@ void TMain::StartGamepads() {
     FGamepads->OnPlugged = [this](const QString& name) {
         gbStatus->ShowNotice(QStringLiteral("Gamepad: ") + name);
     };
+    // While the game's clock runs, its tick pumps the pads.
+    FGamepads->SetTicking(FClock->Running());
+    connect(FClock, &TGameClock::RunningChanged, FGamepads, &TGamepads::SetTicking);
     // SDL is loaded once an input device may be a pad, or at once where the
     // player asks, for a pad that the devices do not show. Without SDL's
     // controllers the game is played with the keys alone.
@@ -41,9 +45,10 @@ void TMain::StartGamepads() {
 }
 
 void TMain::BindPadButtons() {
+    const std::array<QString, PadActionCount> texts = BoundPadLists();
     std::array<std::string, PadActionCount> lists;
     for (int i = 0; i < PadActionCount; ++i)
-        lists[i] = tsConfig->PadList(static_cast<TPadAction>(i)).toStdString();
+        lists[i] = texts[i].toStdString();
     FPadBindings = trels::BindPadButtons(lists);
 }
 

@@ -31,6 +31,13 @@ std::array<QString, BoundControlCount> TMain::BoundKeyLists() const {
     return lists;
 }
 
+std::array<QString, PadActionCount> TMain::BoundPadLists() const {
+    std::array<QString, PadActionCount> lists;
+    for (int i = 0; i < PadActionCount; ++i)
+        lists[i] = tsConfig->PadList(static_cast<TPadAction>(i));
+    return lists;
+}
+
 bool TMain::KeyBoundToControl(const QKeyEvent& key) const {
     const auto code = FKeyObserver->CodeOf(key);
     return code && FControls.KeyDownTargets[*code % 256].has_value();

@@ -6,7 +6,8 @@
 # launcher, started from an unrelated folder under Xvfb with fresh XDG
 # folders, makes the game folder, stocks it with the shipped sheet and shows
 # the maze; a second start leaves the player's own sheet alone; and xdg-open
-# of a game's link finds the menu entry and starts that seed once asked.
+# of a game's link finds the menu entry and starts that seed once asked. A
+# gamepad plays the installed game from its start to the map to a playback.
 # Usage: install_test.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build="$(realpath "$1")"; version="$2"; id="$3"
@@ -125,8 +126,13 @@ cmp -s "$work/home/.local/share/trels/trelscs.png" "$work/own.png" ||
   fail "the launcher replaced the player's own character set"
 # Third start: a recording named by a path relative to where the launcher
 # was started, as a file manager or a terminal gives it, plays back.
-printf 'TRELS-RECORDING 1\ngame 1.0\nseed Case Nightmare Green\nbytes %s\nrooms 1\nlooks 7\nheld -\nprev-align 0\nview 0 0 0 0 0 0\nbegin\nv 50 40\nk R\nt 60\n' \
-  "$(printf 'Case Nightmare Green' | od -An -tx1 | tr -d ' \n')" >"$work/elsewhere/walk.trelsrec"
+# walk_recording TICKS: a recording of the default seed that holds Right
+# that long.
+walk_recording() {
+  printf 'TRELS-RECORDING 1\ngame 1.0\nseed Case Nightmare Green\nbytes %s\nrooms 1\nlooks 7\nheld -\nprev-align 0\nview 0 0 0 0 0 0\nbegin\nv 50 40\nk R\nt %s\n' \
+    "$(printf 'Case Nightmare Green' | od -An -tx1 | tr -d ' \n')" "$1"
+}
+walk_recording 60 >"$work/elsewhere/walk.trelsrec"
 TRELS_FILE=walk.trelsrec start_launcher "$work/elsewhere" -u XDG_DATA_HOME HOME="$work/home" \
   XDG_CONFIG_HOME="$work/config"
 grep -q "playing walk.trelsrec" "$work/shot.png.title" ||
@@ -183,4 +189,29 @@ title="$(cd "$work/elsewhere" && xvfb-run -a -s "-screen 0 1280x1024x24" bash "$
 sleep 1
 grep -qx "rooms 0" "$(ls -t "$work"/data/trels/recordings/*.trelsrec | head -n 1)" ||
   fail "the linked game was not played without rooms"
+
+# The installed game played with a gamepad (SDL's virtual pad, attached in
+# its process by the tests' preloaded helper): from its start the D-pad
+# walks and Y and B open and close the map; then a recording plays back
+# under A and the D-pad's steps. Fresh folders: the game starts on its first
+# seed, where the hero has room to walk.
+walk_recording 3000 >"$work/elsewhere/long.trelsrec"
+cat >"$work/pad.sh" <<'SESSION'
+set -euo pipefail
+work="$1"; usr="$2"; smoke="$3"; shift 3
+# shellcheck source=../smoke/virtual_pad.bash
+source "$smoke/virtual_pad.bash"
+cd "$work/elsewhere"
+pad_start "$usr/libexec/trels/trels" env "$@" "$usr/bin/trels"
+pad_walk_and_map
+pad_stop
+pad_start "$usr/libexec/trels/trels" env "$@" "$usr/bin/trels" long.trelsrec
+grep -q "playing long.trelsrec" <<<"$(xdotool getwindowname "$window")" ||
+  { echo "the recording did not play: $(xdotool getwindowname "$window")"; exit 1; }
+pad_playback
+pad_stop
+SESSION
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/pad.sh" "$work" "$usr" \
+  "$(cd "$(dirname "$0")/../smoke" && pwd)" HOME="$work/home" XDG_DATA_HOME="$work/padgame/data" \
+  XDG_CONFIG_HOME="$work/padgame/config" XDG_RUNTIME_DIR="$work/run" || fail "the installed game with a gamepad"
 echo "install test passed"

@@ -17,6 +17,7 @@
 #include "shell/help_overlay.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/overview.h"
 #include "shell/overview_canvas.h"
 #include "shell/pad_devices.h"
 #include "shell/playback.h"
@@ -429,6 +430,44 @@ class GamepadTest : public QObject {
         pad.Button(TPadButton::A, true);
         Pump(*w);
         QVERIFY(!Flag(*w, TControl::Align));
+    }
+
+    // While the game's clock runs, its tick pumps an open pad and the pads'
+    // own timer stands still, so that a resting pad costs no wake-ups of its
+    // own; a button that stands the game still (the map) runs no tick after
+    // it, and the timer pumps the pads until the clock goes on again.
+    void theGamesTickPumpsAnOpenPad() {
+        TVirtualPad pad("Tick Pad");
+        auto w = OpenTestWindow(TTestTick::Running, QSize(640, 480));
+        QVERIFY(w && QTest::qWaitForWindowActive(w.get()));
+        auto* timer = w->Gamepads()->findChild<QTimer*>(QStringLiteral("GamepadTimer"));
+        QVERIFY(timer);
+        QTRY_COMPARE(w->Gamepads()->OpenCount(), 1);
+        QVERIFY(!timer->isActive());
+        pad.Button(TPadButton::DpadRight, true);
+        QTRY_VERIFY(Flag(*w, TControl::Right));
+        pad.Button(TPadButton::DpadRight, false);
+        QTRY_VERIFY(!Flag(*w, TControl::Right));
+
+        TOverview* map = Parts(*w).Overview();
+        QTRY_VERIFY(w->Session().TickCount() > 0);
+        std::uint64_t ticks = 0;
+        {
+            // The tick that opens the map is the last.
+            QMetaObject::Connection opened =
+                connect(map, &TOverview::OpenChanged, [&] { ticks = w->Session().TickCount(); });
+            pad.Button(TPadButton::Y, true);
+            QTRY_VERIFY(map->IsOpen());
+            disconnect(opened);
+        }
+        pad.Button(TPadButton::Y, false);
+        QCOMPARE(w->Session().TickCount(), ticks);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), TGamepads::kOpenPumpMs);
+        Press(*w, pad, TPadButton::B);
+        QVERIFY(!map->IsOpen());
+        QVERIFY(!timer->isActive());
+        QTRY_VERIFY(w->Session().TickCount() > ticks);
     }
 
     // Two pads both play; one button held on both is let go when the last

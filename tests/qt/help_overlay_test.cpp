@@ -1,10 +1,11 @@
 // The keys' help over the maze page in the real window on the offscreen
-// platform: F1 and ? open it with the keys as bound, any key closes it, the
-// game stands still under it, a key the player bound stays the player's, and
-// the About page lists the same keys.
+// platform: F1 and ? open it with the keys and the pad's buttons as bound,
+// any key closes it, the game stands still under it, a key the player bound
+// stays the player's, and the About page lists the same keys.
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +30,18 @@ void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 
 THelpOverlay* Help(const QWidget& w) {
     return Parts(w).Find<THelpOverlay>("HelpOverlay");
+}
+
+// The keys' and the pad's cells of the card's row that says what, or
+// nothing where the card has no such row.
+QStringList RowCells(const QString& html, const QString& what) {
+    const QRegularExpression row(
+        QStringLiteral("<td[^>]*>%1</td><td[^>]*><b><span[^>]*>([^<]*)</span></b></td>"
+                       "<td><b><span[^>]*>([^<]*)</span></b></td>")
+            .arg(QRegularExpression::escape(what.toHtmlEscaped())));
+    const QRegularExpressionMatch match = row.match(html);
+    if (!match.hasMatch()) return {};
+    return {match.captured(1), match.captured(2)};
 }
 
 // Back to the maze page, as the player would after editing the keys: the
@@ -136,6 +149,68 @@ class HelpOverlayTest : public QObject {
         SendKey(Help(*w), Qt::Key_Escape);
         QVERIFY(!Help(*w)->IsOpen());
         QVERIFY(!Parts(*w).Timer1()->isActive()); // stopped by hand before, and still
+    }
+
+    // Beside the keys the card lists the pad's buttons as the pad's lists
+    // bind them when it opens: a button that a later list names shows under
+    // that one only, once, a name that is no button is left out, an empty
+    // list says none, and the left stick walks whatever the lists say. The
+    // map's and the playback's buttons are the pad's own.
+    void theCardListsThePadsButtonsAsBound() {
+        auto w = OpenTestWindow(TTestTick::ByHand);
+        QVERIFY(w);
+        QWidget* view = Parts(*w).PaintBox();
+        const struct {
+            QString what, keys, pad;
+        } defaults[] =
+            {{QStringLiteral("Walk up"), QStringLiteral("N"),
+              QStringLiteral("D-pad up, left stick")},
+             {QStringLiteral("Centre the view on the hero"), QStringLiteral("Space"),
+              QStringLiteral("A")},
+             {QStringLiteral("Drop the last thing kept"), QStringLiteral("D"), QStringLiteral("B")},
+             {QStringLiteral("Open and close the map"), QStringLiteral("Tab"),
+              QStringLiteral("Y, Back")},
+             {QStringLiteral("These keys"), QStringLiteral("F1 or ?"), QStringLiteral("Start")},
+             {QStringLiteral("Zoom in"), QStringLiteral("Ctrl+Plus, Ctrl+="), QStringLiteral("RB")},
+             {QStringLiteral("Lightning (nothing yet)"), QStringLiteral("L"), {}},
+             {QStringLiteral("Pause and play"), QStringLiteral("Space"), QStringLiteral("A")},
+             {QStringLiteral("Slower, faster"), {}, QStringLiteral("LB, RB")}},
+          rebound[] = {
+              {QStringLiteral("Walk up"), QStringLiteral("N"), QStringLiteral("Left stick")},
+              {QStringLiteral("Drop the last thing kept"), QStringLiteral("D"),
+               QStringLiteral("none")},
+              {QStringLiteral("Open and close the map"), QStringLiteral("Tab"),
+               QStringLiteral("X, D-pad up")},
+              {QStringLiteral("Zoom out"), QStringLiteral("Ctrl+Minus"),
+               QStringLiteral("Guide, LB")},
+              {QStringLiteral("Close it"), QStringLiteral("Escape"), QStringLiteral("B")},
+              {QStringLiteral("A tick back, a tick on"), QStringLiteral("Left, Right"),
+               QStringLiteral("D-pad left, right")}};
+        SendKey(view, Qt::Key_F1);
+        QVERIFY(Help(*w)->IsOpen());
+        for (const auto& row : defaults)
+            QCOMPARE(RowCells(Help(*w)->Text(), row.what), QStringList({row.keys, row.pad}));
+        SendKey(Help(*w), Qt::Key_Escape);
+
+        Parts(*w).Find<QLineEdit>("ePadMap")->setText(QStringLiteral("x,DPUP,bogus,X"));
+        Parts(*w).Find<QLineEdit>("ePadDrop")->setText(QString());
+        Parts(*w).Find<QLineEdit>("ePadZoomOut")->setText(QStringLiteral("guide,leftshoulder"));
+        EnterMazePage(*w);
+        SendKey(view, Qt::Key_F1);
+        QVERIFY(Help(*w)->IsOpen());
+        for (const auto& row : rebound)
+            QCOMPARE(RowCells(Help(*w)->Text(), row.what), QStringList({row.keys, row.pad}));
+        // Whole, not cut, at the window's first size.
+        const auto* card = Help(*w)->findChild<QLabel*>(QStringLiteral("HelpCard"));
+        QVERIFY2(
+            card->sizeHint().height() <= card->height(),
+            qPrintable(
+                QStringLiteral("%1 of %2").arg(card->height()).arg(card->sizeHint().height())));
+        SendKey(Help(*w), Qt::Key_Escape);
+
+        // The About page keeps to the keys.
+        QVERIFY(
+            !Parts(*w).Find<QLabel>("lblAboutKeys")->text().contains(QStringLiteral("Gamepad")));
     }
 
     // The About page lists the same keys, and follows the lists as they are

@@ -2,7 +2,9 @@
 // benchmark: when the game starts SDL's game controllers, a virtual pad is
 // attached at once. The buttons it holds are the names written in the file
 // that TRELS_TEST_PAD_FILE names (blank-separated, "dpright"), read again
-// while SDL fetches the pad's state. Nothing here is part of the game.
+// while SDL fetches the pad's state. Without TRELS_TEST_PAD_FILE the pad
+// rests, as a pad plugged in and not touched does: it is attached and
+// nothing of this helper runs again. Nothing here is part of the game.
 //
 // The helper does not bring SDL in: the game loads SDL itself and looks its
 // functions up as a linked library's would be, so that this one stands in for
@@ -59,7 +61,7 @@ void Attach() {
     desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     desc.name = "Smoke Test Pad";
-    desc.Update = Update;
+    if (std::getenv("TRELS_TEST_PAD_FILE")) desc.Update = Update;
     const int index = SDL(SDL_JoystickAttachVirtualEx)(&desc);
     if (index >= 0) Pad = SDL(SDL_JoystickOpen)(index);
 }
