@@ -207,7 +207,10 @@ std::vector<THelpSection> HelpSections(const std::array<QString, BoundControlCou
          {QStringLiteral("A tick back, a tick on"), QStringLiteral("Left, Right"),
           own("D-pad left, right")},
          {QStringLiteral("To the start, to the end"), QStringLiteral("Home, End"), {}},
-         {QStringLiteral("A tenth back, a tenth on"), QStringLiteral("Page Up, Page Down"), {}}}};
+         {QStringLiteral("A minute back, a minute on"),
+          QStringLiteral("Ctrl+Left, Ctrl+Right"),
+          {}},
+         {QStringLiteral("Ten minutes back, ten on"), QStringLiteral("Page Up, Page Down"), {}}}};
     if (padLists)
         playback.rows.push_back({QStringLiteral("Slower, faster"), QString(), own("LB, RB")});
     return {controls, help, view, map, playback};
