@@ -97,27 +97,26 @@ class TParser {
             rec_.ticks += n;
             return true;
         }
-        TRecordEvent e;
-        e.at = rec_.ticks;
         if (f[0] == "k" && f.size() == 2) {
-            e.kind = TRecordKind::Held;
-            if (!ParseHeldLetters(f[1], e.held)) return Bad("the held controls are badly written");
+            THeld held = 0;
+            if (!ParseHeldLetters(f[1], held)) return Bad("the held controls are badly written");
             // What is held changes at most once a tick.
             if (lastHeld_ == rec_.ticks) return Bad("two held records without a tick between");
             lastHeld_ = rec_.ticks;
+            rec_.events.push_back(TRecordEvent::Held(rec_.ticks, held));
         } else if (f[0] == "v" && f.size() == 3) {
-            e.kind = TRecordKind::View;
             std::uint64_t w = 0, h = 0;
             if (!ReadNumber(f[1], RecordingMaxViewSide, w) ||
                 !ReadNumber(f[2], RecordingMaxViewSide, h) ||
                 !RecordableViewSize(static_cast<int>(w), static_cast<int>(h)))
                 return Bad("a view size is larger than a screen holds");
-            e.width = static_cast<int>(w);
-            e.height = static_cast<int>(h);
+            rec_.events.push_back(
+                TRecordEvent::View(rec_.ticks, static_cast<int>(w), static_cast<int>(h)));
         } else if (f[0] == "c" && f.size() == 9) {
-            e.kind = TRecordKind::Check;
             if (lastCheckAt_ == rec_.ticks) return Bad("two checks of one tick");
-            if (!CheckFields(f, e.digest)) return false;
+            TSessionDigest digest;
+            if (!CheckFields(f, digest)) return false;
+            rec_.AddCheck(digest);
             lastCheck_ = lastCheckAt_ = rec_.ticks;
         } else if (f[0] == "end" && f.size() == 2) {
             if (!ReadNumber(f[1], RecordingMaxTicks, n) || n != rec_.ticks)
@@ -127,7 +126,6 @@ class TParser {
         } else {
             return Bad("not a record");
         }
-        rec_.events.push_back(e);
         return true;
     }
 

@@ -124,6 +124,7 @@ class TPlayback : public QObject {
     QTimer* FCheckTimer = nullptr;
     QElapsedTimer FCheckShown; // since their progress was last shown
     QString FPath;
+    int FFiles = 1; // the files the recording was read from
     bool bPaused = true;
     bool bFailureTold = false;
     bool bJustContinued = false;

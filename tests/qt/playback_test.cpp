@@ -494,7 +494,7 @@ class PlaybackTest : public QObject {
         const TViewModel& start = parse.recording.start.view;
         QCOMPARE(QSize(start.FViewWidth, start.FViewHeight), shown);
         for (const TRecordEvent& e : parse.recording.events)
-            QVERIFY(e.kind != TRecordKind::View);
+            QVERIFY(e.Kind() != TRecordKind::View);
 
         auto w = OpenTestWindow(TTestTick::ByHand, window);
         QVERIFY(w);

@@ -26,6 +26,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A record with all it holds, to compare the records of two recordings.
+struct TRecord {
+    TRecordKind kind = TRecordKind::Held;
+    std::uint64_t at = 0;
+    THeld held = 0;
+    int width = 0, height = 0;
+    TSessionDigest digest;
+    bool operator==(const TRecord&) const = default;
+};
+
+std::vector<TRecord> Records(const TRecording& r) {
+    std::vector<TRecord> out;
+    for (const TRecordEvent& e : r.events) {
+        TRecord o{e.Kind(), e.At(), 0, 0, 0, {}};
+        if (e.Kind() == TRecordKind::Held) o.held = e.HeldSet();
+        if (e.Kind() == TRecordKind::View) o.width = e.Width(), o.height = e.Height();
+        if (e.Kind() == TRecordKind::Check) o.digest = r.DigestOf(e);
+        out.push_back(o);
+    }
+    return out;
+}
+
+std::vector<TRecord> WithoutChecks(std::vector<TRecord> records) {
+    std::erase_if(records, [](const TRecord& e) { return e.kind == TRecordKind::Check; });
+    return records;
+}
+
 TRecording SmallRecording() {
     TRecording r;
     r.start.gameVersion = "1.0";
@@ -36,13 +63,11 @@ TRecording SmallRecording() {
     r.start.held = HeldGhostBit | 1;
     r.start.prevAlign = true;
     r.start.view = {3, 4, 50, 40, 5, 6};
-    auto add = [&](TRecordEvent e) { r.events.push_back(e); };
-    add({TRecordKind::View, 0, 0, 50, 40, {}});
-    add({TRecordKind::Held, 0, 0, 0, 0, {}});
-    add({TRecordKind::Held, 7, static_cast<THeld>(HeldAllBits), 0, 0, {}});
-    add({TRecordKind::View, 9, 0, RecordingMaxViewSide, 0, {}});
-    TSessionDigest d{9, 1119, 0, dirNW, -5, 3, 0xfedcba9876543210ull, 1};
-    add({TRecordKind::Check, 9, 0, 0, 0, d});
+    r.events.push_back(TRecordEvent::View(0, 50, 40));
+    r.events.push_back(TRecordEvent::Held(0, 0));
+    r.events.push_back(TRecordEvent::Held(7, static_cast<THeld>(HeldAllBits)));
+    r.events.push_back(TRecordEvent::View(9, 0, RecordingMaxViewSide));
+    r.AddCheck({9, 1119, 0, dirNW, -5, 3, 0xfedcba9876543210ull, 1});
     r.ticks = 1000;
     r.bEnded = true;
     return r;
@@ -68,9 +93,9 @@ TEST(RecordingText, ARecordingReadsBackWholeAndEveryCutLoadsWhatItHolds) {
         ASSERT_EQ(p.status, TRecordingRead::Cut) << p.reason;
         EXPECT_EQ(p.recording.start, r.start);
         EXPECT_LE(p.recording.ticks, r.ticks);
-        ASSERT_LE(p.recording.events.size(), r.events.size());
-        for (std::size_t i = 0; i < p.recording.events.size(); ++i)
-            EXPECT_EQ(p.recording.events[i], r.events[i]);
+        const std::vector<TRecord> got = Records(p.recording), all = Records(r);
+        ASSERT_LE(got.size(), all.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin()));
     }
 }
 
@@ -208,9 +233,9 @@ TEST(RecordingText, ASprintSaysSoInItsStartAndHoldsNoTickPastItsEnd) {
     sprint.ticks = SprintTicks;
     // A check at least every 10,000 ticks, as a recording holds them.
     for (const std::uint64_t at : {std::uint64_t{9000}, SprintTicks}) {
-        TSessionDigest d = sprint.events.back().digest;
+        TSessionDigest d = sprint.checks.back();
         d.tick = at;
-        sprint.events.push_back({TRecordKind::Check, at, 0, 0, 0, d});
+        sprint.AddCheck(d);
     }
     const std::string text = FormatRecording(sprint);
     EXPECT_NE(text.find(" 5 6\nsprint 18000\nbegin\n"), std::string::npos) << text;
@@ -501,8 +526,8 @@ TEST_F(RecorderTest, AKilledGameLoadsUpToItsLastWriteAndAFailedCheckIsFound) {
 
     // A check that does not hold is reported at its tick.
     TRecording bad = p.recording;
-    for (TRecordEvent& e : bad.events)
-        if (e.kind == TRecordKind::Check && e.at == 2000) e.digest.bagHash ^= 1;
+    for (TSessionDigest& d : bad.checks)
+        if (d.tick == 2000) d.bagHash ^= 1;
     TReplay drifted(S(), bad);
     drifted.Begin();
     while (drifted.Step()) {
@@ -541,10 +566,10 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     EXPECT_EQ(second.recording.ticks, 2134u);
     // The old records, and a check where the game went on: no stretch
     // without a check is longer than the reader allows.
-    std::vector<TRecordEvent> head = RecordingUpTo(first, 1234).events;
+    std::vector<TRecord> head = Records(RecordingUpTo(first, 1234));
     ASSERT_NE(head.back().at, 1234u);
     head.push_back({TRecordKind::Check, 1234, 0, 0, 0, checkAt1234});
-    EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, head);
+    EXPECT_EQ(Records(RecordingUpTo(second.recording, 1234)), head);
     FreshSession();
     TReplay again(S(), second.recording);
     again.Begin();
@@ -593,7 +618,7 @@ TEST_F(RecorderTest, ASprintEndsAtItsTickInPlayInReplayAndWhenContinued) {
     EXPECT_TRUE(sprint.recording.start.bSprint);
     EXPECT_FALSE(ordinary.recording.start.bSprint);
     EXPECT_EQ(sprint.recording.ticks, SprintTicks);
-    EXPECT_EQ(sprint.recording.events, ordinary.recording.events) << "held, views and checks";
+    EXPECT_EQ(Records(sprint.recording), Records(ordinary.recording)) << "held, views and checks";
 
     // Replayed, and played on from a tick before the end.
     for (const std::uint64_t from : {SprintTicks, std::uint64_t{12345}}) {
@@ -625,13 +650,8 @@ TEST_F(RecorderTest, ASprintEndsAtItsTickInPlayInReplayAndWhenContinued) {
         EXPECT_TRUE(more.recording.start.bSprint);
         EXPECT_EQ(more.recording.ticks, SprintTicks);
         // The checks count from where it went on; what was held and shown is the same.
-        const auto heldAndShown = [](std::vector<TRecordEvent> events) {
-            std::erase_if(events,
-                          [](const TRecordEvent& e) { return e.kind == TRecordKind::Check; });
-            return events;
-        };
-        EXPECT_EQ(heldAndShown(more.recording.events), heldAndShown(sprint.recording.events));
-        EXPECT_EQ(more.recording.events.back().at, SprintTicks) << "its last check";
+        EXPECT_EQ(WithoutChecks(Records(more.recording)), WithoutChecks(Records(sprint.recording)));
+        EXPECT_EQ(more.recording.events.back().At(), SprintTicks) << "its last check";
         FreshSession();
         TReplay again(S(), more.recording);
         again.Begin();
@@ -688,8 +708,8 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
         EXPECT_EQ(alone.recording.version, file == files[0] ? 1 : 2);
         // Each ends with a check at its last tick.
         ASSERT_FALSE(alone.recording.events.empty());
-        EXPECT_EQ(alone.recording.events.back().kind, TRecordKind::Check);
-        EXPECT_EQ(alone.recording.events.back().at, alone.recording.ticks);
+        EXPECT_EQ(alone.recording.events.back().Kind(), TRecordKind::Check);
+        EXPECT_EQ(alone.recording.events.back().At(), alone.recording.ticks);
     }
 
     TRecordingParse chain;
@@ -699,11 +719,11 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
     EXPECT_EQ(chain.recording.ticks, std::uint64_t{kTicks});
     // The same game, with a check at each file's end besides the straight
     // one's every thousand ticks.
-    std::vector<TRecordEvent> without;
-    for (const TRecordEvent& e : chain.recording.events)
+    std::vector<TRecord> without;
+    for (const TRecord& e : Records(chain.recording))
         if (e.kind != TRecordKind::Check || e.at % RecordingCheckEvery == 0 || e.at == kTicks)
             without.push_back(e);
-    EXPECT_EQ(without, straight.recording.events);
+    EXPECT_EQ(without, Records(straight.recording));
     FreshSession();
     TReplay replay(S(), chain.recording);
     replay.Begin();
