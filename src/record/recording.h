@@ -190,6 +190,7 @@ struct TRecordingParse {
     std::string reason;   // what is wrong with it
     int foundVersion = 0; // the version an unknown one claims
     int files = 1;        // the files read: this one and those it goes on from
+    std::string parent;   // the file this one goes on from, by its name, when it is a continuation
 };
 
 // The whole text of a recording, as it is written: the start, then the

@@ -117,6 +117,7 @@ TFileRead ReadRecordingFile(const std::string& path, TRecordingParse& parse, std
     TChainRead chain;
     chain.bytes = bytes.size();
     bytes = {};
+    parse.parent = parse.recording.parent;
     if (!parse.recording.parent.empty() && parse.status != TRecordingRead::NotRecording &&
         parse.status != TRecordingRead::UnknownVersion) {
         if (struct stat st = {}; ::stat(path.c_str(), &st) == 0)

@@ -41,6 +41,7 @@ TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& pa
         return out;
     const TRecording& r = parse.recording;
     out.seedUtf8 = r.start.seedUtf8;
+    out.parent = parse.parent;
 
     TReplay replay(session, r);
     replay.Begin();

@@ -773,6 +773,167 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
     EXPECT_EQ(kept, "s");
 }
 
+// Continued from any tick of a file, the game goes on in a continuation that
+// names the file and the tick and holds only what is played after it, so
+// that it costs the same after a long game as after a short one. Read from
+// it, the chain is the game up to that tick and then on, and replays with
+// every check to where the live game came, wherever the tick fell: between
+// two checks, on one, at the end, or in a file that was killed. The checks
+// go on a thousand ticks apart across the two files.
+TEST_F(RecorderTest, AGameContinuedFromAnyTickNamesItsFileAndWritesOnlyWhatFollows) {
+    const auto record = [&](const char* name, int ticks) {
+        FreshSession();
+        TGameRecorder recorder(S());
+        std::string error;
+        EXPECT_TRUE(recorder.StartGame("k", "k", true, 4, controls.ControlFlags, Path(name), error))
+            << error;
+        Play(recorder, 0, ticks);
+        recorder.Stop();
+    };
+    record("short", 3000);
+    record("long", 15000);
+    {
+        // Killed after tick 2600: no end, and the last records cut.
+        std::ifstream in(Path("short"), std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        text.resize(text.find("c 3000 "));
+        std::ofstream(Path("killed"), std::ios::binary) << text;
+    }
+    const struct {
+        const char* parent;
+        std::uint64_t tick;
+    } cases[] = {
+        {"short", 1234}, {"short", 3000}, {"long", 2000}, {"long", 12345}, {"killed", 2500},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.parent) + " at " + std::to_string(c.tick));
+        TRecordingParse parent;
+        std::string reason, error;
+        ASSERT_EQ(ReadRecordingFile(Path(c.parent), parent, reason), TFileRead::Read);
+        ASSERT_NE(parent.status, TRecordingRead::Damaged);
+        FreshSession();
+        TReplay replay(S(), parent.recording);
+        replay.Begin();
+        replay.SeekTo(c.tick);
+        controls.ControlFlags = FlagsOf(replay.Held());
+        const std::string next = Path(("next-" + std::to_string(++n)).c_str());
+        TGameRecorder going(S());
+        ASSERT_TRUE(going.ContinueAfter(parent.recording, c.tick, c.parent, next, error)) << error;
+        Play(going, static_cast<int>(c.tick), 900);
+        const TState live = State();
+        going.Stop();
+
+        // The file alone: its start, the parent, and the records from the tick on.
+        const TRecordingParse alone = Load(next);
+        ASSERT_EQ(alone.status, TRecordingRead::Whole) << alone.reason << " at " << alone.line;
+        EXPECT_EQ(alone.recording.version, RecordingContinuationVersion);
+        EXPECT_EQ(alone.recording.parent, c.parent);
+        EXPECT_EQ(alone.recording.firstTick, c.tick);
+        EXPECT_EQ(alone.recording.start, parent.recording.start);
+        for (const TRecordEvent& e : alone.recording.events)
+            EXPECT_GE(e.At(), c.tick);
+        EXPECT_LT(fs::file_size(next), 2000u);
+
+        TRecordingParse chain;
+        ASSERT_EQ(ReadRecordingFile(next, chain, reason), TFileRead::Read) << reason;
+        ASSERT_EQ(chain.status, TRecordingRead::Whole) << chain.reason << " at " << chain.line;
+        EXPECT_EQ(chain.files, 2);
+        EXPECT_EQ(chain.parent, c.parent);
+        EXPECT_EQ(chain.recording.ticks, c.tick + 900);
+        EXPECT_EQ(Records(RecordingUpTo(chain.recording, c.tick)),
+                  Records(RecordingUpTo(parent.recording, c.tick)));
+        std::uint64_t lastCheck = 0;
+        for (const TSessionDigest& d : chain.recording.checks) {
+            EXPECT_LE(d.tick - lastCheck, RecordingCheckEvery) << "after tick " << lastCheck;
+            lastCheck = d.tick;
+        }
+        EXPECT_EQ(lastCheck, chain.recording.ticks);
+        FreshSession();
+        TReplay again(S(), chain.recording);
+        again.Begin();
+        again.SeekTo(~0ull);
+        EXPECT_FALSE(again.Failure());
+        EXPECT_EQ(again.ChecksPassed(), chain.recording.checks.size());
+        EXPECT_EQ(State(), live);
+    }
+}
+
+// A continuation whose parent cannot be this game's start is damaged at its
+// parent line, at once, and nothing outside its folder is read for it: a
+// parent that is missing, a loop, a link or a path that leads elsewhere, a
+// folder, one that ends before the tick, another game's, and a chain longer
+// than the game reads.
+TEST_F(RecorderTest, AContinuationWhoseParentIsNotThisGamesIsDamagedAtItsParentLine) {
+    {
+        TGameRecorder recorder(S());
+        std::string error;
+        ASSERT_TRUE(recorder.StartGame("h", "h", true, 4, controls.ControlFlags, Path("a"), error));
+        Play(recorder, 0, 2000);
+        recorder.Stop();
+        FreshSession();
+        TGameRecorder other(S());
+        ASSERT_TRUE(
+            other.StartGame("o", "o", true, 4, controls.ControlFlags, Path("other"), error));
+        Play(other, 0, 2000);
+        other.Stop();
+    }
+    const TRecordingStart start = Load(Path("a")).recording.start;
+    const auto put = [&](const std::string& name, const std::string& parent, std::uint64_t tick) {
+        std::ofstream(Path(name.c_str()), std::ios::binary)
+            << FormatContinuationStart(start, parent, tick) << "t 10\n"
+            << FormatRecordingEnd(tick + 10);
+    };
+    const fs::path outside = dir_.string() + "-outside";
+    fs::create_directories(outside);
+    fs::copy_file(Path("a"), outside / "a", fs::copy_options::overwrite_existing);
+    fs::create_symlink(outside / "a", Path("link"));
+    fs::create_directories(Path("folder"));
+    for (int i = 0; i < 70; ++i)
+        put("long-" + std::to_string(i), i == 0 ? "a" : "long-" + std::to_string(i - 1),
+            2000 + 10 * static_cast<std::uint64_t>(i));
+    put("good", "a", 1500);
+    put("loop-1", "loop-2", 1500);
+    put("loop-2", "loop-1", 1500);
+    put("self", "self", 1500);
+    const struct {
+        std::string parent;
+        std::uint64_t tick;
+        const char* why;
+    } cases[] = {
+        {"", 0, ""}, // the good one, through a chain as long as the game reads
+        {"gone", 1500, "is missing"},
+        {"loop-1", 1500, "goes on from this one"},
+        {"self", 1500, "goes on from this one"},
+        {"link", 1500, "is not a file beside it"},
+        {"folder", 1500, "is not a file beside it"},
+        {"../a", 1500, "not the name of a file beside this one"},
+        {"a", 2001, "ends before tick 2001"},
+        {"other", 1500, "another game"},
+        {"long-69", 2700, "more recordings than the game reads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parent);
+        if (c.parent.empty()) {
+            TRecordingParse good;
+            std::string reason;
+            ASSERT_EQ(ReadRecordingFile(Path("long-62"), good, reason), TFileRead::Read);
+            EXPECT_EQ(good.status, TRecordingRead::Whole) << good.reason;
+            EXPECT_EQ(good.files, static_cast<int>(RecordingMaxChain));
+            continue;
+        }
+        put("b", c.parent, c.tick);
+        TRecordingParse p;
+        std::string reason;
+        ASSERT_EQ(ReadRecordingFile(Path("b"), p, reason), TFileRead::Read);
+        EXPECT_EQ(p.status, TRecordingRead::Damaged);
+        EXPECT_EQ(p.line, 10u);
+        EXPECT_NE(p.reason.find(c.why), std::string::npos) << p.reason;
+        EXPECT_LE(p.recording.ticks, c.tick) << "what the parent holds of the game, at most";
+    }
+    fs::remove_all(outside);
+}
+
 // A disk that fills: every file the process writes stops growing at its size
 // limit, and the write past it fails.
 TEST_F(RecorderTest, AFullDiskLeavesNoFileWithoutATickAndKeepsOneWithTicks) {
