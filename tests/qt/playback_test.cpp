@@ -18,6 +18,7 @@
 #include "actors/player.h"
 #include "game/session.h"
 #include "record/recording.h"
+#include "record/replay.h"
 #include "shell/game_clock.h"
 #include "shell/game_recording.h"
 #include "shell/main_window.h"
@@ -746,6 +747,80 @@ class PlaybackTest : public QObject {
         QVERIFY(TakeRecordedMessages().isEmpty());
         p.SeekTo(~0ull);
         QCOMPARE(p.CurrentTick(), 5000u);
+    }
+
+    // Continue from here writes a file that names the recording it goes on
+    // from and the tick, and holds only what is played after it: from the
+    // middle of a recording, and from the end of one that went on so, as
+    // Continue Last Game does. The chain plays as the whole game. A
+    // recording from outside the recordings folder is written anew, whole.
+    void continuingNamesTheRecordingAndWritesOnlyWhatFollows() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 1500);
+        }
+        const QString first = Recordings().value(0);
+        const auto alone = [](const QString& path) {
+            return ParseRecording(ReadAll(path).toStdString()).recording;
+        };
+        QString second, third;
+        TSessionDigest live;
+        {
+            auto w = Open();
+            QVERIFY(w);
+            QVERIFY(
+                w->Playback()->Open(RecordingsFolder + u'/' + first, TPlayback::TOpenAs::Paused));
+            w->Playback()->SeekTo(700);
+            w->Playback()->ContinueHere();
+            second = w->Recorder().Path();
+            Walk(*w, 200);
+            const TRecording r = alone(second);
+            QCOMPARE(r.version, RecordingContinuationVersion);
+            QCOMPARE(QString::fromStdString(r.parent), first);
+            QCOMPARE(r.firstTick, 700u);
+            QVERIFY(!r.events.empty() && r.events.front().At() >= 700);
+            QVERIFY(QFileInfo(second).size() < 1000);
+            w->close();
+        }
+        {
+            auto w = Open();
+            QVERIFY(w);
+            ContinueLastGame(*w);
+            third = w->Recorder().Path();
+            QCOMPARE(QString::fromStdString(alone(third).parent), QFileInfo(second).fileName());
+            QCOMPARE(alone(third).firstTick, 900u);
+            Walk(*w, 100);
+            live = Main->Session().Digest();
+            w->close();
+        }
+        TRecordingParse chain;
+        std::string reason;
+        QCOMPARE(int(ReadRecordingFile(QFile::encodeName(third).toStdString(), chain, reason)),
+                 int(TFileRead::Read));
+        QCOMPARE(int(chain.status), int(TRecordingRead::Whole));
+        QCOMPARE(chain.files, 3);
+        QCOMPARE(chain.recording.ticks, 1000u);
+        {
+            TGameSession session;
+            TReplay replay(session, chain.recording);
+            replay.Begin();
+            replay.SeekTo(~0ull);
+            QVERIFY(!replay.Failure());
+            QCOMPARE(session.Digest(), live);
+        }
+
+        const QString outside = FGameFolder.FilePath(QStringLiteral("outside.trelsrec"));
+        QVERIFY(QFile::copy(RecordingsFolder + u'/' + first, outside));
+        auto w = Open();
+        QVERIFY(w);
+        QVERIFY(w->Playback()->Open(outside, TPlayback::TOpenAs::Paused));
+        w->Playback()->SeekTo(700);
+        w->Playback()->ContinueHere();
+        const TRecording copy = alone(w->Recorder().Path());
+        QCOMPARE(copy.version, RecordingFormatVersion);
+        QCOMPARE(copy.ticks, 700u);
+        QVERIFY(!copy.checks.empty());
     }
 
     // A game folder where recordings cannot go: one message, and play goes on.
