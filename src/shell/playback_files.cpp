@@ -114,6 +114,10 @@ TLastGame LastGameIn(const QString& path) {
     return TLastGame::Unreadable;
 }
 
+// A recording continued at once: its replay to the end with the checks takes a
+// few tens of milliseconds at most. A longer one goes on after its checks.
+constexpr std::uint64_t kContinueAtOnceTicks = 100000;
+
 // A game being played writes its file every second, so a file without a tick
 // that has not changed for a minute is no game's any more.
 constexpr qint64 kNoTickFileIdleSeconds = 60;
@@ -149,6 +153,7 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
         ShowMessage(FWindow, QMessageBox::Warning, message);
         return false;
     }
+    bContinueWhenChecked = false;
     // The game being played ends here, as at any new start; Stop brings it
     // back when it had begun, or it is the game the start was to continue.
     // A short game that took nothing is not kept, and so is not brought back.
@@ -229,6 +234,14 @@ void TPlayback::CheckSome() {
         ShowPosition();
     }
     TellFailure();
+    if (!FChecker && FReplay && bContinueWhenChecked) ContinueAtEnd();
+}
+
+void TPlayback::ContinueAtEnd() {
+    bContinueWhenChecked = false;
+    // From the last snapshot the checks kept: a few milliseconds.
+    SeekTo(~0ull);
+    ContinueHere();
 }
 
 void TPlayback::StopChecking() {
@@ -238,6 +251,7 @@ void TPlayback::StopChecking() {
 }
 
 void TPlayback::Close() {
+    bContinueWhenChecked = false;
     StopChecking();
     FReplay.reset();
     wPlayback->hide();
@@ -273,6 +287,11 @@ void TPlayback::ContinueHere() {
 
 void TPlayback::StopPlayback() {
     if (!FReplay) return;
+    // A game being continued goes on at once: it is the game to come back to.
+    if (bContinueWhenChecked) {
+        ContinueAtEnd();
+        return;
+    }
     Close();
     if (bResumeOnStop && ContinueLastGame(true)) return;
     FWindow->btnStartSetGameClick();
@@ -313,8 +332,10 @@ bool TPlayback::ContinueLastGame(bool bQuiet) {
 
 bool TPlayback::ContinueRecording(const QString& path) {
     if (!Open(path, TOpenAs::Paused)) return false;
-    SeekTo(~0ull);
-    ContinueHere();
+    if (FChecker && FReplay->Ticks() > kContinueAtOnceTicks)
+        bContinueWhenChecked = true;
+    else
+        ContinueAtEnd();
     return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "actors/player.h"
 #include "game/session.h"
+#include "record/recorder.h"
 #include "record/recording.h"
 #include "record/replay.h"
 #include "shell/game_clock.h"
@@ -821,6 +822,59 @@ class PlaybackTest : public QObject {
         QCOMPARE(copy.version, RecordingFormatVersion);
         QCOMPARE(copy.ticks, 700u);
         QVERIFY(!copy.checks.empty());
+    }
+
+    // A long game is continued once its checks, made between the window's
+    // events and shown on the strip, reach its end: the window answers
+    // meanwhile, and the game goes on where it ended, as a short one does at
+    // once. Stop meanwhile goes on at once.
+    void aLongGameContinuesWithoutHoldingTheWindow() {
+        constexpr std::uint64_t kTicks = 150000;
+        TSessionDigest end;
+        {
+            TGameSession session;
+            TGameRecorder recorder(session);
+            std::string error;
+            QVERIFY(QDir().mkpath(RecordingsFolder));
+            QVERIFY2(recorder.StartGame(
+                         "Long", "Long", true, 7, {},
+                         QFile::encodeName(RecordingsFolder + QStringLiteral("/long.trelsrec"))
+                             .toStdString(),
+                         error),
+                     error.c_str());
+            for (std::uint64_t i = 0; i < kTicks; ++i) {
+                TControlFlags held;
+                held[i % 900 < 500 ? TControl::Right : TControl::Down] = true;
+                recorder.Tick(held);
+            }
+            recorder.Stop();
+            end = session.Digest();
+        }
+        for (const bool bStop : {false, true}) {
+            auto w = Open();
+            QVERIFY(w);
+            ContinueLastGame(*w);
+            QVERIFY(w->Playback()->Active());
+            QVERIFY(w->Playback()->Checking());
+            bool bAnswered = false;
+            QTimer::singleShot(0, [&] { bAnswered = w->Playback()->Active(); });
+            if (bStop) {
+                QCoreApplication::processEvents();
+                w->Playback()->StopPlayback();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!w->Playback()->Active(), 60000);
+            QVERIFY(bAnswered || bStop);
+            QCOMPARE(Main->Session().Digest(), end);
+            const TRecording r =
+                ParseRecording(ReadAll(w->Recorder().Path()).toStdString()).recording;
+            QCOMPARE(QString::fromStdString(r.parent), QStringLiteral("long.trelsrec"));
+            QCOMPARE(r.firstTick, kTicks);
+            QVERIFY(TakeRecordedMessages().isEmpty());
+            w->close();
+            for (const QString& name : Recordings())
+                if (name != QStringLiteral("long.trelsrec"))
+                    QVERIFY(QFile::remove(RecordingsFolder + u'/' + name));
+        }
     }
 
     // A game folder where recordings cannot go: one message, and play goes on.
