@@ -3,6 +3,7 @@
 // the view was, tick by tick, with checks of the game's state along the way.
 // docs/recording-format.md describes the file; this is it in memory.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,6 +213,22 @@ std::string FormatRecording(const TRecording& recording);
 // without its newline is a record cut short and is left out. A
 // continuation is read as it stands, its parent unread.
 TRecordingParse ParseRecording(std::string_view text);
+
+// The same, of a text that comes in pieces (a file read a piece at a time):
+// the pieces in order, then Finish.
+class TRecordingReader {
+  public:
+    TRecordingReader();
+    ~TRecordingReader();
+    TRecordingReader(const TRecordingReader&) = delete;
+    TRecordingReader& operator=(const TRecordingReader&) = delete;
+    void Feed(std::string_view piece);
+    TRecordingParse Finish();
+
+  private:
+    class TLines;
+    std::unique_ptr<TLines> lines_;
+};
 
 // Reads the recording file at path, and the files it continues, into one
 // recording from the game's start. A file that cannot be read is told by

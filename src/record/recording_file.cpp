@@ -18,6 +18,23 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The recording file at path alone, read a piece at a time: the file's text
+// is never held whole beside its records.
+TFileRead ReadParse(const std::string& path, TRecordingParse& parse, std::uint64_t& size,
+                    std::string& reason) {
+    TRecordingReader reader;
+    size = 0;
+    const TFileRead read = ReadRegularFileInPieces(
+        path, RecordingMaxBytes,
+        [&](std::string_view piece) {
+            size += piece.size();
+            reader.Feed(piece);
+        },
+        reason);
+    if (read == TFileRead::Read) parse = reader.Finish();
+    return read;
+}
+
 // The files of a chain read so far: which they are, and how much they held.
 struct TChainRead {
     std::vector<std::pair<dev_t, ino_t>> files;
@@ -59,13 +76,11 @@ void JoinParent(const std::string& path, TRecordingParse& parse, TChainRead& cha
     TRecordingParse parent;
     std::string reason;
     const TFileRead read = [&] {
-        std::string bytes;
-        const TFileRead r = ReadRegularFile(parentPath, RecordingMaxBytes, bytes, reason);
+        std::uint64_t size = 0;
+        const TFileRead r = ReadParse(parentPath, parent, size, reason);
         if (r != TFileRead::Read) return r;
-        chain.bytes += bytes.size();
+        chain.bytes += size;
         if (chain.bytes > RecordingMaxChainBytes) return TFileRead::TooLarge;
-        parent = ParseRecording(bytes);
-        bytes = {};
         if (!parent.recording.parent.empty() && parent.status != TRecordingRead::NotRecording &&
             parent.status != TRecordingRead::UnknownVersion)
             JoinParent(parentPath, parent, chain);
@@ -110,13 +125,11 @@ void JoinParent(const std::string& path, TRecordingParse& parse, TChainRead& cha
 } // namespace
 
 TFileRead ReadRecordingFile(const std::string& path, TRecordingParse& parse, std::string& reason) {
-    std::string bytes;
-    const TFileRead read = ReadRegularFile(path, RecordingMaxBytes, bytes, reason);
+    std::uint64_t size = 0;
+    const TFileRead read = ReadParse(path, parse, size, reason);
     if (read != TFileRead::Read) return read;
-    parse = ParseRecording(bytes);
     TChainRead chain;
-    chain.bytes = bytes.size();
-    bytes = {};
+    chain.bytes = size;
     parse.parent = parse.recording.parent;
     if (!parse.recording.parent.empty() && parse.status != TRecordingRead::NotRecording &&
         parse.status != TRecordingRead::UnknownVersion) {

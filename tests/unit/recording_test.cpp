@@ -99,6 +99,42 @@ TEST(RecordingText, ARecordingReadsBackWholeAndEveryCutLoadsWhatItHolds) {
     }
 }
 
+// A file is read a piece at a time, so that its text is never held whole:
+// however the pieces fall across its lines, it reads as the whole text does,
+// cut, damaged, with CR LF or a line too long among them.
+TEST(RecordingText, ATextReadInPiecesReadsAsTheWholeText) {
+    const std::string whole = FormatRecording(SmallRecording());
+    std::string crlf;
+    for (const char c : whole)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string texts[] = {
+        whole,
+        whole.substr(0, whole.size() - 5),
+        FormatRecordingStart(SmallRecording().start) + "t 5\nx\nt 5\n",
+        crlf,
+        FormatRecordingStart(SmallRecording().start) + std::string(RecordingMaxLine + 7, 'k') +
+            "\nt 5\n",
+        std::string(RecordingMaxLine + 3, 'T'),
+    };
+    for (const std::string& text : texts) {
+        const TRecordingParse want = ParseRecording(text);
+        for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                       std::size_t{7}, std::size_t{64}, RecordingMaxLine + 1}) {
+            SCOPED_TRACE(text.substr(0, 40) + " in pieces of " + std::to_string(size));
+            TRecordingReader reader;
+            for (std::size_t at = 0; at < text.size(); at += size)
+                reader.Feed(std::string_view(text).substr(at, size));
+            const TRecordingParse got = reader.Finish();
+            EXPECT_EQ(got.status, want.status);
+            EXPECT_EQ(got.line, want.line);
+            EXPECT_EQ(got.reason, want.reason);
+            EXPECT_EQ(got.recording, want.recording);
+        }
+    }
+    EXPECT_EQ(ParseRecording(whole).status, TRecordingRead::Whole);
+    EXPECT_EQ(ParseRecording(crlf).recording, SmallRecording());
+}
+
 TEST(RecordingText, DamagedLinesAreFoundWithTheirLineAndWhatCameBeforeIsKept) {
     const std::string head = FormatRecordingStart(SmallRecording().start) + "t 5\nk L\n";
     const std::size_t nextLine = 13; // the start is ten lines, then t and k
