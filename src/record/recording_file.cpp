@@ -114,8 +114,11 @@ void JoinParent(const std::string& path, TRecordingParse& parse, TChainRead& cha
     // The game from its start: the parent's records, then this file's.
     TRecording joined = RecordingUpTo(std::move(before), child.firstTick);
     joined.events.reserve(joined.events.size() + child.events.size());
+    // One check of a tick: the parent's, when both hold one where it goes on.
+    const bool bChecked = !joined.checks.empty() && joined.checks.back().tick == child.firstTick;
     for (const TRecordEvent& e : child.events)
-        joined.AddEventOf(child, e);
+        if (!bChecked || e.Kind() != TRecordKind::Check || e.At() != child.firstTick)
+            joined.AddEventOf(child, e);
     joined.ticks = child.ticks;
     joined.bEnded = child.bEnded;
     child = std::move(joined);

@@ -169,7 +169,9 @@ class TParser {
             name == ".." || name.find('/') != std::string::npos || name.find('\0') != name.npos)
             return Bad("the parent is not the name of a file beside this one");
         rec_.parent = std::move(name);
-        rec_.firstTick = rec_.ticks = lastCheck_ = lastCheckAt_ = tick;
+        // The parent's checks count up to the tick; a game continued
+        // between two of them may check itself there.
+        rec_.firstTick = rec_.ticks = lastCheck_ = tick;
         return true;
     }
 

@@ -838,8 +838,10 @@ TEST_F(RecorderTest, AGameContinuedFromAnyTickNamesItsFileAndWritesOnlyWhatFollo
     const struct {
         const char* parent;
         std::uint64_t tick;
+        int played;
     } cases[] = {
-        {"short", 1234}, {"short", 3000}, {"long", 2000}, {"long", 12345}, {"killed", 2500},
+        {"short", 1234, 900},  {"short", 3000, 900}, {"long", 2000, 900}, {"long", 12345, 900},
+        {"killed", 2500, 900}, {"long", 12345, 0}, // left at once, where no check stands
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -856,7 +858,7 @@ TEST_F(RecorderTest, AGameContinuedFromAnyTickNamesItsFileAndWritesOnlyWhatFollo
         const std::string next = Path(("next-" + std::to_string(++n)).c_str());
         TGameRecorder going(S());
         ASSERT_TRUE(going.ContinueAfter(parent.recording, c.tick, c.parent, next, error)) << error;
-        Play(going, static_cast<int>(c.tick), 900);
+        Play(going, static_cast<int>(c.tick), c.played);
         const TState live = State();
         going.Stop();
 
@@ -876,9 +878,21 @@ TEST_F(RecorderTest, AGameContinuedFromAnyTickNamesItsFileAndWritesOnlyWhatFollo
         ASSERT_EQ(chain.status, TRecordingRead::Whole) << chain.reason << " at " << chain.line;
         EXPECT_EQ(chain.files, 2);
         EXPECT_EQ(chain.parent, c.parent);
-        EXPECT_EQ(chain.recording.ticks, c.tick + 900);
-        EXPECT_EQ(Records(RecordingUpTo(chain.recording, c.tick)),
-                  Records(RecordingUpTo(parent.recording, c.tick)));
+        EXPECT_EQ(chain.recording.ticks, c.tick + static_cast<std::uint64_t>(c.played));
+        // The parent's records up to the tick, and a check there of a game
+        // left at once (when the parent has none).
+        const std::vector<TRecord> before = Records(RecordingUpTo(parent.recording, c.tick));
+        std::vector<TRecord> head = Records(RecordingUpTo(chain.recording, c.tick));
+        const auto checkedAt = [&](const std::vector<TRecord>& records) {
+            return std::count_if(records.begin(), records.end(), [&](const TRecord& e) {
+                return e.kind == TRecordKind::Check && e.at == c.tick;
+            });
+        };
+        if (checkedAt(before) == 0)
+            std::erase_if(head, [&](const TRecord& e) {
+                return e.kind == TRecordKind::Check && e.at == c.tick;
+            });
+        EXPECT_EQ(head, before);
         std::uint64_t lastCheck = 0;
         for (const TSessionDigest& d : chain.recording.checks) {
             EXPECT_LE(d.tick - lastCheck, RecordingCheckEvery) << "after tick " << lastCheck;
