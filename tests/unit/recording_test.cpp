@@ -829,10 +829,11 @@ TEST_F(RecorderTest, AGameContinuedFromAnyTickNamesItsFileAndWritesOnlyWhatFollo
     record("short", 3000);
     record("long", 15000);
     {
-        // Killed after tick 2600: no end, and the last records cut.
+        // Killed before its last check: no end, and its last line cut.
         std::ifstream in(Path("short"), std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        text.resize(text.find("c 3000 "));
+        text.resize(text.rfind('\n', text.rfind("\nend ") - 1) + 1);
+        text += "k L";
         std::ofstream(Path("killed"), std::ios::binary) << text;
     }
     const struct {
