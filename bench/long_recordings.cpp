@@ -120,13 +120,13 @@ void TickBare(TGameSession& session, const TRecording& r, bool bKeepSum = false,
     const double begin = Now();
     std::size_t next = 0;
     for (std::uint64_t tick = 0;; ++tick) {
-        for (; next < r.events.size() && r.events[next].at <= tick; ++next) {
+        for (; next < r.events.size() && r.events[next].At() <= tick; ++next) {
             const TRecordEvent& e = r.events[next];
-            if (e.kind == TRecordKind::Held) {
-                held = e.held;
+            if (e.Kind() == TRecordKind::Held) {
+                held = e.HeldSet();
                 session.SetGhostMode((held & HeldGhostBit) != 0);
-            } else if (e.kind == TRecordKind::View) {
-                session.ResizeView(e.width, e.height);
+            } else if (e.Kind() == TRecordKind::View) {
+                session.ResizeView(e.Width(), e.Height());
             }
         }
         if (tick == r.ticks) break;

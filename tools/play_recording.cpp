@@ -54,8 +54,8 @@ bool WriteScript(FILE* out, const TRecording& r, const char* path) {
     std::size_t next = 0;
     bool bGhostChanged = false;
     for (std::uint64_t tick = 0; tick < r.ticks; ++tick) {
-        for (; next < r.events.size() && r.events[next].at <= tick; ++next)
-            if (r.events[next].kind == TRecordKind::Held) held = r.events[next].held;
+        for (; next < r.events.size() && r.events[next].At() <= tick; ++next)
+            if (r.events[next].Kind() == TRecordKind::Held) held = r.events[next].HeldSet();
         if (((held & HeldGhostBit) != 0) != bGhost && !bGhostChanged) {
             bGhostChanged = true;
             std::fprintf(stderr,
@@ -174,9 +174,7 @@ int PlayRecording(const char* path, const char* mapPath, const char* scriptPath,
     while (replay.Step())
         if (output == TPlayOutput::Ticks) printState();
     if (output == TPlayOutput::Final) {
-        const auto checks = static_cast<unsigned long long>(
-            std::count_if(r.events.begin(), r.events.end(),
-                          [](const TRecordEvent& e) { return e.kind == TRecordKind::Check; }));
+        const auto checks = static_cast<unsigned long long>(r.checks.size());
         printState();
         std::printf("checks %llu of %llu held\n",
                     static_cast<unsigned long long>(replay.ChecksPassed()), checks);

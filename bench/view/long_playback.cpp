@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bench_window.h"
@@ -78,12 +79,19 @@ int main(int argc, char** argv) {
     int bench_argc = 1;
     return RunWithWindow(bench_argc, argv, [&] {
         FitWindowToPage();
+        // Opened from the game's own recordings, as "Continue Last Game" and
+        // the runs list open them: a hard link, so that nothing is copied.
+        QDir().mkpath(RecordingsFolder);
+        const QString own = RecordingsFolder + u'/' + QFileInfo(path).fileName();
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(own).constData()) != 0 &&
+            !QFile::copy(path, own))
+            std::exit(1);
         TPlayback& playback = *Window->Playback();
         const double live = StatusMiB("VmRSS");
         ResetPeak();
         QElapsedTimer clock;
         clock.start();
-        if (!playback.Open(path, TPlayback::TOpenAs::Paused)) std::exit(1);
+        if (!playback.Open(own, TPlayback::TOpenAs::Paused)) std::exit(1);
         QApplication::processEvents();
         const double first = Ms(clock) / 1000;
         const double atFirst = StatusMiB("VmRSS");

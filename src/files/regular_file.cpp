@@ -25,11 +25,14 @@ std::string NotRegularReason(mode_t mode) {
 
 } // namespace
 
-TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
-                          std::string& reason) {
-    bytes.clear();
+namespace {
+
+// Opens path for reading if it is a regular file of at most maxBytes; fd is
+// then open, and info its size.
+TFileRead OpenRegular(const std::string& path, std::size_t maxBytes, int& fd, struct stat& info,
+                      std::string& reason) {
+    fd = -1;
     reason.clear();
-    struct stat info = {};
     // A look before opening: opening some devices does something by itself.
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return TFileRead::Missing;
@@ -42,7 +45,7 @@ TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::st
     }
     // Non-blocking, because what we looked at may have been swapped for a
     // pipe since, and opening a pipe for reading waits for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return TFileRead::Missing;
         reason = std::strerror(errno);
@@ -57,30 +60,79 @@ TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::st
         status = TFileRead::NotRegular;
     } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         status = TFileRead::TooLarge;
-    } else {
-        // The size may change while we read: never take more than the limit.
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            if (got == bytes.size()) {
-                if (got > maxBytes) break;
-                bytes.resize(std::min(maxBytes + 1, got * 2 + 4096));
-            }
-            const ssize_t count = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (count < 0 && errno == EINTR) continue;
-            if (count < 0) {
-                reason = std::strerror(errno);
-                status = TFileRead::Failed;
-                break;
-            }
-            if (count == 0) break;
-            got += static_cast<std::size_t>(count);
-        }
-        if (status == TFileRead::Read && got > maxBytes) status = TFileRead::TooLarge;
-        bytes.resize(status == TFileRead::Read ? got : 0);
+        reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
     }
+    if (status != TFileRead::Read) {
+        ::close(fd);
+        fd = -1;
+    }
+    return status;
+}
+
+} // namespace
+
+TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                          std::string& reason) {
+    bytes.clear();
+    struct stat info = {};
+    int fd = -1;
+    TFileRead status = OpenRegular(path, maxBytes, fd, info, reason);
+    if (status != TFileRead::Read) return status;
+    // The size may change while we read: never take more than the limit.
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes) break;
+            bytes.resize(std::min(maxBytes + 1, got * 2 + 4096));
+        }
+        const ssize_t count = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            reason = std::strerror(errno);
+            status = TFileRead::Failed;
+            break;
+        }
+        if (count == 0) break;
+        got += static_cast<std::size_t>(count);
+    }
+    if (status == TFileRead::Read && got > maxBytes) status = TFileRead::TooLarge;
+    bytes.resize(status == TFileRead::Read ? got : 0);
     if (status == TFileRead::TooLarge)
         reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
+    return status;
+}
+
+TFileRead ReadRegularFileInPieces(const std::string& path, std::size_t maxBytes,
+                                  const std::function<void(std::string_view piece)>& take,
+                                  std::string& reason) {
+    struct stat info = {};
+    int fd = -1;
+    TFileRead status = OpenRegular(path, maxBytes, fd, info, reason);
+    if (status != TFileRead::Read) return status;
+    constexpr std::size_t kPiece = 1u << 20;
+    std::string piece(std::min<std::size_t>(kPiece, static_cast<std::size_t>(info.st_size) + 1),
+                      '\0');
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t count = ::read(fd, piece.data(), piece.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            reason = std::strerror(errno);
+            status = TFileRead::Failed;
+            break;
+        }
+        if (count == 0) break;
+        // The size may change while we read: never take more than the limit.
+        got += static_cast<std::size_t>(count);
+        if (got > maxBytes) {
+            status = TFileRead::TooLarge;
+            reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+            break;
+        }
+        take(std::string_view(piece.data(), static_cast<std::size_t>(count)));
+    }
     ::close(fd);
     return status;
 }

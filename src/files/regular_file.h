@@ -4,7 +4,9 @@
 // a write must never put a file in the place of a device, a pipe, a socket or
 // a folder. Plain POSIX, so that the tools can use it without Qt.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace trels {
 
@@ -17,6 +19,13 @@ enum class TFileRead { Read, Missing, NotRegular, TooLarge, Failed };
 // reason says why when the file exists and was not read.
 TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                           std::string& reason);
+
+// The same, a piece at a time: take is given the file's bytes in order, at
+// most a megabyte at once, and the file is never held whole. What take was
+// given before a failure (or a file that grew past maxBytes) is all there is.
+TFileRead ReadRegularFileInPieces(const std::string& path, std::size_t maxBytes,
+                                  const std::function<void(std::string_view piece)>& take,
+                                  std::string& reason);
 
 // Where a write to path lands: path with its symbolic links followed, so that
 // writing through a link updates the file it points to and keeps the link.

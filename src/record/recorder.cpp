@@ -1,5 +1,6 @@
 #include "record/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,13 +86,13 @@ bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
     // prefix longer than a file takes goes into continuations.
     for (const TRecordEvent& e : prefix.events) {
         if (FFile < 0) return false;
-        FRun += e.at - FTicks;
-        FTicks = e.at;
+        FRun += e.At() - FTicks;
+        FTicks = e.At();
         FlushRun();
-        Append(FormatRecordEvent(e));
-        if (e.kind == TRecordKind::Held) FHeld = e.held;
-        if (e.kind == TRecordKind::Check) {
-            FLastCheck = e.at;
+        Append(FormatRecordEvent(prefix, e));
+        if (e.Kind() == TRecordKind::Held) FHeld = e.HeldSet();
+        if (e.Kind() == TRecordKind::Check) {
+            FLastCheck = e.At();
             RollOverIfFull();
         }
     }
@@ -104,13 +105,46 @@ bool TGameRecorder::Continue(const TRecording& prefix, const std::string& path,
     return Recording();
 }
 
+bool TGameRecorder::ContinueAfter(const TRecording& played, std::uint64_t tick,
+                                  const std::string& parentName, const std::string& path,
+                                  std::string& error) {
+    Stop();
+    bStartOpen = false;
+    tick = std::min(tick, played.ticks);
+    if (played.start.bSprint && tick >= SprintTicks) return true;
+    if (!Open(path, error)) return false;
+    FFirstPath = path;
+    FStart = played.start;
+    FRun = 0;
+    FTicks = FLastWrite = tick;
+    // What the records up to tick leave held, and the check they last made:
+    // the next check comes as it would have had the game not stopped, so the
+    // ticks between two checks stay as few across the files as in one.
+    FHeld = played.start.held;
+    FLastCheck = 0;
+    const auto end =
+        std::upper_bound(played.events.begin(), played.events.end(), tick,
+                         [](std::uint64_t t, const TRecordEvent& e) { return t < e.At(); });
+    bool bHeldFound = false;
+    for (auto it = end; it != played.events.begin() && !bHeldFound;) {
+        --it;
+        if (it->Kind() == TRecordKind::Held) {
+            FHeld = it->HeldSet();
+            bHeldFound = true;
+        }
+    }
+    const auto check =
+        std::upper_bound(played.checks.begin(), played.checks.end(), tick,
+                         [](std::uint64_t t, const TSessionDigest& d) { return t < d.tick; });
+    if (check != played.checks.begin()) FLastCheck = std::prev(check)->tick;
+    Append(FormatContinuationStart(FStart, parentName, tick));
+    WriteOut();
+    return Recording();
+}
+
 void TGameRecorder::AppendCheck() {
     FlushRun();
-    TRecordEvent e;
-    e.kind = TRecordKind::Check;
-    e.at = FTicks;
-    e.digest = FSession.Digest(TMapHashKind::Sum);
-    Append(FormatRecordEvent(e));
+    Append(FormatCheck(FSession.Digest(TMapHashKind::Sum)));
     FLastCheck = FTicks;
 }
 
@@ -167,11 +201,7 @@ void TGameRecorder::Tick(const TControlFlags& flags) {
     const THeld held = HeldOf(flags, FSession.GhostMode());
     if (held != FHeld) {
         FlushRun();
-        TRecordEvent e;
-        e.kind = TRecordKind::Held;
-        e.at = FTicks;
-        e.held = held;
-        Append(FormatRecordEvent(e));
+        Append(FormatRecordEvent(TRecordEvent::Held(FTicks, held)));
         FHeld = held;
     }
     FSession.Tick(flags);
@@ -191,12 +221,7 @@ void TGameRecorder::Tick(const TControlFlags& flags) {
 void TGameRecorder::ViewResized(int width, int height) {
     if (FFile < 0) return;
     FlushRun();
-    TRecordEvent e;
-    e.kind = TRecordKind::View;
-    e.at = FTicks;
-    e.width = width;
-    e.height = height;
-    Append(FormatRecordEvent(e));
+    Append(FormatRecordEvent(TRecordEvent::View(FTicks, width, height)));
 }
 
 // The view's sizes before a new game's first tick were never played at (a

@@ -40,6 +40,12 @@ class TGameRecorder {
     // of the game where it goes on when prefix has none there. A sprint
     // that is over has nothing more to record and makes no file.
     bool Continue(const TRecording& prefix, const std::string& path, std::string& error);
+    // The same in a continuation: a new file at path that names its parent,
+    // parentName beside it, whose recording (played) the session has
+    // replayed up to tick, and holds only what is played from there on.
+    // What it costs does not grow with the game.
+    bool ContinueAfter(const TRecording& played, std::uint64_t tick, const std::string& parentName,
+                       const std::string& path, std::string& error);
 
     // One game tick with the controls held, recorded: what is held goes
     // into the file when it changed, then the session ticks. The tick that

@@ -133,23 +133,29 @@ std::string FormatRun(std::uint64_t ticks) {
 }
 
 std::string FormatRecordEvent(const TRecordEvent& e) {
-    switch (e.kind) {
+    switch (e.Kind()) {
     case TRecordKind::Held:
-        return "k " + HeldLetters(e.held) + "\n";
+        return "k " + HeldLetters(e.HeldSet()) + "\n";
     case TRecordKind::View:
-        return "v " + std::to_string(e.width) + " " + std::to_string(e.height) + "\n";
-    case TRecordKind::Check: {
-        const TSessionDigest& d = e.digest;
-        char line[160];
-        // A check of the map's sum is an "s"; one of its hash by columns, a "c".
-        std::snprintf(line, sizeof line, "%c %llu %d %d %d %d %d %s %s\n",
-                      d.mapKind == TMapHashKind::Sum ? 's' : 'c',
-                      static_cast<unsigned long long>(d.tick), d.x, d.y, static_cast<int>(d.facing),
-                      d.magic, d.swagCount, Hex64(d.bagHash).c_str(), Hex64(d.mapHash).c_str());
-        return line;
-    }
+        return "v " + std::to_string(e.Width()) + " " + std::to_string(e.Height()) + "\n";
+    case TRecordKind::Check:
+        break;
     }
     return {};
+}
+
+std::string FormatCheck(const TSessionDigest& d) {
+    char line[160];
+    // A check of the map's sum is an "s"; one of its hash by columns, a "c".
+    std::snprintf(line, sizeof line, "%c %llu %d %d %d %d %d %s %s\n",
+                  d.mapKind == TMapHashKind::Sum ? 's' : 'c',
+                  static_cast<unsigned long long>(d.tick), d.x, d.y, static_cast<int>(d.facing),
+                  d.magic, d.swagCount, Hex64(d.bagHash).c_str(), Hex64(d.mapHash).c_str());
+    return line;
+}
+
+std::string FormatRecordEvent(const TRecording& r, const TRecordEvent& e) {
+    return e.Kind() == TRecordKind::Check ? FormatCheck(r.DigestOf(e)) : FormatRecordEvent(e);
 }
 
 std::string FormatRecordingEnd(std::uint64_t ticks) {
@@ -161,9 +167,9 @@ std::string FormatRecording(const TRecording& r) {
                                        : FormatContinuationStart(r.start, r.parent, r.firstTick);
     std::uint64_t at = r.firstTick;
     for (const TRecordEvent& e : r.events) {
-        if (e.at > at) out += FormatRun(e.at - at);
-        at = e.at;
-        out += FormatRecordEvent(e);
+        if (e.At() > at) out += FormatRun(e.At() - at);
+        at = e.At();
+        out += FormatRecordEvent(r, e);
     }
     if (r.ticks > at) out += FormatRun(r.ticks - at);
     if (r.bEnded) out += FormatRecordingEnd(r.ticks);
@@ -178,8 +184,8 @@ TRecording RecordingUpTo(const TRecording& recording, std::uint64_t tick) {
     out.firstTick = recording.firstTick;
     out.ticks = std::max(recording.firstTick, std::min(tick, recording.ticks));
     for (const TRecordEvent& e : recording.events) {
-        if (e.at > out.ticks) break;
-        out.events.push_back(e);
+        if (e.At() > out.ticks) break;
+        out.AddEventOf(recording, e);
     }
     return out;
 }
@@ -188,9 +194,16 @@ TRecording RecordingUpTo(TRecording&& recording, std::uint64_t tick) {
     recording.ticks = std::max(recording.firstTick, std::min(tick, recording.ticks));
     recording.bEnded = false;
     auto& events = recording.events;
-    events.erase(std::find_if(events.begin(), events.end(),
-                              [&](const TRecordEvent& e) { return e.at > recording.ticks; }),
-                 events.end());
+    const auto cut =
+        std::upper_bound(events.begin(), events.end(), recording.ticks,
+                         [](std::uint64_t t, const TRecordEvent& e) { return t < e.At(); });
+    events.erase(cut, events.end());
+    // The checks past the cut went with their events.
+    auto& checks = recording.checks;
+    checks.erase(
+        std::upper_bound(checks.begin(), checks.end(), recording.ticks,
+                         [](std::uint64_t t, const TSessionDigest& d) { return t < d.tick; }),
+        checks.end());
     return std::move(recording);
 }
 

@@ -3,6 +3,7 @@
 // the view was, tick by tick, with checks of the game's state along the way.
 // docs/recording-format.md describes the file; this is it in memory.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,10 @@ constexpr std::uint64_t RecordingFlushEvery = 100;   // ticks between writes (1 
 // The recorder ends a file at the first check past this size and goes on in
 // a continuation; no thousand ticks of records come near the megabyte left.
 constexpr std::size_t RecordingRollOverBytes = RecordingMaxBytes - (1u << 20);
-// The most files a continued recording is read through.
-constexpr int RecordingMaxChain = 64;
+// The most files a continued recording is read through, and the most bytes
+// they may hold together: some 1,500 hours of busy play.
+constexpr std::size_t RecordingMaxChain = 64;
+constexpr std::size_t RecordingMaxChainBytes = 4 * RecordingMaxBytes;
 // The recorder writes a check every RecordingCheckEvery ticks and where a
 // continued game goes on. Continued games were once checked only a thousand
 // ticks after where they went on, which left up to two thousand unchecked,
@@ -91,15 +94,60 @@ enum class TRecordKind : std::uint8_t {
     Check, // the game's state after a tick
 };
 
-// One record; at is the number of ticks run before it.
-struct TRecordEvent {
-    TRecordKind kind = TRecordKind::Held;
-    std::uint64_t at = 0;
-    THeld held = 0;
-    int width = 0, height = 0;
-    TSessionDigest digest; // digest.tick == at; written as its mapKind says
+// One record, in eight bytes: at (the number of ticks run before it), its
+// kind, and what it holds. A check holds the index of its digest in its
+// recording's checks, so that held keys and view sizes, most of a long game,
+// cost no more than their tick and a few bits.
+class TRecordEvent {
+    static constexpr unsigned kAtBits = 34, kKindBits = 2;
+    static constexpr unsigned kValueShift = kAtBits + kKindBits;
+
+  public:
+    // Every tick a recording (or a chain of them) can hold, and every index
+    // of its checks (at most one a tick, in files of a limited size and
+    // number), fits.
+    static constexpr std::uint64_t MaxAt = (std::uint64_t{1} << kAtBits) - 1;
+    static constexpr std::uint64_t MaxValue = (std::uint64_t{1} << (64 - kValueShift)) - 1;
+
+    TRecordEvent() = default;
+    static TRecordEvent Held(std::uint64_t at, THeld held) {
+        return TRecordEvent(TRecordKind::Held, at, held);
+    }
+    static TRecordEvent View(std::uint64_t at, int width, int height) {
+        return TRecordEvent(TRecordKind::View, at,
+                            static_cast<std::uint64_t>(width) | static_cast<std::uint64_t>(height)
+                                                                    << kViewSideBits);
+    }
+    static TRecordEvent Check(std::uint64_t at, std::size_t index) {
+        return TRecordEvent(TRecordKind::Check, at, index);
+    }
+
+    TRecordKind Kind() const { return static_cast<TRecordKind>(bits_ >> kAtBits & 3u); }
+    std::uint64_t At() const { return bits_ & MaxAt; }
+    // What a held record holds.
+    THeld HeldSet() const { return static_cast<THeld>(Value()); }
+    // The size a view record resizes to.
+    int Width() const { return static_cast<int>(Value() & kViewSideMask); }
+    int Height() const { return static_cast<int>(Value() >> kViewSideBits); }
+    // The index of a check's digest in TRecording::checks.
+    std::size_t CheckIndex() const { return static_cast<std::size_t>(Value()); }
     bool operator==(const TRecordEvent&) const = default;
+
+  private:
+    static constexpr unsigned kViewSideBits = 9;
+    static constexpr std::uint64_t kViewSideMask = (1u << kViewSideBits) - 1;
+    static_assert(RecordingMaxViewSide <= static_cast<int>(kViewSideMask));
+    static_assert(RecordingMaxTicks <= MaxAt);
+    static_assert(HeldAllBits <= MaxValue);
+
+    TRecordEvent(TRecordKind kind, std::uint64_t at, std::uint64_t value)
+        : bits_((at & MaxAt) | static_cast<std::uint64_t>(kind) << kAtBits |
+                (value & MaxValue) << kValueShift) {}
+    std::uint64_t Value() const { return bits_ >> kValueShift; }
+
+    std::uint64_t bits_ = 0;
 };
+static_assert(sizeof(TRecordEvent) == 8);
 
 struct TRecording {
     int version = RecordingFormatVersion; // as read; a recording is written in this one
@@ -109,10 +157,27 @@ struct TRecording {
     // ticks count from the game's start.
     std::string parent;
     std::uint64_t firstTick = 0;
-    std::vector<TRecordEvent> events; // in order of at
-    std::uint64_t ticks = 0;          // ticks run in all
-    bool bEnded = false;              // closed with its end record
+    std::vector<TRecordEvent> events;   // in order of at
+    std::vector<TSessionDigest> checks; // what the check events hold, in their order
+    std::uint64_t ticks = 0;            // ticks run in all
+    bool bEnded = false;                // closed with its end record
     bool operator==(const TRecording&) const = default;
+
+    // Adds a check of the game after tick digest.tick.
+    void AddCheck(const TSessionDigest& digest) {
+        events.push_back(TRecordEvent::Check(digest.tick, checks.size()));
+        checks.push_back(digest);
+    }
+    const TSessionDigest& DigestOf(const TRecordEvent& check) const {
+        return checks[check.CheckIndex()];
+    }
+    // Adds an event of another recording, other, after these.
+    void AddEventOf(const TRecording& other, const TRecordEvent& event) {
+        if (event.Kind() == TRecordKind::Check)
+            AddCheck(other.DigestOf(event));
+        else
+            events.push_back(event);
+    }
 };
 
 enum class TRecordingRead {
@@ -129,6 +194,8 @@ struct TRecordingParse {
     std::size_t line = 0; // the line that is damaged
     std::string reason;   // what is wrong with it
     int foundVersion = 0; // the version an unknown one claims
+    int files = 1;        // the files read: this one and those it goes on from
+    std::string parent;   // the file this one goes on from, by its name, when it is a continuation
 };
 
 // The whole text of a recording, as it is written: the start, then the
@@ -137,7 +204,11 @@ struct TRecordingParse {
 std::string FormatRecordingStart(const TRecordingStart& start);
 std::string FormatContinuationStart(const TRecordingStart& start, std::string_view parent,
                                     std::uint64_t firstTick);
+// A held or view record; a check's line is FormatCheck's.
 std::string FormatRecordEvent(const TRecordEvent& event);
+std::string FormatCheck(const TSessionDigest& digest);
+// Any record of recording.
+std::string FormatRecordEvent(const TRecording& recording, const TRecordEvent& event);
 std::string FormatRun(std::uint64_t ticks);
 std::string FormatRecordingEnd(std::uint64_t ticks);
 std::string FormatRecording(const TRecording& recording);
@@ -146,6 +217,22 @@ std::string FormatRecording(const TRecording& recording);
 // without its newline is a record cut short and is left out. A
 // continuation is read as it stands, its parent unread.
 TRecordingParse ParseRecording(std::string_view text);
+
+// The same, of a text that comes in pieces (a file read a piece at a time):
+// the pieces in order, then Finish.
+class TRecordingReader {
+  public:
+    TRecordingReader();
+    ~TRecordingReader();
+    TRecordingReader(const TRecordingReader&) = delete;
+    TRecordingReader& operator=(const TRecordingReader&) = delete;
+    void Feed(std::string_view piece);
+    TRecordingParse Finish();
+
+  private:
+    class TLines;
+    std::unique_ptr<TLines> lines_;
+};
 
 // Reads the recording file at path, and the files it continues, into one
 // recording from the game's start. A file that cannot be read is told by

@@ -104,28 +104,27 @@ class TParser {
             rec_.ticks += n;
             return true;
         }
-        TRecordEvent e;
-        e.at = rec_.ticks;
         if (f[0] == "k" && f.size() == 2) {
-            e.kind = TRecordKind::Held;
-            if (!ParseHeldLetters(f[1], e.held)) return Bad("the held controls are badly written");
+            THeld held = 0;
+            if (!ParseHeldLetters(f[1], held)) return Bad("the held controls are badly written");
             // What is held changes at most once a tick.
             if (lastHeld_ == rec_.ticks) return Bad("two held records without a tick between");
             lastHeld_ = rec_.ticks;
+            rec_.events.push_back(TRecordEvent::Held(rec_.ticks, held));
         } else if (f[0] == "v" && f.size() == 3) {
-            e.kind = TRecordKind::View;
             std::uint64_t w = 0, h = 0;
             if (!ReadNumber(f[1], RecordingMaxViewSide, w) ||
                 !ReadNumber(f[2], RecordingMaxViewSide, h) ||
                 !RecordableViewSize(static_cast<int>(w), static_cast<int>(h)))
                 return Bad("a view size is larger than a screen holds");
-            e.width = static_cast<int>(w);
-            e.height = static_cast<int>(h);
+            rec_.events.push_back(
+                TRecordEvent::View(rec_.ticks, static_cast<int>(w), static_cast<int>(h)));
         } else if ((f[0] == "c" || (f[0] == "s" && bSumChecks)) && f.size() == 9) {
-            e.kind = TRecordKind::Check;
             if (lastCheckAt_ == rec_.ticks) return Bad("two checks of one tick");
-            if (!CheckFields(f, e.digest)) return false;
-            if (f[0] == "s") e.digest.mapKind = TMapHashKind::Sum;
+            TSessionDigest digest;
+            if (!CheckFields(f, digest)) return false;
+            if (f[0] == "s") digest.mapKind = TMapHashKind::Sum;
+            rec_.AddCheck(digest);
             lastCheck_ = lastCheckAt_ = rec_.ticks;
         } else if (f[0] == "end" && f.size() == 2) {
             if (!ReadNumber(f[1], RecordingMaxTicks, n) || n != rec_.ticks)
@@ -135,7 +134,6 @@ class TParser {
         } else {
             return Bad("not a record");
         }
-        rec_.events.push_back(e);
         return true;
     }
 
@@ -179,7 +177,9 @@ class TParser {
             name == ".." || name.find('/') != std::string::npos || name.find('\0') != name.npos)
             return Bad("the parent is not the name of a file beside this one");
         rec_.parent = std::move(name);
-        rec_.firstTick = rec_.ticks = lastCheck_ = lastCheckAt_ = tick;
+        // The parent's checks count up to the tick; a game continued
+        // between two of them may check itself there.
+        rec_.firstTick = rec_.ticks = lastCheck_ = tick;
         return true;
     }
 
@@ -217,81 +217,151 @@ class TParser {
 
 } // namespace
 
-TRecordingParse ParseRecording(std::string_view text) {
-    TRecordingParse out;
-    std::size_t from = 0;
-    std::size_t lineNo = 0;
-    TParser parser(out);
-    if (text.size() > RecordingMaxBytes) text = text.substr(0, RecordingMaxBytes + 1);
-    while (from < text.size()) {
-        const std::size_t newline = text.find('\n', from);
-        ++lineNo;
-        if (newline == std::string_view::npos) {
-            // Cut short while it was written: the record is left out.
-            if (text.size() - from > RecordingMaxLine) {
-                out.reason = "a line is too long";
-                out.status = lineNo == 1 ? TRecordingRead::NotRecording : TRecordingRead::Damaged;
-                out.line = lineNo;
-                return out;
+// Reads the text line by line as it comes, whole or in pieces.
+class TRecordingReader::TLines {
+  public:
+    TLines() : parser_(out_) {}
+
+    void Feed(std::string_view piece) {
+        if (bStopped_) return;
+        // Nothing past the limit is read: a line that ends beyond it is damage.
+        piece = piece.substr(0, RecordingMaxBytes + 1 - std::min(fed_, RecordingMaxBytes + 1));
+        fed_ += piece.size();
+        if (!carry_.empty()) {
+            const std::size_t newline = piece.find('\n');
+            if (newline == std::string_view::npos) {
+                carry_.append(piece);
+                if (carry_.size() > RecordingMaxLine + 1) Stop(lineNo_ + 1, "a line is too long");
+                return;
             }
-            break;
+            carry_.append(piece.substr(0, newline));
+            const bool bGoOn = Line(carry_);
+            carry_.clear();
+            if (!bGoOn) return;
+            piece.remove_prefix(newline + 1);
         }
-        if (newline > RecordingMaxBytes) {
-            out.status = TRecordingRead::Damaged;
-            out.line = lineNo;
-            out.reason = "the file is larger than a recording may be";
-            return out;
+        for (;;) {
+            const std::size_t newline = piece.find('\n');
+            if (newline == std::string_view::npos) break;
+            if (!Line(piece.substr(0, newline))) return;
+            piece.remove_prefix(newline + 1);
         }
-        std::string_view line = text.substr(from, newline - from);
-        from = newline + 1;
+        carry_.assign(piece);
+        if (carry_.size() > RecordingMaxLine + 1) Stop(lineNo_ + 1, "a line is too long");
+    }
+
+    TRecordingParse Finish() {
+        if (!bStopped_) End();
+        return std::move(out_);
+    }
+
+  private:
+    void Stop(std::size_t line, std::string reason) {
+        out_.status = line == 1 ? TRecordingRead::NotRecording : TRecordingRead::Damaged;
+        out_.line = line;
+        out_.reason = std::move(reason);
+        bStopped_ = true;
+        carry_.clear();
+    }
+
+    // A line without its newline; false when reading stops at it.
+    bool Line(std::string_view line) {
+        ++lineNo_;
+        offset_ += line.size() + 1;
+        if (offset_ > RecordingMaxBytes + 1) {
+            out_.status = TRecordingRead::Damaged;
+            out_.line = lineNo_;
+            out_.reason = "the file is larger than a recording may be";
+            bStopped_ = true;
+            return false;
+        }
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > RecordingMaxLine) {
-            out.status = lineNo == 1 ? TRecordingRead::NotRecording : TRecordingRead::Damaged;
-            out.line = lineNo;
-            out.reason = "a line is too long";
-            return out;
+            Stop(lineNo_, "a line is too long");
+            return false;
         }
-        if (lineNo == 1) {
+        if (lineNo_ == 1) {
             std::uint64_t version = 0;
             if (line.substr(0, RecordingMagic.size()) != RecordingMagic ||
                 !ReadNumber(line.substr(RecordingMagic.size()), 1000000, version)) {
-                out.line = 1;
-                out.reason = "not a recording";
-                return out;
+                out_.line = 1;
+                out_.reason = "not a recording";
+                bStopped_ = true;
+                return false;
             }
-            out.foundVersion = static_cast<int>(version);
-            out.recording.version = static_cast<int>(version);
-            parser.bContinuation = version == RecordingContinuationVersion;
-            parser.bMayContinue = parser.bSumChecks = version == RecordingFormatVersion;
+            out_.foundVersion = static_cast<int>(version);
+            out_.recording.version = static_cast<int>(version);
+            parser_.bContinuation = version == RecordingContinuationVersion;
+            parser_.bMayContinue = parser_.bSumChecks = version == RecordingFormatVersion;
             if (version < RecordingFirstVersion || version > RecordingFormatVersion) {
-                out.status = TRecordingRead::UnknownVersion;
-                out.line = 1;
-                out.reason = "a recording of format version " + std::to_string(version);
-                return out;
+                out_.status = TRecordingRead::UnknownVersion;
+                out_.line = 1;
+                out_.reason = "a recording of format version " + std::to_string(version);
+                bStopped_ = true;
+                return false;
             }
-            continue;
+            return true;
         }
         const bool bGood =
-            parser.Started() ? parser.RecordLine(line) : parser.StartLine(lineNo - 2, line);
+            parser_.Started() ? parser_.RecordLine(line) : parser_.StartLine(lineNo_ - 2, line);
         if (!bGood) {
-            out.status = TRecordingRead::Damaged;
-            out.line = lineNo;
-            out.reason = parser.Reason();
-            return out;
+            out_.status = TRecordingRead::Damaged;
+            out_.line = lineNo_;
+            out_.reason = parser_.Reason();
+            bStopped_ = true;
+            return false;
         }
+        return true;
     }
-    if (lineNo == 0 || (lineNo == 1 && out.foundVersion == 0)) {
-        out.reason = "not a recording";
-        return out;
+
+    void End() {
+        // A last line without its newline was cut short while it was
+        // written: the record is left out.
+        if (!carry_.empty()) {
+            ++lineNo_;
+            if (carry_.size() > RecordingMaxLine) {
+                Stop(lineNo_, "a line is too long");
+                return;
+            }
+        }
+        if (lineNo_ == 0 || (lineNo_ == 1 && out_.foundVersion == 0)) {
+            out_.reason = "not a recording";
+            return;
+        }
+        if (!parser_.Started()) {
+            out_.status = TRecordingRead::Damaged;
+            out_.line = lineNo_;
+            out_.reason = "it ends before its first tick";
+            return;
+        }
+        out_.status = out_.recording.bEnded ? TRecordingRead::Whole : TRecordingRead::Cut;
+        // What a long recording holds, without the room its reading left.
+        out_.recording.events.shrink_to_fit();
+        out_.recording.checks.shrink_to_fit();
     }
-    if (!parser.Started()) {
-        out.status = TRecordingRead::Damaged;
-        out.line = lineNo;
-        out.reason = "it ends before its first tick";
-        return out;
-    }
-    out.status = out.recording.bEnded ? TRecordingRead::Whole : TRecordingRead::Cut;
-    return out;
+
+    TRecordingParse out_;
+    TParser parser_;
+    std::string carry_; // a line begun in one piece, to end in another
+    std::size_t lineNo_ = 0;
+    std::size_t offset_ = 0; // the bytes of the lines read
+    std::size_t fed_ = 0;
+    bool bStopped_ = false;
+};
+
+TRecordingReader::TRecordingReader() : lines_(std::make_unique<TLines>()) {}
+TRecordingReader::~TRecordingReader() = default;
+void TRecordingReader::Feed(std::string_view piece) {
+    lines_->Feed(piece);
+}
+TRecordingParse TRecordingReader::Finish() {
+    return lines_->Finish();
+}
+
+TRecordingParse ParseRecording(std::string_view text) {
+    TRecordingReader reader;
+    reader.Feed(text);
+    return reader.Finish();
 }
 
 } // namespace trels

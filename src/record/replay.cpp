@@ -43,24 +43,26 @@ void TReplay::Begin() {
 
 void TReplay::ApplyEventsHere() {
     const auto& events = FRecording.events;
-    for (; FNextEvent < events.size() && events[FNextEvent].at <= FTick; ++FNextEvent) {
+    for (; FNextEvent < events.size() && events[FNextEvent].At() <= FTick; ++FNextEvent) {
         const TRecordEvent& e = events[FNextEvent];
-        switch (e.kind) {
+        switch (e.Kind()) {
         case TRecordKind::Held:
-            FHeld = e.held;
+            FHeld = e.HeldSet();
             Hold(FHeld);
             break;
         case TRecordKind::View:
-            FSession.ResizeView(e.width, e.height);
+            FSession.ResizeView(e.Width(), e.Height());
             break;
-        case TRecordKind::Check:
+        case TRecordKind::Check: {
             if (FTick < FShared->checkedBefore) break;
-            if (const TSessionDigest got = FSession.Digest(e.digest.mapKind); got == e.digest) {
+            const TSessionDigest& recorded = FRecording.DigestOf(e);
+            if (const TSessionDigest got = FSession.Digest(recorded.mapKind); got == recorded) {
                 ++FShared->checksPassed;
             } else if (!FShared->failure) {
-                FShared->failure = TFailure{FTick, e.digest, got};
+                FShared->failure = TFailure{FTick, recorded, got};
             }
             break;
+        }
         }
     }
     FShared->checkedBefore = std::max(FShared->checkedBefore, FTick + 1);

@@ -15,6 +15,7 @@ using namespace record_text;
 namespace {
 
 constexpr std::string_view kIndexMagic = "trels-runs-index ";
+// A continuation's line has one field more, its parent's name, before the hash.
 constexpr std::size_t kEntryFields = 17;
 
 // A hash of an entry's line, so that a changed digit that still reads as a
@@ -38,6 +39,7 @@ std::string EntryLine(const TRunEntry& e) {
                        std::to_string(f.potions) + " " + std::to_string(f.bagItems) + " " +
                        std::to_string(f.explored) + " " + (f.bSprint ? "1" : "0") + " " +
                        std::to_string(f.lastTreasureTick);
+    if (!e.parent.empty()) line += " " + HexBytes(e.parent);
     return line + " " + Hex64(LineHash(line));
 }
 
@@ -57,7 +59,9 @@ bool ReadU32(std::string_view text, std::uint32_t& value) {
 
 bool ParseEntry(std::string_view line, TRunEntry& e) {
     const std::vector<std::string_view> f = Fields(line);
-    if (f.size() != kEntryFields || f[0] != "r") return false;
+    if ((f.size() != kEntryFields && f.size() != kEntryFields + 1) || f[0] != "r") return false;
+    if (f.size() == kEntryFields + 1 && (!ReadHexBytes(f[16], e.parent) || e.parent.empty()))
+        return false;
     std::int64_t modified = 0, bag = 0;
     std::uint64_t size = 0;
     const auto proof = RunProofOfWord(f[4]);
@@ -94,6 +98,7 @@ TRunEntry RunEntryOf(std::string name, TRunFileStamp stamp, const TRecordingFigu
     e.failedTick = proved.proof == TRunProof::CheckFailed ? proved.failedTick : 0;
     e.seedUtf8 = proved.seedUtf8;
     e.figures = proved.figures;
+    e.parent = proved.parent;
     return e;
 }
 
@@ -180,11 +185,30 @@ std::vector<std::size_t> RunsToPrune(const std::vector<TRunEntry>& entries,
         return std::tie(entries[a].startedMs, entries[a].name) >
                std::tie(entries[b].startedMs, entries[b].name);
     });
-    std::vector<std::size_t> out;
+    std::vector<bool> bGo(entries.size(), false);
     for (std::size_t n = keep; n < order.size(); ++n) {
         const std::size_t i = order[n];
-        if (entries[i].bKnown && records[i] == RecordNone) out.push_back(i);
+        if (entries[i].bKnown && records[i] == RecordNone) bGo[i] = true;
     }
+    // A chain of files stays whole or goes whole: every file that a run
+    // kept goes on from is kept, and the files that one goes on from.
+    std::map<std::string_view, std::size_t> byName;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        byName.emplace(entries[i].name, i);
+    std::vector<bool> bHeld(entries.size(), false);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (bGo[i]) continue;
+        for (std::size_t at = i; !entries[at].parent.empty();) {
+            const auto parent = byName.find(entries[at].parent);
+            if (parent == byName.end() || bHeld[parent->second]) break;
+            at = parent->second;
+            bHeld[at] = true;
+            bGo[at] = false;
+        }
+    }
+    std::vector<std::size_t> out;
+    for (const std::size_t i : order)
+        if (bGo[i]) out.push_back(i);
     // Oldest first, the order they go in.
     std::reverse(out.begin(), out.end());
     return out;

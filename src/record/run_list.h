@@ -41,6 +41,10 @@ struct TRunEntry {
     std::uint64_t failedTick = 0;
     std::string seedUtf8;
     TRunFigures figures;
+    // The file of the folder that this one goes on from (a continuation),
+    // by its name; empty when it starts its game. While this run stays, so
+    // does that one.
+    std::string parent;
     // When the run began, in milliseconds since the epoch (from its name, or
     // its file's time): the order of the runs. Not kept in the index.
     std::int64_t startedMs = 0;
@@ -73,8 +77,9 @@ enum TRunRecord : std::uint8_t {
 std::vector<std::uint8_t> RunRecords(const std::vector<TRunEntry>& entries);
 
 // The entries (by index) to take out of the folder so that it keeps the
-// newest keep runs: of the older ones, every known one that holds no record.
-// Runs not yet known stay, and count among those kept.
+// newest keep runs: of the older ones, every known one that holds no record
+// and that no run kept goes on from. Runs not yet known stay, and count among
+// those kept; so do the files they go on from, as far as known.
 std::vector<std::size_t> RunsToPrune(const std::vector<TRunEntry>& entries,
                                      const std::vector<std::uint8_t>& records, std::size_t keep);
 

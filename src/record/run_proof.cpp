@@ -41,6 +41,7 @@ TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& pa
         return out;
     const TRecording& r = parse.recording;
     out.seedUtf8 = r.start.seedUtf8;
+    out.parent = parse.parent;
 
     TReplay replay(session, r);
     replay.Begin();
@@ -50,9 +51,7 @@ TRecordingFigures ReplayFigures(TGameSession& session, const TRecordingParse& pa
 
     // The recorder ends every game with a check at its last tick, so the
     // last ticks are covered too; a file without one has been changed.
-    bool bLastChecked = false;
-    for (const TRecordEvent& e : r.events)
-        if (e.kind == TRecordKind::Check && e.at == r.ticks) bLastChecked = true;
+    const bool bLastChecked = !r.checks.empty() && r.checks.back().tick == r.ticks;
     if (const auto& failure = replay.Failure()) {
         out.proof = TRunProof::CheckFailed;
         out.failedTick = failure->tick;

@@ -28,6 +28,7 @@ struct TRecordingFigures {
     std::string seedUtf8;         // the seed as typed
     // What the replay came to; they prove nothing unless Proved() says so.
     TRunFigures figures;
+    std::string parent; // the file it goes on from, as its parse names it
     bool Proved() const { return proof == TRunProof::Proved; }
 };
 

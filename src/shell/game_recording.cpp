@@ -94,10 +94,26 @@ void TWindowRecorder::StartGame(const QString& seed, const std::string& seedByte
 }
 
 void TWindowRecorder::Continue(const TRecording& prefix) {
+    ContinueInto(prefix.start, [&](const std::string& path, std::string& error) {
+        return FRecorder.Continue(prefix, path, error);
+    });
+}
+
+void TWindowRecorder::ContinueAfter(const TRecording& played, std::uint64_t tick,
+                                    const QString& parentName) {
+    ContinueInto(played.start, [&](const std::string& path, std::string& error) {
+        return FRecorder.ContinueAfter(played, tick, QFile::encodeName(parentName).toStdString(),
+                                       path, error);
+    });
+}
+
+void TWindowRecorder::ContinueInto(
+    const TRecordingStart& start,
+    const std::function<bool(const std::string& path, std::string& error)>& open) {
     const QScopedValueRollback starting(bStarting, true);
     Stop();
     QString folderError;
-    FSeed = QString::fromStdString(prefix.start.seedUtf8);
+    FSeed = QString::fromStdString(start.seedUtf8);
     const QString path = NewPath(FSeed, folderError);
     if (path.isEmpty()) {
         Failed(folderError.toStdString() + ".");
@@ -105,7 +121,7 @@ void TWindowRecorder::Continue(const TRecording& prefix) {
     }
     FPath = path;
     std::string error;
-    if (!FRecorder.Continue(prefix, QFile::encodeName(path).toStdString(), error)) Failed(error);
+    if (!open(QFile::encodeName(path).toStdString(), error)) Failed(error);
 }
 
 void TWindowRecorder::Failed(const std::string& error) {

@@ -46,6 +46,10 @@ class TWindowRecorder {
                    std::uint32_t looksSeed, const TControlFlags& held, bool bSprint = false);
     // Goes on recording a game replayed up to prefix.ticks, into a new file.
     void Continue(const TRecording& prefix);
+    // The same into a continuation of parentName, a file of the folder
+    // whose recording, played, was replayed up to tick: nothing of it is
+    // written again.
+    void ContinueAfter(const TRecording& played, std::uint64_t tick, const QString& parentName);
     // The hooks: one a logical tick, one after every ResizeView of the session.
     void Tick(const TControlFlags& held) { FRecorder.Tick(held); }
     void ViewResized(int width, int height) { FRecorder.ViewResized(width, height); }
@@ -65,6 +69,8 @@ class TWindowRecorder {
     TGameSession& FSession;
     QString NewPath(const QString& seed, QString& error);
     void Failed(const std::string& error);
+    void ContinueInto(const TRecordingStart& start,
+                      const std::function<bool(const std::string& path, std::string& error)>& open);
 
     QWidget* FWindow;
     TGameRecorder FRecorder;

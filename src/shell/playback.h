@@ -75,7 +75,9 @@ class TPlayback : public QObject {
     // cannot be played.
     bool ContinueLastGame(bool bQuiet = false);
     // The recording at path replayed to its end, then continued; false, with
-    // a message, when it cannot be played.
+    // a message, when it cannot be played. A long one shows its first frame
+    // and goes on once its checks, shown on the strip, reach its end: the
+    // window answers meanwhile.
     bool ContinueRecording(const QString& path);
     // At start-up: continues the last game when the Config box says so.
     bool ContinueAtStart();
@@ -114,6 +116,8 @@ class TPlayback : public QObject {
     // The checks that playback has not yet made, a few milliseconds of them.
     void CheckSome();
     void StopChecking();
+    // Where the recording ends, continued.
+    void ContinueAtEnd();
 
     TMain* FWindow;
     TMazeView& FView;
@@ -124,11 +128,15 @@ class TPlayback : public QObject {
     QTimer* FCheckTimer = nullptr;
     QElapsedTimer FCheckShown; // since their progress was last shown
     QString FPath;
+    int FFiles = 1; // the files the recording was read from
     bool bPaused = true;
     bool bFailureTold = false;
     bool bJustContinued = false;
     bool bResumeOnStop = false;
     bool bStartPending = false; // the last game is to be continued once the window shows
+    // A long recording continued at its end once its checks, made between
+    // the window's events, are all made.
+    bool bContinueWhenChecked = false;
     int FSpeed = kPlayingSpeed; // index into the speeds
     int FSubTick = 0;
 };

@@ -27,7 +27,8 @@ namespace {
 
 // The recording at path, or nothing with the message that says why. A file
 // that plays only in part comes with a message too.
-std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, QString& message) {
+std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, QString& message,
+                                    int& files) {
     const QString shown = QFileInfo(path).absoluteFilePath();
     std::string reason;
     TRecordingParse parse;
@@ -68,7 +69,23 @@ std::unique_ptr<TReplay> LoadReplay(TGameSession& session, const QString& path, 
     case TRecordingRead::Whole:
         break;
     }
+    files = parse.files;
     return std::make_unique<TReplay>(session, std::move(parse.recording));
+}
+
+// The name by which a continuation of the recording at path, read from
+// files files, names it as its parent: empty when the recording is to be
+// written anew instead. A continuation lies in the recordings folder and
+// names a file beside it, and the chain it makes stays well within what
+// the game reads (a copy starts it again).
+QString ParentNameOf(const QString& path, int files, std::uint64_t tick) {
+    const QFileInfo file(path);
+    if (tick == 0 || files >= static_cast<int>(RecordingMaxChain / 2) || file.isSymLink() ||
+        !file.isFile())
+        return {};
+    const QString folder = QFileInfo(RecordingsFolder).canonicalFilePath();
+    if (folder.isEmpty() || file.canonicalPath() != folder) return {};
+    return file.fileName();
 }
 
 // What a file among the recordings holds for Continue Last Game.
@@ -96,6 +113,10 @@ TLastGame LastGameIn(const QString& path) {
     }
     return TLastGame::Unreadable;
 }
+
+// A recording continued at once: its replay to the end with the checks takes a
+// few tens of milliseconds at most. A longer one goes on after its checks.
+constexpr std::uint64_t kContinueAtOnceTicks = 100000;
 
 // A game being played writes its file every second, so a file without a tick
 // that has not changed for a minute is no game's any more.
@@ -126,11 +147,13 @@ void TPlayback::BuildConfigControls(TConfigPage& config) {
 
 bool TPlayback::Open(const QString& path, TOpenAs as) {
     QString message;
-    std::unique_ptr<TReplay> replay = LoadReplay(FWindow->Session(), path, message);
+    int files = 1;
+    std::unique_ptr<TReplay> replay = LoadReplay(FWindow->Session(), path, message, files);
     if (!replay) {
         ShowMessage(FWindow, QMessageBox::Warning, message);
         return false;
     }
+    bContinueWhenChecked = false;
     // The game being played ends here, as at any new start; Stop brings it
     // back when it had begun, or it is the game the start was to continue.
     // A short game that took nothing is not kept, and so is not brought back.
@@ -140,6 +163,7 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
     FReplay = std::move(replay);
     FWindow->ForgetTaken(); // what the game before took is not the recording's
     FPath = path;
+    FFiles = files;
     bPaused = true;
     bFailureTold = false;
     FSubTick = 0;
@@ -210,6 +234,14 @@ void TPlayback::CheckSome() {
         ShowPosition();
     }
     TellFailure();
+    if (!FChecker && FReplay && bContinueWhenChecked) ContinueAtEnd();
+}
+
+void TPlayback::ContinueAtEnd() {
+    bContinueWhenChecked = false;
+    // From the last snapshot the checks kept: a few milliseconds.
+    SeekTo(~0ull);
+    ContinueHere();
 }
 
 void TPlayback::StopChecking() {
@@ -219,6 +251,7 @@ void TPlayback::StopChecking() {
 }
 
 void TPlayback::Close() {
+    bContinueWhenChecked = false;
     StopChecking();
     FReplay.reset();
     wPlayback->hide();
@@ -228,17 +261,22 @@ void TPlayback::Close() {
 void TPlayback::ContinueHere() {
     if (!FReplay) return;
     const bool bGhost = (FReplay->Held() & HeldGhostBit) != 0;
-    // The recording's own events, cut where it goes on: never a copy.
+    // The recording's own events, never a copy: the new file names this
+    // one and the tick it goes on from, or else holds them cut there.
     StopChecking();
     const std::uint64_t tick = FReplay->Tick();
-    const TRecording prefix = RecordingUpTo(FReplay->TakeRecording(), tick);
+    const QString parent = ParentNameOf(FPath, FFiles, tick);
+    TRecording played = FReplay->TakeRecording();
     Close();
     // Keys count again from the next tick; ghost mode as it was played.
     FWindow->Controls().ControlFlags = {};
     FWindow->SetGhostMode(bGhost);
     FWindow->Session().SetGhostMode(bGhost);
-    FWindow->ShowGameSeed(QString::fromStdString(prefix.start.seedUtf8));
-    FRecorder->Continue(prefix);
+    FWindow->ShowGameSeed(QString::fromStdString(played.start.seedUtf8));
+    if (parent.isEmpty())
+        FRecorder->Continue(RecordingUpTo(std::move(played), tick));
+    else
+        FRecorder->ContinueAfter(played, tick, parent);
     bJustContinued = true;
     // The frame as played stays, its view held; the game goes on in this
     // window at its zoom: a view left at another size takes the window's
@@ -249,6 +287,11 @@ void TPlayback::ContinueHere() {
 
 void TPlayback::StopPlayback() {
     if (!FReplay) return;
+    // A game being continued goes on at once: it is the game to come back to.
+    if (bContinueWhenChecked) {
+        ContinueAtEnd();
+        return;
+    }
     Close();
     if (bResumeOnStop && ContinueLastGame(true)) return;
     FWindow->btnStartSetGameClick();
@@ -289,8 +332,10 @@ bool TPlayback::ContinueLastGame(bool bQuiet) {
 
 bool TPlayback::ContinueRecording(const QString& path) {
     if (!Open(path, TOpenAs::Paused)) return false;
-    SeekTo(~0ull);
-    ContinueHere();
+    if (FChecker && FReplay->Ticks() > kContinueAtOnceTicks)
+        bContinueWhenChecked = true;
+    else
+        ContinueAtEnd();
     return true;
 }
 

@@ -70,10 +70,12 @@ TRunEntry ProveFile(TGameSession& session, const QString& folder, const TRunEntr
     const QString path = folder + u'/' + QFile::decodeName(QByteArray::fromStdString(waiting.name));
     TRunFileStamp before;
     if (!StampOf(path, before)) return out;
-    std::string bytes, reason;
+    std::string reason;
     TRecordingFigures figures;
-    if (ReadRegularFile(Bytes(path), RecordingMaxBytes, bytes, reason) == TFileRead::Read) {
-        figures = ReplayFigures(session, ParseRecording(bytes), [&] { return bStop.load(); });
+    // A continuation with the files it goes on from: the whole game.
+    TRecordingParse parse;
+    if (ReadRecordingFile(Bytes(path), parse, reason) == TFileRead::Read) {
+        figures = ReplayFigures(session, parse, [&] { return bStop.load(); });
         if (bStop) return out;
     }
     TRunFileStamp after;
@@ -81,6 +83,17 @@ TRunEntry ProveFile(TGameSession& session, const QString& folder, const TRunEntr
     TRunEntry proved = RunEntryOf(waiting.name, after, figures);
     proved.startedMs = waiting.startedMs;
     return proved;
+}
+
+// The file that the recording at path goes on from, read from its start
+// alone: for a run not yet known (one being recorded), which must not lose it.
+std::string ParentOf(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
+    // The start's lines, each within the reader's limit.
+    const QByteArray head = file.read(12 * (RecordingMaxLine + 1));
+    return ParseRecording(std::string_view(head.constData(), std::size_t(head.size())))
+        .recording.parent;
 }
 
 } // namespace
@@ -226,7 +239,12 @@ void TRunsFolder::StartWork() {
                 FWorker.reset();
                 UpdateRecords();
                 std::vector<std::size_t> prune;
-                if (FKeep > 0) prune = RunsToPrune(FEntries, FRecords, FKeep);
+                if (FKeep > 0) {
+                    std::vector<TRunEntry> entries = FEntries;
+                    for (TRunEntry& e : entries)
+                        if (!e.bKnown) e.parent = ParentOf(PathOf(e));
+                    prune = RunsToPrune(entries, FRecords, FKeep);
+                }
                 std::vector<bool> bPruned(FEntries.size(), false);
                 QStringList paths;
                 for (const std::size_t i : prune) {

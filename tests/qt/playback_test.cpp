@@ -17,7 +17,9 @@
 
 #include "actors/player.h"
 #include "game/session.h"
+#include "record/recorder.h"
 #include "record/recording.h"
+#include "record/replay.h"
 #include "shell/game_clock.h"
 #include "shell/game_recording.h"
 #include "shell/main_window.h"
@@ -494,7 +496,7 @@ class PlaybackTest : public QObject {
         const TViewModel& start = parse.recording.start.view;
         QCOMPARE(QSize(start.FViewWidth, start.FViewHeight), shown);
         for (const TRecordEvent& e : parse.recording.events)
-            QVERIFY(e.kind != TRecordKind::View);
+            QVERIFY(e.Kind() != TRecordKind::View);
 
         auto w = OpenTestWindow(TTestTick::ByHand, window);
         QVERIFY(w);
@@ -746,6 +748,134 @@ class PlaybackTest : public QObject {
         QVERIFY(TakeRecordedMessages().isEmpty());
         p.SeekTo(~0ull);
         QCOMPARE(p.CurrentTick(), 5000u);
+    }
+
+    // Continue from here writes a file that names the recording it goes on
+    // from and the tick, and holds only what is played after it: from the
+    // middle of a recording, and from the end of one that went on so, as
+    // Continue Last Game does. The chain plays as the whole game. A
+    // recording from outside the recordings folder is written anew, whole.
+    void continuingNamesTheRecordingAndWritesOnlyWhatFollows() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 1500);
+        }
+        const QString first = Recordings().value(0);
+        const auto alone = [](const QString& path) {
+            return ParseRecording(ReadAll(path).toStdString()).recording;
+        };
+        QString second, third;
+        TSessionDigest live;
+        {
+            auto w = Open();
+            QVERIFY(w);
+            QVERIFY(
+                w->Playback()->Open(RecordingsFolder + u'/' + first, TPlayback::TOpenAs::Paused));
+            w->Playback()->SeekTo(700);
+            w->Playback()->ContinueHere();
+            second = w->Recorder().Path();
+            Walk(*w, 200);
+            const TRecording r = alone(second);
+            QCOMPARE(r.version, RecordingFormatVersion);
+            QCOMPARE(QString::fromStdString(r.parent), first);
+            QCOMPARE(r.firstTick, 700u);
+            QVERIFY(!r.events.empty() && r.events.front().At() >= 700);
+            QVERIFY(QFileInfo(second).size() < 1000);
+            w->close();
+        }
+        {
+            auto w = Open();
+            QVERIFY(w);
+            ContinueLastGame(*w);
+            third = w->Recorder().Path();
+            QCOMPARE(QString::fromStdString(alone(third).parent), QFileInfo(second).fileName());
+            QCOMPARE(alone(third).firstTick, 900u);
+            Walk(*w, 100);
+            live = Main->Session().Digest();
+            w->close();
+        }
+        TRecordingParse chain;
+        std::string reason;
+        QCOMPARE(int(ReadRecordingFile(QFile::encodeName(third).toStdString(), chain, reason)),
+                 int(TFileRead::Read));
+        QCOMPARE(int(chain.status), int(TRecordingRead::Whole));
+        QCOMPARE(chain.files, 3);
+        QCOMPARE(chain.recording.ticks, 1000u);
+        {
+            TGameSession session;
+            TReplay replay(session, chain.recording);
+            replay.Begin();
+            replay.SeekTo(~0ull);
+            QVERIFY(!replay.Failure());
+            QCOMPARE(session.Digest(), live);
+        }
+
+        const QString outside = FGameFolder.FilePath(QStringLiteral("outside.trelsrec"));
+        QVERIFY(QFile::copy(RecordingsFolder + u'/' + first, outside));
+        auto w = Open();
+        QVERIFY(w);
+        QVERIFY(w->Playback()->Open(outside, TPlayback::TOpenAs::Paused));
+        w->Playback()->SeekTo(700);
+        w->Playback()->ContinueHere();
+        const TRecording copy = alone(w->Recorder().Path());
+        QCOMPARE(copy.version, RecordingFormatVersion);
+        QVERIFY(copy.parent.empty());
+        QCOMPARE(copy.ticks, 700u);
+        QVERIFY(!copy.checks.empty());
+    }
+
+    // A long game is continued once its checks, made between the window's
+    // events and shown on the strip, reach its end: the window answers
+    // meanwhile, and the game goes on where it ended, as a short one does at
+    // once. Stop meanwhile goes on at once.
+    void aLongGameContinuesWithoutHoldingTheWindow() {
+        constexpr std::uint64_t kTicks = 150000;
+        TSessionDigest end;
+        {
+            TGameSession session;
+            TGameRecorder recorder(session);
+            std::string error;
+            QVERIFY(QDir().mkpath(RecordingsFolder));
+            QVERIFY2(recorder.StartGame(
+                         "Long", "Long", true, 7, {},
+                         QFile::encodeName(RecordingsFolder + QStringLiteral("/long.trelsrec"))
+                             .toStdString(),
+                         error),
+                     error.c_str());
+            for (std::uint64_t i = 0; i < kTicks; ++i) {
+                TControlFlags held;
+                held[i % 900 < 500 ? TControl::Right : TControl::Down] = true;
+                recorder.Tick(held);
+            }
+            recorder.Stop();
+            end = session.Digest();
+        }
+        for (const bool bStop : {false, true}) {
+            auto w = Open();
+            QVERIFY(w);
+            ContinueLastGame(*w);
+            QVERIFY(w->Playback()->Active());
+            QVERIFY(w->Playback()->Checking());
+            bool bAnswered = false;
+            QTimer::singleShot(0, [&] { bAnswered = w->Playback()->Active(); });
+            if (bStop) {
+                QCoreApplication::processEvents();
+                w->Playback()->StopPlayback();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!w->Playback()->Active(), 60000);
+            QVERIFY(bAnswered || bStop);
+            QCOMPARE(Main->Session().Digest(), end);
+            const TRecording r =
+                ParseRecording(ReadAll(w->Recorder().Path()).toStdString()).recording;
+            QCOMPARE(QString::fromStdString(r.parent), QStringLiteral("long.trelsrec"));
+            QCOMPARE(r.firstTick, kTicks);
+            QVERIFY(TakeRecordedMessages().isEmpty());
+            w->close();
+            for (const QString& name : Recordings())
+                if (name != QStringLiteral("long.trelsrec"))
+                    QVERIFY(QFile::remove(RecordingsFolder + u'/' + name));
+        }
     }
 
     // A game folder where recordings cannot go: one message, and play goes on.

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include "game/session.h"
+#include "record/recorder.h"
+#include "record/replay.h"
 #include "shell/game_recording.h"
 #include "shell/message_box.h"
 #include "shell/playback.h"
@@ -243,6 +246,65 @@ class RunsListTest : public QObject {
         QCOMPARE(again.Entries().size(), 11u);
         for (const TRunEntry& e : again.Entries())
             QVERIFY2(e.bKnown, e.name.c_str());
+    }
+
+    // A game continued from the middle of an old run is listed with the
+    // figures of the whole game, proved through both files; the old file it
+    // goes on from is kept while it is, even past the limit and while it is
+    // being recorded, and the other old runs go as before.
+    void aContinuedRunIsTheWholeGameAndKeepsTheFileItGoesOnFrom() {
+        for (int minute = 0; minute < 6; ++minute)
+            Put(RunName(minute), ReadAll(PotionGame));
+        const TRecording parent = ParseRecording(ReadAll(PotionGame).toStdString()).recording;
+        const std::uint64_t tick = parent.ticks / 2;
+        TRunFigures live;
+        {
+            TGameSession session;
+            TReplay replay(session, parent);
+            replay.Begin();
+            replay.SeekTo(tick);
+            TGameRecorder recorder(session);
+            std::string error;
+            QVERIFY2(recorder.ContinueAfter(
+                         parent, tick, QFile::encodeName(RunName(1)).toStdString(),
+                         QFile::encodeName(RecordingsFolder + u'/' + RunName(30)).toStdString(),
+                         error),
+                     error.c_str());
+            TControlFlags held;
+            held[TControl::Right] = true;
+            for (int i = 0; i < 300; ++i)
+                recorder.Tick(held);
+            recorder.Stop();
+            live = session.Figures();
+        }
+        TRunsFolder folder(RecordingsFolder);
+        QStringList told;
+        connect(&folder, &TRunsFolder::Pruned, this, [&](const QStringList& n) { told += n; });
+        folder.Refresh(2);
+        folder.WaitUntilSettled();
+        const TRunEntry continued = ByName(folder).at(RunName(30));
+        QCOMPARE(int(continued.proof), int(TRunProof::Proved));
+        QCOMPARE(continued.figures, live);
+        QCOMPARE(continued.figures.ticks, tick + 300);
+        QCOMPARE(continued.parent, QFile::encodeName(RunName(1)).toStdString());
+        // The first holds the seed's records; the one continued stays.
+        told.sort();
+        QCOMPARE(told, (QStringList{RunName(2), RunName(3), RunName(4)}));
+        QVERIFY(QFileInfo::exists(RecordingsFolder + u'/' + RunName(1)));
+        // Known from the index at the next start, as it was.
+        TRunsFolder again(RecordingsFolder);
+        again.Load();
+        QCOMPARE(ByName(again).at(RunName(30)), continued);
+
+        // While it is being recorded it is not replayed, and still keeps it.
+        for (int minute = 40; minute < 44; ++minute)
+            Put(RunName(minute), ReadAll(PotionGame));
+        again.SetBusyFile(RunName(30));
+        again.Refresh(2);
+        again.WaitUntilSettled();
+        QVERIFY(!ByName(again).at(RunName(30)).bKnown);
+        QVERIFY(QFileInfo::exists(RecordingsFolder + u'/' + RunName(1)));
+        QVERIFY(!QFileInfo::exists(RecordingsFolder + u'/' + RunName(5)));
     }
 
     // A run under a second that took nothing leaves no file; a longer one,

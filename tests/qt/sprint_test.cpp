@@ -154,8 +154,8 @@ class SprintTest : public QObject {
         QCOMPARE(parse.status, TRecordingRead::Whole);
         QVERIFY(parse.recording.start.bSprint);
         QCOMPARE(parse.recording.ticks, SprintTicks);
-        QVERIFY(parse.recording.events.back().kind == TRecordKind::Check);
-        QCOMPARE(parse.recording.events.back().at, SprintTicks);
+        QVERIFY(parse.recording.events.back().Kind() == TRecordKind::Check);
+        QCOMPARE(parse.recording.events.back().At(), SprintTicks);
         {
             TGameSession replayed;
             const TRecordingFigures figures = ReplayFigures(replayed, parse);

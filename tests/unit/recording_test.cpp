@@ -26,6 +26,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A record with all it holds, to compare the records of two recordings.
+struct TRecord {
+    TRecordKind kind = TRecordKind::Held;
+    std::uint64_t at = 0;
+    THeld held = 0;
+    int width = 0, height = 0;
+    TSessionDigest digest;
+    bool operator==(const TRecord&) const = default;
+};
+
+std::vector<TRecord> Records(const TRecording& r) {
+    std::vector<TRecord> out;
+    for (const TRecordEvent& e : r.events) {
+        TRecord o{e.Kind(), e.At(), 0, 0, 0, {}};
+        if (e.Kind() == TRecordKind::Held) o.held = e.HeldSet();
+        if (e.Kind() == TRecordKind::View) o.width = e.Width(), o.height = e.Height();
+        if (e.Kind() == TRecordKind::Check) o.digest = r.DigestOf(e);
+        out.push_back(o);
+    }
+    return out;
+}
+
+std::vector<TRecord> WithoutChecks(std::vector<TRecord> records) {
+    std::erase_if(records, [](const TRecord& e) { return e.kind == TRecordKind::Check; });
+    return records;
+}
+
 TRecording SmallRecording() {
     TRecording r;
     r.start.gameVersion = "1.0";
@@ -36,20 +63,18 @@ TRecording SmallRecording() {
     r.start.held = HeldGhostBit | 1;
     r.start.prevAlign = true;
     r.start.view = {3, 4, 50, 40, 5, 6};
-    auto add = [&](TRecordEvent e) { r.events.push_back(e); };
-    add({TRecordKind::View, 0, 0, 50, 40, {}});
-    add({TRecordKind::Held, 0, 0, 0, 0, {}});
-    add({TRecordKind::Held, 7, static_cast<THeld>(HeldAllBits), 0, 0, {}});
-    add({TRecordKind::View, 9, 0, RecordingMaxViewSide, 0, {}});
-    TSessionDigest d{.tick = 9,
-                     .x = 1119,
-                     .y = 0,
-                     .facing = dirNW,
-                     .magic = -5,
-                     .swagCount = 3,
-                     .bagHash = 0xfedcba9876543210ull,
-                     .mapHash = 1};
-    add({TRecordKind::Check, 9, 0, 0, 0, d});
+    r.events.push_back(TRecordEvent::View(0, 50, 40));
+    r.events.push_back(TRecordEvent::Held(0, 0));
+    r.events.push_back(TRecordEvent::Held(7, static_cast<THeld>(HeldAllBits)));
+    r.events.push_back(TRecordEvent::View(9, 0, RecordingMaxViewSide));
+    r.AddCheck({.tick = 9,
+                .x = 1119,
+                .y = 0,
+                .facing = dirNW,
+                .magic = -5,
+                .swagCount = 3,
+                .bagHash = 0xfedcba9876543210ull,
+                .mapHash = 1});
     r.ticks = 1000;
     r.bEnded = true;
     return r;
@@ -75,10 +100,46 @@ TEST(RecordingText, ARecordingReadsBackWholeAndEveryCutLoadsWhatItHolds) {
         ASSERT_EQ(p.status, TRecordingRead::Cut) << p.reason;
         EXPECT_EQ(p.recording.start, r.start);
         EXPECT_LE(p.recording.ticks, r.ticks);
-        ASSERT_LE(p.recording.events.size(), r.events.size());
-        for (std::size_t i = 0; i < p.recording.events.size(); ++i)
-            EXPECT_EQ(p.recording.events[i], r.events[i]);
+        const std::vector<TRecord> got = Records(p.recording), all = Records(r);
+        ASSERT_LE(got.size(), all.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin()));
     }
+}
+
+// A file is read a piece at a time, so that its text is never held whole:
+// however the pieces fall across its lines, it reads as the whole text does,
+// cut, damaged, with CR LF or a line too long among them.
+TEST(RecordingText, ATextReadInPiecesReadsAsTheWholeText) {
+    const std::string whole = FormatRecording(SmallRecording());
+    std::string crlf;
+    for (const char c : whole)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string texts[] = {
+        whole,
+        whole.substr(0, whole.size() - 5),
+        FormatRecordingStart(SmallRecording().start) + "t 5\nx\nt 5\n",
+        crlf,
+        FormatRecordingStart(SmallRecording().start) + std::string(RecordingMaxLine + 7, 'k') +
+            "\nt 5\n",
+        std::string(RecordingMaxLine + 3, 'T'),
+    };
+    for (const std::string& text : texts) {
+        const TRecordingParse want = ParseRecording(text);
+        for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                       std::size_t{7}, std::size_t{64}, RecordingMaxLine + 1}) {
+            SCOPED_TRACE(text.substr(0, 40) + " in pieces of " + std::to_string(size));
+            TRecordingReader reader;
+            for (std::size_t at = 0; at < text.size(); at += size)
+                reader.Feed(std::string_view(text).substr(at, size));
+            const TRecordingParse got = reader.Finish();
+            EXPECT_EQ(got.status, want.status);
+            EXPECT_EQ(got.line, want.line);
+            EXPECT_EQ(got.reason, want.reason);
+            EXPECT_EQ(got.recording, want.recording);
+        }
+    }
+    EXPECT_EQ(ParseRecording(whole).status, TRecordingRead::Whole);
+    EXPECT_EQ(ParseRecording(crlf).recording, SmallRecording());
 }
 
 TEST(RecordingText, DamagedLinesAreFoundWithTheirLineAndWhatCameBeforeIsKept) {
@@ -212,11 +273,11 @@ TEST(RecordingText, OtherVersionsAndOtherFilesAreToldApart) {
 // "begin", as in a version 2 file, and only there.
 TEST(RecordingText, TodaysFilesHoldChecksOfTheMapsSumAndMayNameTheirParent) {
     TRecording r = SmallRecording();
-    TSessionDigest sum = r.events.back().digest;
+    TSessionDigest sum = r.checks.back();
     sum.tick = 900;
     sum.mapHash = 0x0123456789abcdefull;
     sum.mapKind = TMapHashKind::Sum;
-    r.events.push_back({TRecordKind::Check, 900, 0, 0, 0, sum});
+    r.AddCheck(sum);
     const std::string text = FormatRecording(r);
     EXPECT_EQ(text.substr(0, text.find('\n')), "TRELS-RECORDING 3");
     const std::string oldCheck = "\nc 9 1119 0 7 -5 3 fedcba9876543210 0000000000000001\n";
@@ -243,7 +304,7 @@ TEST(RecordingText, TodaysFilesHoldChecksOfTheMapsSumAndMayNameTheirParent) {
     EXPECT_EQ(goesOn.recording.parent, "a b");
     EXPECT_EQ(goesOn.recording.firstTick, 800u);
     ASSERT_EQ(goesOn.recording.events.size(), 1u);
-    EXPECT_EQ(goesOn.recording.events[0].digest, sum);
+    EXPECT_EQ(goesOn.recording.DigestOf(goesOn.recording.events[0]), sum);
     for (const char* version : {"TRELS-RECORDING 1", "TRELS-RECORDING 2"}) {
         std::string other = continued;
         other.replace(0, other.find('\n'), version);
@@ -269,9 +330,9 @@ TEST(RecordingText, ASprintSaysSoInItsStartAndHoldsNoTickPastItsEnd) {
     sprint.ticks = SprintTicks;
     // A check at least every 10,000 ticks, as a recording holds them.
     for (const std::uint64_t at : {std::uint64_t{9000}, SprintTicks}) {
-        TSessionDigest d = sprint.events.back().digest;
+        TSessionDigest d = sprint.checks.back();
         d.tick = at;
-        sprint.events.push_back({TRecordKind::Check, at, 0, 0, 0, d});
+        sprint.AddCheck(d);
     }
     const std::string text = FormatRecording(sprint);
     EXPECT_NE(text.find(" 5 6\nsprint 18000\nbegin\n"), std::string::npos) << text;
@@ -562,8 +623,8 @@ TEST_F(RecorderTest, AKilledGameLoadsUpToItsLastWriteAndAFailedCheckIsFound) {
 
     // A check that does not hold is reported at its tick.
     TRecording bad = p.recording;
-    for (TRecordEvent& e : bad.events)
-        if (e.kind == TRecordKind::Check && e.at == 2000) e.digest.bagHash ^= 1;
+    for (TSessionDigest& d : bad.checks)
+        if (d.tick == 2000) d.bagHash ^= 1;
     TReplay drifted(S(), bad);
     drifted.Begin();
     while (drifted.Step()) {
@@ -602,10 +663,10 @@ TEST_F(RecorderTest, AContinuedGameBeginsWithTheOldTicksAndReplaysToTheEnd) {
     EXPECT_EQ(second.recording.ticks, 2134u);
     // The old records, and a check where the game went on: no stretch
     // without a check is longer than the reader allows.
-    std::vector<TRecordEvent> head = RecordingUpTo(first, 1234).events;
+    std::vector<TRecord> head = Records(RecordingUpTo(first, 1234));
     ASSERT_NE(head.back().at, 1234u);
     head.push_back({TRecordKind::Check, 1234, 0, 0, 0, checkAt1234});
-    EXPECT_EQ(RecordingUpTo(second.recording, 1234).events, head);
+    EXPECT_EQ(Records(RecordingUpTo(second.recording, 1234)), head);
     FreshSession();
     TReplay again(S(), second.recording);
     again.Begin();
@@ -654,7 +715,7 @@ TEST_F(RecorderTest, ASprintEndsAtItsTickInPlayInReplayAndWhenContinued) {
     EXPECT_TRUE(sprint.recording.start.bSprint);
     EXPECT_FALSE(ordinary.recording.start.bSprint);
     EXPECT_EQ(sprint.recording.ticks, SprintTicks);
-    EXPECT_EQ(sprint.recording.events, ordinary.recording.events) << "held, views and checks";
+    EXPECT_EQ(Records(sprint.recording), Records(ordinary.recording)) << "held, views and checks";
 
     // Replayed, and played on from a tick before the end.
     for (const std::uint64_t from : {SprintTicks, std::uint64_t{12345}}) {
@@ -686,13 +747,8 @@ TEST_F(RecorderTest, ASprintEndsAtItsTickInPlayInReplayAndWhenContinued) {
         EXPECT_TRUE(more.recording.start.bSprint);
         EXPECT_EQ(more.recording.ticks, SprintTicks);
         // The checks count from where it went on; what was held and shown is the same.
-        const auto heldAndShown = [](std::vector<TRecordEvent> events) {
-            std::erase_if(events,
-                          [](const TRecordEvent& e) { return e.kind == TRecordKind::Check; });
-            return events;
-        };
-        EXPECT_EQ(heldAndShown(more.recording.events), heldAndShown(sprint.recording.events));
-        EXPECT_EQ(more.recording.events.back().at, SprintTicks) << "its last check";
+        EXPECT_EQ(WithoutChecks(Records(more.recording)), WithoutChecks(Records(sprint.recording)));
+        EXPECT_EQ(more.recording.events.back().At(), SprintTicks) << "its last check";
         FreshSession();
         TReplay again(S(), more.recording);
         again.Begin();
@@ -749,8 +805,8 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
         EXPECT_EQ(alone.recording.version, RecordingFormatVersion);
         // Each ends with a check at its last tick.
         ASSERT_FALSE(alone.recording.events.empty());
-        EXPECT_EQ(alone.recording.events.back().kind, TRecordKind::Check);
-        EXPECT_EQ(alone.recording.events.back().at, alone.recording.ticks);
+        EXPECT_EQ(alone.recording.events.back().Kind(), TRecordKind::Check);
+        EXPECT_EQ(alone.recording.events.back().At(), alone.recording.ticks);
     }
 
     TRecordingParse chain;
@@ -760,11 +816,11 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
     EXPECT_EQ(chain.recording.ticks, std::uint64_t{kTicks});
     // The same game, with a check at each file's end besides the straight
     // one's every thousand ticks.
-    std::vector<TRecordEvent> without;
-    for (const TRecordEvent& e : chain.recording.events)
+    std::vector<TRecord> without;
+    for (const TRecord& e : Records(chain.recording))
         if (e.kind != TRecordKind::Check || e.at % RecordingCheckEvery == 0 || e.at == kTicks)
             without.push_back(e);
-    EXPECT_EQ(without, straight.recording.events);
+    EXPECT_EQ(without, Records(straight.recording));
     FreshSession();
     TReplay replay(S(), chain.recording);
     replay.Begin();
@@ -812,6 +868,182 @@ TEST_F(RecorderTest, AGameThatOutgrowsItsFileGoesOnInContinuations) {
     EXPECT_EQ(broken.status, TRecordingRead::Damaged);
     EXPECT_NE(broken.reason.find("another game"), std::string::npos) << broken.reason;
     EXPECT_EQ(kept, "s");
+}
+
+// Continued from any tick of a file, the game goes on in a continuation that
+// names the file and the tick and holds only what is played after it, so
+// that it costs the same after a long game as after a short one. Read from
+// it, the chain is the game up to that tick and then on, and replays with
+// every check to where the live game came, wherever the tick fell: between
+// two checks, on one, at the end, or in a file that was killed. The checks
+// go on a thousand ticks apart across the two files.
+TEST_F(RecorderTest, AGameContinuedFromAnyTickNamesItsFileAndWritesOnlyWhatFollows) {
+    const auto record = [&](const char* name, int ticks) {
+        FreshSession();
+        TGameRecorder recorder(S());
+        std::string error;
+        EXPECT_TRUE(recorder.StartGame("k", "k", true, 4, controls.ControlFlags, Path(name), error))
+            << error;
+        Play(recorder, 0, ticks);
+        recorder.Stop();
+    };
+    record("short", 3000);
+    record("long", 15000);
+    {
+        // Killed before its last check: no end, and its last line cut.
+        std::ifstream in(Path("short"), std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        text.resize(text.rfind('\n', text.rfind("\nend ") - 1) + 1);
+        text += "k L";
+        std::ofstream(Path("killed"), std::ios::binary) << text;
+    }
+    const struct {
+        const char* parent;
+        std::uint64_t tick;
+        int played;
+    } cases[] = {
+        {"short", 1234, 900},  {"short", 3000, 900}, {"long", 2000, 900}, {"long", 12345, 900},
+        {"killed", 2500, 900}, {"long", 12345, 0}, // left at once, where no check stands
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.parent) + " at " + std::to_string(c.tick));
+        TRecordingParse parent;
+        std::string reason, error;
+        ASSERT_EQ(ReadRecordingFile(Path(c.parent), parent, reason), TFileRead::Read);
+        ASSERT_NE(parent.status, TRecordingRead::Damaged);
+        FreshSession();
+        TReplay replay(S(), parent.recording);
+        replay.Begin();
+        replay.SeekTo(c.tick);
+        controls.ControlFlags = FlagsOf(replay.Held());
+        const std::string next = Path(("next-" + std::to_string(++n)).c_str());
+        TGameRecorder going(S());
+        ASSERT_TRUE(going.ContinueAfter(parent.recording, c.tick, c.parent, next, error)) << error;
+        Play(going, static_cast<int>(c.tick), c.played);
+        const TState live = State();
+        going.Stop();
+
+        // The file alone: its start, the parent, and the records from the tick on.
+        const TRecordingParse alone = Load(next);
+        ASSERT_EQ(alone.status, TRecordingRead::Whole) << alone.reason << " at " << alone.line;
+        EXPECT_EQ(alone.recording.version, RecordingFormatVersion);
+        EXPECT_EQ(alone.recording.parent, c.parent);
+        EXPECT_EQ(alone.recording.firstTick, c.tick);
+        EXPECT_EQ(alone.recording.start, parent.recording.start);
+        for (const TRecordEvent& e : alone.recording.events)
+            EXPECT_GE(e.At(), c.tick);
+        EXPECT_LT(fs::file_size(next), 2000u);
+
+        TRecordingParse chain;
+        ASSERT_EQ(ReadRecordingFile(next, chain, reason), TFileRead::Read) << reason;
+        ASSERT_EQ(chain.status, TRecordingRead::Whole) << chain.reason << " at " << chain.line;
+        EXPECT_EQ(chain.files, 2);
+        EXPECT_EQ(chain.parent, c.parent);
+        EXPECT_EQ(chain.recording.ticks, c.tick + static_cast<std::uint64_t>(c.played));
+        // The parent's records up to the tick, and a check there of a game
+        // left at once (when the parent has none).
+        const std::vector<TRecord> before = Records(RecordingUpTo(parent.recording, c.tick));
+        std::vector<TRecord> head = Records(RecordingUpTo(chain.recording, c.tick));
+        const auto checkedAt = [&](const std::vector<TRecord>& records) {
+            return std::count_if(records.begin(), records.end(), [&](const TRecord& e) {
+                return e.kind == TRecordKind::Check && e.at == c.tick;
+            });
+        };
+        if (checkedAt(before) == 0)
+            std::erase_if(head, [&](const TRecord& e) {
+                return e.kind == TRecordKind::Check && e.at == c.tick;
+            });
+        EXPECT_EQ(head, before);
+        std::uint64_t lastCheck = 0;
+        for (const TSessionDigest& d : chain.recording.checks) {
+            EXPECT_LE(d.tick - lastCheck, RecordingCheckEvery) << "after tick " << lastCheck;
+            lastCheck = d.tick;
+        }
+        EXPECT_EQ(lastCheck, chain.recording.ticks);
+        FreshSession();
+        TReplay again(S(), chain.recording);
+        again.Begin();
+        again.SeekTo(~0ull);
+        EXPECT_FALSE(again.Failure());
+        EXPECT_EQ(again.ChecksPassed(), chain.recording.checks.size());
+        EXPECT_EQ(State(), live);
+    }
+}
+
+// A continuation whose parent cannot be this game's start is damaged at its
+// parent line, at once, and nothing outside its folder is read for it: a
+// parent that is missing, a loop, a link or a path that leads elsewhere, a
+// folder, one that ends before the tick, another game's, and a chain longer
+// than the game reads.
+TEST_F(RecorderTest, AContinuationWhoseParentIsNotThisGamesIsDamagedAtItsParentLine) {
+    {
+        TGameRecorder recorder(S());
+        std::string error;
+        ASSERT_TRUE(recorder.StartGame("h", "h", true, 4, controls.ControlFlags, Path("a"), error));
+        Play(recorder, 0, 2000);
+        recorder.Stop();
+        FreshSession();
+        TGameRecorder other(S());
+        ASSERT_TRUE(
+            other.StartGame("o", "o", true, 4, controls.ControlFlags, Path("other"), error));
+        Play(other, 0, 2000);
+        other.Stop();
+    }
+    const TRecordingStart start = Load(Path("a")).recording.start;
+    const auto put = [&](const std::string& name, const std::string& parent, std::uint64_t tick) {
+        std::ofstream(Path(name.c_str()), std::ios::binary)
+            << FormatContinuationStart(start, parent, tick) << "t 10\n"
+            << FormatRecordingEnd(tick + 10);
+    };
+    const fs::path outside = dir_.string() + "-outside";
+    fs::create_directories(outside);
+    fs::copy_file(Path("a"), outside / "a", fs::copy_options::overwrite_existing);
+    fs::create_symlink(outside / "a", Path("link"));
+    fs::create_directories(Path("folder"));
+    for (int i = 0; i < 70; ++i)
+        put("long-" + std::to_string(i), i == 0 ? "a" : "long-" + std::to_string(i - 1),
+            2000 + 10 * static_cast<std::uint64_t>(i));
+    put("good", "a", 1500);
+    put("loop-1", "loop-2", 1500);
+    put("loop-2", "loop-1", 1500);
+    put("self", "self", 1500);
+    const struct {
+        std::string parent;
+        std::uint64_t tick;
+        const char* why;
+    } cases[] = {
+        {"", 0, ""}, // the good one, through a chain as long as the game reads
+        {"gone", 1500, "is missing"},
+        {"loop-1", 1500, "goes on from this one"},
+        {"self", 1500, "goes on from this one"},
+        {"link", 1500, "is not a file beside it"},
+        {"folder", 1500, "is not a file beside it"},
+        {"../a", 1500, "not the name of a file beside this one"},
+        {"a", 2001, "ends before tick 2001"},
+        {"other", 1500, "another game"},
+        {"long-69", 2700, "more recordings than the game reads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parent);
+        if (c.parent.empty()) {
+            TRecordingParse good;
+            std::string reason;
+            ASSERT_EQ(ReadRecordingFile(Path("long-62"), good, reason), TFileRead::Read);
+            EXPECT_EQ(good.status, TRecordingRead::Whole) << good.reason;
+            EXPECT_EQ(good.files, static_cast<int>(RecordingMaxChain));
+            continue;
+        }
+        put("b", c.parent, c.tick);
+        TRecordingParse p;
+        std::string reason;
+        ASSERT_EQ(ReadRecordingFile(Path("b"), p, reason), TFileRead::Read);
+        EXPECT_EQ(p.status, TRecordingRead::Damaged);
+        EXPECT_EQ(p.line, 10u);
+        EXPECT_NE(p.reason.find(c.why), std::string::npos) << p.reason;
+        EXPECT_LE(p.recording.ticks, c.tick) << "what the parent holds of the game, at most";
+    }
+    fs::remove_all(outside);
 }
 
 // A disk that fills: every file the process writes stops growing at its size

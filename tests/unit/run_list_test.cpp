@@ -45,6 +45,7 @@ TEST(RunsIndex, KeepsEveryFieldOfEveryKnownRun) {
     odd.figures.potions = 4294967295u;
     odd.figures.bagItems = 12;
     odd.figures.bRooms = false;
+    odd.parent = "2026-01-02_03-00-00_Seed \xc3\xa9.trelsrec"; // a continuation
     TRunEntry sprint = Sprint("b.trelsrec", 20, 7, 17999);
     TRunEntry waiting = Proved("c.trelsrec", 30, "Not yet", 0, 0);
     waiting.bKnown = false;
@@ -145,6 +146,48 @@ TEST(RunsToPrune, TheOldestBeyondTheLimitGoUnlessTheyHoldARecordOrWaitForTheirRe
     EXPECT_EQ(RunsToPrune(runs, records, 4), (std::vector<std::size_t>{4, 1}));
     EXPECT_TRUE(RunsToPrune(runs, records, 7).empty());
     EXPECT_TRUE(RunsToPrune(runs, records, 100).empty());
+}
+
+// A chain of files stays whole or goes whole: a file that a run kept goes on
+// from is kept, and so on back to the game's first file, whatever their age;
+// once the runs that go on from it go, it may go too. Names that point to
+// each other, or to no run, keep nothing else and stop nothing.
+TEST(RunsToPrune, AFileThatAKeptRunGoesOnFromStays) {
+    const auto chain = [](std::vector<std::pair<const char*, const char*>> links) {
+        std::vector<TRunEntry> runs;
+        std::int64_t started = 0;
+        for (const auto& [name, parent] : links) {
+            runs.push_back(Proved(name, ++started, "A", 0, 0));
+            runs.back().parent = parent;
+        }
+        runs.push_back(Proved("record", 0, "A", 9, 999)); // holds the records, never goes
+        return runs;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> runs; // oldest first
+        std::size_t keep;
+        std::vector<std::size_t> gone;
+    } cases[] = {
+        {"a kept continuation keeps its chain",
+         {{"a", ""}, {"b", "a"}, {"c", "b"}, {"d", ""}, {"e", "c"}},
+         1,
+         {3}},
+        {"a chain kept by a run not yet known",
+         {{"a", ""}, {"b", "a"}, {"c", ""}, {"d", ""}},
+         1,
+         {2}},
+        {"a chain that goes whole", {{"a", ""}, {"b", "a"}, {"c", ""}, {"d", ""}}, 2, {0, 1}},
+        {"a loop and a parent that is not there",
+         {{"a", "b"}, {"b", "a"}, {"c", "gone"}, {"d", ""}, {"e", ""}},
+         3,
+         {0, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TRunEntry> runs = chain(c.runs);
+        if (c.what == cases[1].what) runs[1].bKnown = false;
+        EXPECT_EQ(RunsToPrune(runs, RunRecords(runs), c.keep), c.gone) << c.what;
+    }
 }
 
 TEST(DailySeed, IsTheDayOfTodaysGameOnly) {
