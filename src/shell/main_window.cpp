@@ -209,6 +209,7 @@ bool TMain::ReadyToTick() {
 
 void TMain::RunTicks(int count) {
     const bool bWasOver = FSession.SprintOver();
+    FPlayback->NewFrame();
     for (int i = 0; i < count; ++i)
         FClock->Tick();
     if (!bWasOver && FSession.SprintOver()) SprintEnded();
