@@ -38,10 +38,10 @@ constexpr TSpeed kSpeeds[] = {{"\u00d7\u00bc", 1, 4}, {"\u00d7\u00bd", 1, 2}, {"
 constexpr int kFastestIndex = TPlayback::kFastestSpeed;
 // How long a batch at the fastest speed steps before the view is drawn: a few
 // window ticks, so that drawing, painting and the window's events take a
-// small share of the time, and the view still moves some twenty-five times a
+// small share of the time, and the view still moves some twenty times a
 // second. The window's timer is due again when the batch ends, so the next
 // batch follows the paint at once.
-constexpr int kFastestBatchMs = 4 * TickMilliseconds;
+constexpr int kFastestBatchMs = 5 * TickMilliseconds;
 // The least width at which the slider still picks a tick well; a narrower
 // window gives it a row of its own.
 constexpr int kSliderUsefulWidth = 160;
