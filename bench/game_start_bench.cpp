@@ -48,13 +48,33 @@ class BuildTimer final : public trels::TLevelBuildProbe {
 
 namespace {
 
-// Counts the paint events of one widget.
+// Counts the paint events of one widget, and stops the clocks when the window
+// has finished the pass that painted it: at the first event of any other
+// kind that the application delivers after that paint (the pass paints the
+// window's other widgets and sends the frame to the window system first).
+// The call that delivers the paint may go on to other work, such as the
+// start's save when a timer fell due beside it; that is not the start's.
 class PaintCounter : public QObject {
   public:
     int paints = 0;
+    bool bStopped = false;
+    std::int64_t stopNs = 0;
+    std::int64_t stopCpuNs = 0;
+    const QElapsedTimer* clock = nullptr;
+    QObject* view = nullptr;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (watched == view && event->type() == QEvent::Paint) {
+            ++paints;
+        } else if (paints > 0 && !bStopped && event->type() != QEvent::Paint) {
+            Stop();
+        }
         return QObject::eventFilter(watched, event);
+    }
+    void Stop() {
+        if (bStopped) return;
+        bStopped = true;
+        stopNs = clock->nsecsElapsed();
+        stopCpuNs = ThreadCpuNs();
     }
 };
 
@@ -77,26 +97,29 @@ int main(int argc, char* argv[]) {
     Settle(500);
     QWidget* view = window.findChild<QWidget*>(QStringLiteral("PaintBox"));
     PaintCounter counter;
-    view->installEventFilter(&counter);
+    counter.view = view;
+    app.installEventFilter(&counter);
     for (int i = 0; i < starts; ++i) {
         auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
         pages->setCurrentWidget(pages->widget(1)); // the Config page
         Settle(60);
         counter.paints = 0;
+        counter.bStopped = false;
         QElapsedTimer clock;
+        counter.clock = &clock;
         clock.start();
         const std::int64_t cpu = ThreadCpuNs();
         window.findChild<QPushButton*>(QStringLiteral("btnStartSetGame"))->click();
         const std::int64_t clickNs = clock.nsecsElapsed();
         const std::int64_t clickCpuNs = ThreadCpuNs() - cpu;
-        // The call that delivers the paint returns once the view has painted
-        // and the frame has gone to the window system.
         while (counter.paints == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const std::int64_t startNs = clock.nsecsElapsed();
-        const std::int64_t startCpuNs = ThreadCpuNs() - cpu;
+        // No other event came after the paint: its call has returned.
+        counter.Stop();
+        const std::int64_t startNs = counter.stopNs;
+        const std::int64_t startCpuNs = counter.stopCpuNs - cpu;
         // The start's save of the settings and seeds, which waits for that
-        // frame, runs here, outside the timed part.
+        // frame, runs here if it has not yet, outside the timed part.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", startNs / 1e6, gBuildNs / 1e6, clickNs / 1e6,
                     startCpuNs / 1e6, gBuildCpuNs / 1e6, clickCpuNs / 1e6);

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Long recordings in the game window through two builds in turns: the first
-frame, memory, seeks and "Continue from here" at 10 minutes, 1, 10 and 100 hours.
+frame, memory, seeks, "Continue from here" and the fastest playback at 10
+minutes, 1, 10 and 100 hours. The fastest playback is set beside the bare
+ticks of the same recording (trels-long-recordings pass: no window, no check),
+measured in the same round.
 
     bench/long_playback.py BEFORE_BUILD AFTER_BUILD DIR [--rounds N]
 
@@ -20,13 +23,20 @@ FIGURES = [("first frame s", r"first frame ([\d.]+) s"), ("checked s", r"checked
            ("MiB checked", r"checked ([\d.]+), open"), ("open peak MiB", r"open peak ([\d.]+)"),
            ("seek median ms", r"seek median ([\d.]+)"), ("seek max ms", r"max ([\d.]+) ms"),
            ("continue ms", r"continue ([\d.]+) ms"), ("continue peak MiB", r"peak ([\d.]+) MiB,"),
-           ("bytes written", r"(\d+) bytes written")]
+           ("bytes written", r"(\d+) bytes written"),
+           ("fastest M ticks/s", r"fastest playback ([\d.]+) M")]
+BARE = r"bare ticks [\d.]+ s, ([\d.]+) M ticks/s"
 
 
 def run(build, path):
     out = subprocess.run([os.path.join(build, "bench", "view", "trels-long-playback"), path],
                          check=True, capture_output=True, text=True).stdout
-    return [float(re.search(pattern, out).group(1)) for _, pattern in FIGURES]
+    row = [float(re.search(pattern, out).group(1)) for _, pattern in FIGURES]
+    out = subprocess.run([os.path.join(build, "bench", "trels-long-recordings"), "pass",
+                          "--rounds", "1", path], check=True, capture_output=True,
+                         text=True).stdout
+    bare = float(re.search(BARE, out).group(1))
+    return row + [bare, row[-1] / bare]
 
 
 def main():
@@ -36,8 +46,9 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
-    print("| length | build | " + " | ".join(name for name, _ in FIGURES) + " |")
-    print("|---|---|" + "---|" * len(FIGURES))
+    names = [name for name, _ in FIGURES] + ["bare M ticks/s", "fastest / bare"]
+    print("| length | build | " + " | ".join(names) + " |")
+    print("|---|---|" + "---|" * len(names))
     for minutes in LENGTHS:
         path = os.path.join(args.dir, f"walk-{minutes}min.trelsrec")
         seen = {"before": [], "after": []}
@@ -46,7 +57,7 @@ def main():
                 seen[name].append(run(getattr(args, name), path))
         for name in ("before", "after"):
             cells = []
-            for k in range(len(FIGURES)):
+            for k in range(len(names)):
                 values = [row[k] for row in seen[name]]
                 cells.append(f"{statistics.median(values):g} ({min(values):g}–{max(values):g})")
             print(f"| {minutes} min | {name} | " + " | ".join(cells) + " |", flush=True)

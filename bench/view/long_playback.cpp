@@ -8,7 +8,14 @@
 // every check is made, MiB held before opening (a live game), after the
 // first frame, after the checks and at the peak while opening; the seeks'
 // median and longest in ms; the continue's ms, its peak MiB and the bytes
-// that it wrote.
+// that it wrote; and the fastest playback's ticks a second in the window.
+//
+// The fastest playback plays the whole recording, checked by then, from its
+// first tick to its last at the fastest speed under the window's own timer,
+// again and again for at least two seconds; the time runs from each press of
+// play to the pause at the end. bench/long_playback.py sets it beside the
+// bare ticks of trels-long-recordings (the same ticks with no window and no
+// check) in the same run.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -67,6 +74,35 @@ double Ms(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// Ticks a second of fastest playback in the window, from each press of play
+// to the pause at the end, over at least two seconds.
+template <typename T> double FastestTicksPerSecond(T& playback) {
+    if constexpr (requires { T::kFastestSpeed; }) {
+        playback.SetSpeed(T::kFastestSpeed);
+    } else {
+        playback.SetSpeed(7);
+    }
+    Window->ResumeTicks();
+    // The window's ticks begin a moment after its first frame.
+    while (!Window->WindowSettled())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    std::uint64_t ticks = 0;
+    std::int64_t ns = 0;
+    while (ns < 2'000'000'000) {
+        playback.SeekTo(0);
+        QElapsedTimer clock;
+        clock.start();
+        playback.TogglePause();
+        while (!playback.Paused())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ns += clock.nsecsElapsed();
+        ticks += playback.CurrentTick();
+    }
+    Window->PauseTicks();
+    playback.SetSpeed(TPlayback::kPlayingSpeed);
+    return static_cast<double>(ticks) / (static_cast<double>(ns) / 1e9);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +136,7 @@ int main(int argc, char** argv) {
         const double checked = Ms(clock) / 1000;
         const double afterChecks = StatusMiB("VmRSS");
         const double openPeak = StatusMiB("VmHWM");
+        const double fastest = FastestTicksPerSecond(playback);
 
         const std::uint64_t ticks = [&] {
             playback.SeekTo(~0ull);
@@ -126,10 +163,12 @@ int main(int argc, char** argv) {
         const double continuePeak = std::max(StatusMiB("VmHWM"), beforeContinue);
         std::printf("%llu ticks; first frame %.3f s; checked %.3f s; MiB live %.0f, first frame "
                     "%.0f, checked %.0f, open peak %.0f; seek median %.2f ms, max %.2f ms; "
-                    "continue %.1f ms, peak %.0f MiB, %lld bytes written\n",
+                    "continue %.1f ms, peak %.0f MiB, %lld bytes written; fastest playback %.2f M "
+                    "ticks/s\n",
                     static_cast<unsigned long long>(ticks), first, checked, live, atFirst,
                     afterChecks, openPeak, times[times.size() / 2], times.back(), continueMs,
-                    continuePeak, static_cast<long long>(RecordingBytes() - bytesBefore));
+                    continuePeak, static_cast<long long>(RecordingBytes() - bytesBefore),
+                    fastest / 1e6);
         std::fflush(stdout);
         std::exit(0);
     });

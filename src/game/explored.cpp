@@ -147,8 +147,11 @@ void TExploredBits::Apply(const TChanges& changes) {
 }
 
 int TExploredBits::Count() const {
+    // Only the marked rows can hold a bit: a fresh game counts a few rows,
+    // not the whole map.
     int n = 0;
-    for (std::size_t i = Index(0, FMarkedFirst); i < Index(0, FMarkedEnd); ++i)
+    const std::size_t end = Index(0, FMarkedEnd);
+    for (std::size_t i = Index(0, FMarkedFirst); i < end; ++i)
         n += std::popcount(FWords[i]);
     return n;
 }

@@ -70,9 +70,10 @@ void TReplay::ApplyEventsHere() {
 
 void TReplay::KeepSnapshot() {
     auto& marks = FShared->marks;
-    if (FTick % FShared->snapshotEvery != 0) return;
-    // Snapshots are kept at the furthest tick reached, and so in order.
+    // Snapshots are kept at the furthest tick reached, and so in order; a
+    // tick reached before is passed first, for playback runs over them.
     if (!marks.empty() && marks.rbegin()->first >= FTick) return;
+    if (FTick % FShared->snapshotEvery != 0) return;
     TMark mark{FSession.Snapshot(false), FNextEvent, FHeld,
                FSession.Explored().ChangesFrom(FShared->lastExplored)};
     FShared->lastExplored = FSession.Explored();

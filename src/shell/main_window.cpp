@@ -212,11 +212,14 @@ bool TMain::ReadyToTick() {
     // A game continued while the window was being placed takes the size the
     // window settled at.
     if (FPlayback->HoldsView()) FormResize();
+    // The first game's save, once it has been painted.
+    if (bSaveAfterPaint && FFirstFrame.isValid()) SaveSoon();
     return true;
 }
 
 void TMain::RunTicks(int count) {
     const bool bWasOver = FSession.SprintOver();
+    FPlayback->NewFrame();
     for (int i = 0; i < count; ++i)
         FClock->Tick();
     if (!bWasOver && FSession.SprintOver()) SprintEnded();
@@ -354,11 +357,15 @@ void TMain::MazeViewPainted() {
     // The game's ticks wait for the window's first frame (ReadyToTick).
     if (!FFirstFrame.isValid()) FFirstFrame.start();
     // A started game's save waits for this frame; it runs once the frame has
-    // gone to the screen.
-    if (bSaveAfterPaint) {
-        bSaveAfterPaint = false;
-        FSaveAfterStart->start(0);
-    }
+    // gone to the screen. The start that opens the window saves once the
+    // window has settled (or after a while), so that its first frame is
+    // all there first.
+    if (bSaveAfterPaint && WindowSettled()) SaveSoon();
+}
+
+void TMain::SaveSoon() {
+    bSaveAfterPaint = false;
+    FSaveAfterStart->start(0);
 }
 
 } // namespace trels

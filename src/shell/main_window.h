@@ -233,6 +233,8 @@ class TMain : public QWidget {
     // The maze view has been painted: the first frame lets the ticks start,
     // and a started game's save waits for it.
     void MazeViewPainted();
+    // The started game's save, at the window's next turn.
+    void SaveSoon();
     // On a first start the status strip tells how to walk until the hero
     // first moves from where its game put it.
     void ShowWalkHint();

@@ -35,7 +35,13 @@ struct TSpeed {
 constexpr TSpeed kSpeeds[] = {{"\u00d7\u00bc", 1, 4}, {"\u00d7\u00bd", 1, 2}, {"\u00d71", 1, 1},
                               {"\u00d72", 2, 1},      {"\u00d74", 4, 1},      {"\u00d78", 8, 1},
                               {"\u00d716", 16, 1},    {"Fastest", 0, 1}};
-constexpr int kFastestIndex = 7;
+constexpr int kFastestIndex = TPlayback::kFastestSpeed;
+// How long a batch at the fastest speed steps before the view is drawn: a few
+// window ticks, so that drawing, painting and the window's events take a
+// small share of the time, and the view still moves some twenty times a
+// second. The window's timer is due again when the batch ends, so the next
+// batch follows the paint at once.
+constexpr int kFastestBatchMs = 5 * TickMilliseconds;
 // The least width at which the slider still picks a tick well; a narrower
 // window gives it a row of its own.
 constexpr int kSliderUsefulWidth = 160;
@@ -406,6 +412,12 @@ bool TPlayback::Tick() {
     const TSpeed& speed = kSpeeds[FSpeed];
     if (++FSubTick < speed.every) return true;
     FSubTick = 0;
+    // As fast as it goes: one batch a window frame, however many ticks fell
+    // due for it while the last batch ran.
+    if (speed.steps == 0) {
+        if (bFrameBatched) return true;
+        bFrameBatched = true;
+    }
     Run(
         [&] {
             if (speed.steps > 0) {
@@ -413,11 +425,11 @@ bool TPlayback::Tick() {
                 }
                 return;
             }
-            // As fast as it goes: what fits into most of one window tick.
+            // As fast as it goes.
             QElapsedTimer clock;
             clock.start();
-            while (clock.elapsed() < TickMilliseconds * 8 / 10)
-                for (int i = 0; i < 64; ++i)
+            while (clock.elapsed() < kFastestBatchMs)
+                for (int i = 0; i < 256; ++i)
                     if (!FReplay->Step()) return;
         },
         false);
@@ -435,6 +447,10 @@ void TPlayback::TogglePause() {
     bPaused = !bPaused;
     FSubTick = 0;
     ShowPosition();
+    // At the fastest speed the first batch plays at once, not at the
+    // window's next tick.
+    if (!bPaused && FSpeed == kFastestIndex && FWindow->TicksRunning() && FWindow->WindowSettled())
+        FWindow->RunTicks(1);
 }
 
 void TPlayback::StepForward() {

@@ -43,6 +43,7 @@ class TPlayback : public QObject {
     enum class TOpenAs { Paused, Playing };
     bool Open(const QString& path, TOpenAs as);
     static constexpr int kPlayingSpeed = 2; // x1, the speed a recording opens with
+    static constexpr int kFastestSpeed = 7; // as many ticks as the machine runs
     bool Active() const { return FReplay != nullptr; }
     // True while the view stands as the recording left it: during playback,
     // and after continuing until the player holds a control, as long as the
@@ -52,8 +53,11 @@ class TPlayback : public QObject {
     // A continued game lets go of its view: a new game starts, or the window
     // offers the view another size than the one it was left at.
     void ReleaseView() { bJustContinued = false; }
-    // The window's tick: true when playback took it.
+    // The window's tick: true when playback took it. At the fastest speed
+    // only the first tick of a window frame (see NewFrame) plays a batch.
     bool Tick();
+    // The window begins a frame: the ticks that fell due for it follow.
+    void NewFrame() { bFrameBatched = false; }
 
     void TogglePause();
     void StepForward();
@@ -139,6 +143,7 @@ class TPlayback : public QObject {
     bool bContinueWhenChecked = false;
     int FSpeed = kPlayingSpeed; // index into the speeds
     int FSubTick = 0;
+    bool bFrameBatched = false; // the fastest batch of this window frame has run
 };
 
 } // namespace trels

@@ -152,6 +152,30 @@ class PlaybackTest : public QObject {
         QCOMPARE(Recordings().size(), before); // playback records nothing
     }
 
+    // At the fastest speed a press of play plays at once, not at the
+    // window's next tick: a short recording is over before the press returns.
+    void atTheFastestSpeedPlayStartsAtOnce() {
+        {
+            auto w = Open();
+            QVERIFY(w);
+            Walk(*w, 300);
+        }
+        const QStringList files = Recordings();
+        QCOMPARE(files.size(), 1);
+        auto w = Open();
+        QVERIFY(w);
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(RecordingsFolder + u'/' + files[0], TPlayback::TOpenAs::Paused));
+        p.SetSpeed(TPlayback::kFastestSpeed);
+        w->ResumeTicks();
+        QTRY_VERIFY(w->WindowSettled());
+        QCOMPARE(p.CurrentTick(), 0u);
+        p.TogglePause();
+        QCOMPARE(p.CurrentTick(), 300u);
+        QVERIFY(p.Paused()); // on the last frame
+        w->PauseTicks();
+    }
+
     // Continue from here, and Continue Last Game after a restart: the same
     // frame again, and the hero walks on, recorded into a new file that
     // begins with the old ticks.
