@@ -246,17 +246,29 @@ void TGameRecorder::StartWithViewAsItStands() {
 
 void TGameRecorder::Stop() {
     if (FFile < 0) return;
+    // A game left before its first tick (another started, a recording
+    // opened) leaves nothing to play.
+    if (FTicks == 0) {
+        Discard();
+        return;
+    }
     FlushRun();
-    if (FLastCheck != FTicks || FTicks == 0) AppendCheck();
+    if (FLastCheck != FTicks) AppendCheck();
     Append(FormatRecordingEnd(FTicks));
     WriteOut();
     if (FFile >= 0) {
         ::close(FFile);
         FFile = -1;
-        // A game left before its first tick (another started, a recording
-        // opened) leaves nothing to play.
-        if (FTicks == 0) ::unlink(FPath.c_str());
     }
+}
+
+void TGameRecorder::Discard() {
+    if (FFile < 0) return;
+    ::close(FFile);
+    FFile = -1;
+    FPending.clear();
+    FRun = 0;
+    ::unlink(FPath.c_str());
 }
 
 void TGameRecorder::FlushRun() {

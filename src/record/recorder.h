@@ -56,6 +56,9 @@ class TGameRecorder {
     // Writes out what is pending, the last check and the end record, and
     // closes the file. Nothing happens without a file.
     void Stop();
+    // Closes the file and removes it, with no last check: a game that is
+    // not kept costs no look at its map.
+    void Discard();
 
     bool Recording() const { return FFile >= 0; }
     // The size past which a file is ended at its next check and the game

@@ -63,11 +63,12 @@ QString TWindowRecorder::NewPath(const QString& seed, QString& error) {
 
 bool TWindowRecorder::Stop() {
     if (!FRecorder.Recording()) return false;
-    const std::string path = FRecorder.Path();
     const bool bShort = FRecorder.Ticks() < ShortRunTicks && FSession.Tally().treasures == 0 &&
                         FSession.Tally().potions == 0;
-    FRecorder.Stop();
-    if (bShort) ::unlink(path.c_str());
+    if (bShort)
+        FRecorder.Discard();
+    else
+        FRecorder.Stop();
     if (OnEnded) OnEnded();
     return !bShort;
 }
