@@ -1,15 +1,19 @@
 #include "shell/gamepads.h"
 
-#include <QFileInfo>
-#include <QFileSystemWatcher>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <dlfcn.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace trels {
 
@@ -74,6 +78,34 @@ const TSdlFunctions* LoadSdl(const char* library) {
 // database does not know.
 constexpr const char* MappingFile = "gamecontrollerdb.txt";
 
+// What changes the input folder's list of devices, or a device's access
+// (udev's word on a new one comes with that), and the folder's own going.
+constexpr std::uint32_t WatchedEvents =
+    IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF;
+// How often the folder is looked at where inotify is not to be had.
+constexpr int PollWatchMs = 1000;
+
+bool IsFolder(const std::string& path) {
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// What the poll compares: the folder's inode and times, empty while it is
+// not there.
+std::string FolderStamp(const std::string& path) {
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_ino) + ' ' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec) + ' ' + std::to_string(info.st_ctim.tv_sec) + '.' +
+           std::to_string(info.st_ctim.tv_nsec);
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool IsDirection(int input) {
     return input >= PadStickLeft ||
            (input >= PadInputOf(TPadButton::DpadUp) && input <= PadInputOf(TPadButton::DpadRight));
@@ -87,6 +119,8 @@ TGamepads::TGamepads(QObject* parent, TPadPlaces places)
 }
 
 TGamepads::~TGamepads() {
+    delete FNotifier;
+    if (FInotify >= 0) ::close(FInotify);
     if (!bStarted) return;
     for (TPad& pad : FPads)
         FSdl->ControllerClose(static_cast<SDL_GameController*>(pad.controller));
@@ -124,23 +158,66 @@ bool TGamepads::StartSdl() {
 }
 
 void TGamepads::Watch() {
-    if (FWatcher) return;
-    FWatcher = new QFileSystemWatcher(this);
-    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this,
-            [this] { LookAtDevices(false); });
+    if (bWatching) return;
+    bWatching = true;
+    FInotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (FInotify >= 0) {
+        FNotifier = new QSocketNotifier(FInotify, QSocketNotifier::Read, this);
+        connect(FNotifier, &QSocketNotifier::activated, this, &TGamepads::ReadWatch);
+    } else {
+        FPollTimer = new QTimer(this);
+        FPollTimer->setObjectName(QStringLiteral("GamepadFolderPoll"));
+        connect(FPollTimer, &QTimer::timeout, this, &TGamepads::PollWatch);
+        FPollTimer->start(PollWatchMs);
+    }
+    LookAtDevices(false);
+}
+
+// What the watch saw: the folder is looked at once for all of it.
+void TGamepads::ReadWatch() {
+    bool bSeen = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(FInotify, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->wd != FWatchId) continue;
+            bSeen = true;
+            // The watched folder went: the next look watches anew.
+            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
+                if (!(event->mask & IN_IGNORED)) ::inotify_rm_watch(FInotify, FWatchId);
+                FWatchId = -1;
+                FWatched.clear();
+            }
+        }
+    }
+    if (bSeen) LookAtDevices(false);
+}
+
+// Without inotify: the folder's times, looked at now and then.
+void TGamepads::PollWatch() {
+    std::string stamp = FolderStamp(FWatched);
+    if (stamp == FPolledStamp) return;
+    FPolledStamp = stamp;
     LookAtDevices(false);
 }
 
 // The input folder changed (or may have): a pad may have come or gone.
 void TGamepads::LookAtDevices(bool bLate) {
-    if (bFailed || !FWatcher) return;
+    if (bFailed || !bWatching) return;
     // The folder itself, or where it would appear while there is none.
-    const QString input = QString::fromStdString(FPlaces.devices.input);
-    const QString watched = QFileInfo(input).isDir() ? input : QFileInfo(input).path();
-    const QStringList before = FWatcher->directories();
-    if (!before.contains(watched)) {
-        if (!before.isEmpty()) FWatcher->removePaths(before);
-        FWatcher->addPath(watched);
+    const std::string& input = FPlaces.devices.input;
+    const std::string watched = IsFolder(input) ? input : ParentOf(input);
+    if (FInotify >= 0 && (FWatchId < 0 || watched != FWatched)) {
+        if (FWatchId >= 0) ::inotify_rm_watch(FInotify, FWatchId);
+        FWatchId = ::inotify_add_watch(FInotify, watched.c_str(), WatchedEvents);
+        FWatched = FWatchId >= 0 ? watched : std::string();
+    } else if (FInotify < 0 && watched != FWatched) {
+        FWatched = watched;
+        FPolledStamp = FolderStamp(watched);
     }
     const TPadDevices found = JudgeInputDevices(FPlaces.devices, bLate);
     bDeviceSeen = found == TPadDevices::Possible;

@@ -15,12 +15,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "controls/pad_bindings.h"
 #include "shell/pad_devices.h"
 
-class QFileSystemWatcher;
+class QSocketNotifier;
 class QTimer;
 
 namespace trels {
@@ -109,10 +110,21 @@ class TGamepads : public QObject {
     void ShowPads();
     bool StartSdl();
     void LookAtDevices(bool bLate);
+    void ReadWatch();
+    void PollWatch();
 
     TPadPlaces FPlaces;
     const TSdlFunctions* FSdl = nullptr;
-    QFileSystemWatcher* FWatcher = nullptr;
+    // The watch on the input folder (or on where it would appear): an
+    // inotify descriptor, or a poll of the folder's times where there is
+    // none.
+    bool bWatching = false;
+    int FInotify = -1;
+    int FWatchId = -1;
+    std::string FWatched;
+    QSocketNotifier* FNotifier = nullptr;
+    QTimer* FPollTimer = nullptr;
+    std::string FPolledStamp;
     QTimer* FTimer = nullptr;
     bool bStarted = false;
     bool bFailed = false;

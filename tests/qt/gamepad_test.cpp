@@ -120,6 +120,10 @@ class TInputDevices {
         QFile(Path("dev/input/") + node).setPermissions(QFileDevice::ReadOwner);
     }
     void Remove(const QString& node) { QFile::remove(Path("dev/input/") + node); }
+    // The whole input folder gone (as when no input device is left), or
+    // made again.
+    void RemoveFolder() { QDir(Path("dev/input")).removeRecursively(); }
+    void MakeFolder() { QDir(FRoot.path()).mkpath(QStringLiteral("dev/input")); }
 
   private:
     QString Path(const char* under) const { return FRoot.filePath(QString::fromLatin1(under)); }
@@ -607,6 +611,32 @@ class GamepadTest : public QObject {
         QTest::qWait(200);
         QVERIFY(!late.Started());
         QTRY_VERIFY_WITH_TIMEOUT(late.Started(), TGamepads::kLateLookMs * 2);
+    }
+
+    // While the input folder is not there, where it would appear is
+    // watched: a pad plugged in once it comes is seen.
+    void inputFolderGoneAndBack() {
+        TInputDevices devices(false);
+        devices.Add(QStringLiteral("event0"), TInputDevices::Keyboard, 64);
+        TGamepads pads(nullptr, {devices.Places()});
+        pads.Watch();
+        devices.RemoveFolder();
+        QTest::qWait(100);
+        devices.MakeFolder();
+        QTest::qWait(100);
+        QVERIFY(!pads.Started());
+        devices.Add(QStringLiteral("event7"), TInputDevices::Gamepad, 71);
+        QTRY_VERIFY(pads.Started());
+
+        TInputDevices later(false);
+        later.RemoveFolder();
+        TGamepads waiting(nullptr, {later.Places()});
+        waiting.Watch();
+        QTest::qWait(100);
+        QVERIFY(!waiting.Started());
+        later.MakeFolder();
+        later.Add(QStringLiteral("event3"), TInputDevices::Gamepad, 73);
+        QTRY_VERIFY(waiting.Started());
     }
 
     // Where SDL cannot be loaded there are no pads, and no timer either.
