@@ -2,11 +2,14 @@
 """Long recordings in the game window through two builds in turns: the first
 frame, memory, seeks and "Continue from here" at 10 minutes, 1, 10 and 100 hours.
 
-    bench/long_playback.py BEFORE_BUILD AFTER_BUILD DIR [--rounds N]
+    bench/long_playback.py BEFORE_BUILD AFTER_BUILD DIR [--rounds N] [--end]
 
 Each build is a `release` build folder with `bench/view/trels-long-playback`;
 DIR holds the recordings that `trels-long-recordings make DIR` makes. Prints
-the median over the rounds of each figure, and its min and max.
+the median over the rounds of each figure, and its min and max. With --end,
+End is pressed as soon as the first frame shows: the longest the window's
+event loop was held until the end showed and the checks were made, and the
+time until the end showed.
 """
 import argparse
 import os
@@ -21,12 +24,16 @@ FIGURES = [("first frame s", r"first frame ([\d.]+) s"), ("checked s", r"checked
            ("seek median ms", r"seek median ([\d.]+)"), ("seek max ms", r"max ([\d.]+) ms"),
            ("continue ms", r"continue ([\d.]+) ms"), ("continue peak MiB", r"peak ([\d.]+) MiB,"),
            ("bytes written", r"(\d+) bytes written")]
+END_FIGURES = [("held at most ms", r"held at most ([\d.]+) ms"),
+               ("end shown s", r"end shown in ([\d.]+) s"), ("checked s", r"checked ([\d.]+) s")]
 
 
-def run(build, path):
-    out = subprocess.run([os.path.join(build, "bench", "view", "trels-long-playback"), path],
-                         check=True, capture_output=True, text=True).stdout
-    return [float(re.search(pattern, out).group(1)) for _, pattern in FIGURES]
+def run(build, path, end):
+    args = [os.path.join(build, "bench", "view", "trels-long-playback"), path]
+    out = subprocess.run(args + (["--end"] if end else []), check=True, capture_output=True,
+                         text=True).stdout
+    return [float(re.search(pattern, out).group(1)) for _, pattern in
+            (END_FIGURES if end else FIGURES)]
 
 
 def main():
@@ -35,18 +42,20 @@ def main():
     parser.add_argument("after")
     parser.add_argument("dir")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--end", action="store_true")
     args = parser.parse_args()
-    print("| length | build | " + " | ".join(name for name, _ in FIGURES) + " |")
-    print("|---|---|" + "---|" * len(FIGURES))
+    figures = END_FIGURES if args.end else FIGURES
+    print("| length | build | " + " | ".join(name for name, _ in figures) + " |")
+    print("|---|---|" + "---|" * len(figures))
     for minutes in LENGTHS:
         path = os.path.join(args.dir, f"walk-{minutes}min.trelsrec")
         seen = {"before": [], "after": []}
         for _ in range(args.rounds):
             for name in ("before", "after"):
-                seen[name].append(run(getattr(args, name), path))
+                seen[name].append(run(getattr(args, name), path, args.end))
         for name in ("before", "after"):
             cells = []
-            for k in range(len(FIGURES)):
+            for k in range(len(figures)):
                 values = [row[k] for row in seen[name]]
                 cells.append(f"{statistics.median(values):g} ({min(values):g}–{max(values):g})")
             print(f"| {minutes} min | {name} | " + " | ".join(cells) + " |", flush=True)
