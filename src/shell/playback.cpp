@@ -472,14 +472,11 @@ bool TPlayback::SeekIsShort(std::uint64_t tick) const {
 
 void TPlayback::SeekTo(std::uint64_t tick) {
     if (!FReplay) return;
-    tick = std::min(tick, FReplay->Ticks());
-    if (!SeekIsShort(tick)) {
-        FSeekTarget = tick;
+    FSeekTarget = std::min(tick, FReplay->Ticks());
+    if (SeekIsShort(*FSeekTarget))
+        ArriveAtTarget();
+    else
         ShowPosition();
-        return;
-    }
-    FSeekTarget.reset();
-    Run([&] { FReplay->SeekTo(tick); });
 }
 
 void TPlayback::ArriveAtTarget() {

@@ -467,10 +467,12 @@ class PlaybackTest : public QObject {
                 QCOMPARE(p.CurrentTick(), kOnTheWay + 3);
                 break;
             case TThen::Continue:
+                // From where the last seek went.
                 w->findChild<QPushButton*>(QStringLiteral("btnContinueHere"))->click();
                 QVERIFY(p.Active());
+                p.SeekTo(kOnTheWay);
                 QTRY_VERIFY_WITH_TIMEOUT(!p.Active(), 60000);
-                QCOMPARE(Main->Session().Digest(), atEnd.digest);
+                QCOMPARE(Main->Session().Digest(), onTheWay.digest);
                 break;
             case TThen::Stop:
                 w->findChild<QPushButton*>(QStringLiteral("btnStopPlayback"))->click();
