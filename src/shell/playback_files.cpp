@@ -222,8 +222,7 @@ void TPlayback::CheckSome() {
     if (FReplay->CheckedBefore() > FChecker->Tick() + FChecker->SnapshotEvery())
         FChecker->SeekTo(FReplay->CheckedBefore() - 1);
     // A slice of the window's tick, so that playback and the window keep
-    // their pace.
-    // A seek waiting for them ends the slice once they have got near it.
+    // their pace, or less once a seek that waits for them can be made.
     QElapsedTimer clock;
     clock.start();
     bool bMore = true;
