@@ -5,11 +5,14 @@ minutes, 1, 10 and 100 hours. The fastest playback is set beside the bare
 ticks of the same recording (trels-long-recordings pass: no window, no check),
 measured in the same round.
 
-    bench/long_playback.py BEFORE_BUILD AFTER_BUILD DIR [--rounds N]
+    bench/long_playback.py BEFORE_BUILD AFTER_BUILD DIR [--rounds N] [--end]
 
 Each build is a `release` build folder with `bench/view/trels-long-playback`;
 DIR holds the recordings that `trels-long-recordings make DIR` makes. Prints
-the median over the rounds of each figure, and its min and max.
+the median over the rounds of each figure, and its min and max. With --end,
+End is pressed as soon as the first frame shows: the longest the window's
+event loop was held until the end showed and the checks were made, and the
+time until the end showed.
 """
 import argparse
 import os
@@ -26,11 +29,16 @@ FIGURES = [("first frame s", r"first frame ([\d.]+) s"), ("checked s", r"checked
            ("bytes written", r"(\d+) bytes written"),
            ("fastest M ticks/s", r"fastest playback ([\d.]+) M")]
 BARE = r"bare ticks [\d.]+ s, ([\d.]+) M ticks/s"
+END_FIGURES = [("held at most ms", r"held at most ([\d.]+) ms"),
+               ("end shown s", r"end shown in ([\d.]+) s"), ("checked s", r"checked ([\d.]+) s")]
 
 
-def run(build, path):
-    out = subprocess.run([os.path.join(build, "bench", "view", "trels-long-playback"), path],
-                         check=True, capture_output=True, text=True).stdout
+def run(build, path, end):
+    args = [os.path.join(build, "bench", "view", "trels-long-playback"), path]
+    out = subprocess.run(args + (["--end"] if end else []), check=True, capture_output=True,
+                         text=True).stdout
+    if end:
+        return [float(re.search(pattern, out).group(1)) for _, pattern in END_FIGURES]
     row = [float(re.search(pattern, out).group(1)) for _, pattern in FIGURES]
     out = subprocess.run([os.path.join(build, "bench", "trels-long-recordings"), "pass",
                           "--rounds", "1", path], check=True, capture_output=True,
@@ -45,8 +53,10 @@ def main():
     parser.add_argument("after")
     parser.add_argument("dir")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--end", action="store_true")
     args = parser.parse_args()
-    names = [name for name, _ in FIGURES] + ["bare M ticks/s", "fastest / bare"]
+    names = ([name for name, _ in END_FIGURES] if args.end else
+             [name for name, _ in FIGURES] + ["bare M ticks/s", "fastest / bare"])
     print("| length | build | " + " | ".join(names) + " |")
     print("|---|---|" + "---|" * len(names))
     for minutes in LENGTHS:
@@ -54,7 +64,7 @@ def main():
         seen = {"before": [], "after": []}
         for _ in range(args.rounds):
             for name in ("before", "after"):
-                seen[name].append(run(getattr(args, name), path))
+                seen[name].append(run(getattr(args, name), path, args.end))
         for name in ("before", "after"):
             cells = []
             for k in range(len(names)):

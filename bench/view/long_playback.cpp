@@ -3,12 +3,17 @@
 // at its end. One recording a run, so that each run's memory is its own:
 //
 //   trels-long-playback FILE [SEEKS]
+//   trels-long-playback FILE --end
 //
 // prints one line of figures: seconds to the first frame, seconds until
 // every check is made, MiB held before opening (a live game), after the
 // first frame, after the checks and at the peak while opening; the seeks'
 // median and longest in ms; the continue's ms, its peak MiB and the bytes
-// that it wrote; and the fastest playback's ticks a second in the window.
+// that it wrote; and the fastest playback's ticks a second in the window. With --end, End
+// is pressed as soon as the first frame has shown: the longest time the
+// window's event loop was held from the press until the end shows and every
+// check is made (the longest gap between the firings of a zero timer), and
+// the seconds until the end showed.
 //
 // The fastest playback plays the whole recording, checked by then, from its
 // first tick to its last at the fastest speed under the window's own timer,
@@ -21,6 +26,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +76,15 @@ template <typename T> bool StillChecking(const T& playback) {
         return false;
 }
 
+// True while a seek waits for the checks; a window that seeks at once is
+// never so.
+template <typename T> bool StillSeeking(const T& playback) {
+    if constexpr (requires { playback.Seeking(); })
+        return playback.Seeking();
+    else
+        return false;
+}
+
 double Ms(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
@@ -111,7 +126,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int seeks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    const bool bEnd = argc > 2 && std::string(argv[2]) == "--end";
+    const int seeks = argc > 2 && !bEnd ? std::max(1, std::atoi(argv[2])) : 40;
     int bench_argc = 1;
     return RunWithWindow(bench_argc, argv, [&] {
         FitWindowToPage();
@@ -131,6 +147,31 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         const double first = Ms(clock) / 1000;
         const double atFirst = StatusMiB("VmRSS");
+        if (bEnd) {
+            double longest = 0;
+            qint64 last = clock.nsecsElapsed();
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                const qint64 now = clock.nsecsElapsed();
+                longest = std::max(longest, static_cast<double>(now - last) / 1e6);
+                last = now;
+            });
+            answer.start(0);
+            const qint64 pressed = clock.nsecsElapsed();
+            playback.SeekTo(~0ull);
+            double shown = -1;
+            while (StillChecking(playback) || StillSeeking(playback) || shown < 0) {
+                QApplication::processEvents();
+                if (shown < 0 && !StillSeeking(playback))
+                    shown = static_cast<double>(clock.nsecsElapsed() - pressed) / 1e9;
+            }
+            std::printf("%llu ticks; end at once: held at most %.2f ms, the end shown in %.3f s, "
+                        "checked %.3f s\n",
+                        static_cast<unsigned long long>(playback.CurrentTick()), longest, shown,
+                        Ms(clock) / 1000);
+            std::fflush(stdout);
+            std::exit(0);
+        }
         while (StillChecking(playback))
             QApplication::processEvents();
         const double checked = Ms(clock) / 1000;

@@ -151,7 +151,11 @@ const TCharMap& TGameSession::BuiltMap() {
     if (!FbBuiltMapValid) {
         // The same seeds build the same level; only the player changes the
         // map once it is built, so what differs from it is what was played.
-        BuildGame(built);
+        // Before the first tick the map is still the level as built.
+        if (FTick == 0 && FLevel.Player)
+            std::memcpy(built.CharMap, FLevel.CharMap, sizeof(TCharMap));
+        else
+            BuildGame(built);
         FbBuiltMapValid = true;
     }
     return built.CharMap;

@@ -9,10 +9,12 @@ namespace trels {
 
 namespace {
 
-// Snapshots far enough apart that an hour keeps about a hundred and fifty of
-// them, and never so far that a seek replays more than this many ticks (a
+// A hundred and fifty snapshots to a recording, but never closer than the
+// least spacing, since each compares the whole map with the level as built
+// (a short recording keeps a few, and a seek in it replays a millisecond at
+// most), and never so far apart that a seek replays more than the most (a
 // few milliseconds) past the one it starts from.
-constexpr std::uint64_t kLeastSnapshotEvery = 2000;
+constexpr std::uint64_t kLeastSnapshotEvery = 10000;
 constexpr std::uint64_t kMostSnapshotEvery = 60000;
 
 } // namespace

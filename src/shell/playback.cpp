@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "game/session.h"
 #include "shell/game_recording.h"
@@ -350,7 +351,7 @@ int TPlayback::StripHeight(int pageWidth) const {
 }
 
 std::uint64_t TPlayback::CurrentTick() const {
-    return FReplay ? FReplay->Tick() : 0;
+    return !FReplay ? 0 : FSeekTarget ? *FSeekTarget : FReplay->Tick();
 }
 
 void TPlayback::Run(const std::function<void()>& steps, bool bFiguresNow) {
@@ -373,12 +374,18 @@ void TPlayback::Run(const std::function<void()>& steps, bool bFiguresNow) {
 void TPlayback::ShowPosition() {
     if (!FReplay) return;
     const QSignalBlocker quiet(sbPlaybackPosition);
-    sbPlaybackPosition->setValue(static_cast<int>(FReplay->Tick()));
-    lPlaybackTick->setText(PlayTime(FReplay->Tick()) + QStringLiteral(" / ") +
-                           PlayTime(FReplay->Ticks()));
-    lPlaybackTick->setToolTip(QStringLiteral("Time played / the recording's length (tick %1 of %2)")
-                                  .arg(FReplay->Tick())
-                                  .arg(FReplay->Ticks()));
+    const std::uint64_t tick = CurrentTick();
+    sbPlaybackPosition->setValue(static_cast<int>(tick));
+    lPlaybackTick->setText(PlayTime(tick) + QStringLiteral(" / ") + PlayTime(FReplay->Ticks()));
+    lPlaybackTick->setToolTip(
+        (FSeekTarget ? QStringLiteral("Going to this time once the checks get there (tick %1 of "
+                                      "%2; they have reached tick %3)")
+                           .arg(tick)
+                           .arg(FReplay->Ticks())
+                           .arg(FReplay->CheckedBefore())
+                     : QStringLiteral("Time played / the recording's length (tick %1 of %2)")
+                           .arg(tick)
+                           .arg(FReplay->Ticks())));
     // How far the checks have come, under the groove, while they are made.
     static_cast<TPositionSlider*>(sbPlaybackPosition)
         ->ShowChecked(FChecker ? static_cast<double>(FReplay->CheckedBefore()) /
@@ -408,7 +415,8 @@ bool TPlayback::Tick() {
         }
         return false;
     }
-    if (bPaused) return true;
+    // A seek waiting for the checks plays on from where it goes.
+    if (bPaused || FSeekTarget) return true;
     const TSpeed& speed = kSpeeds[FSpeed];
     if (++FSubTick < speed.every) return true;
     FSubTick = 0;
@@ -443,7 +451,7 @@ bool TPlayback::Tick() {
 
 void TPlayback::TogglePause() {
     if (!FReplay) return;
-    if (bPaused && FReplay->AtEnd()) SeekTo(0);
+    if (bPaused && CurrentTick() >= FReplay->Ticks()) SeekTo(0);
     bPaused = !bPaused;
     FSubTick = 0;
     ShowPosition();
@@ -456,18 +464,42 @@ void TPlayback::TogglePause() {
 void TPlayback::StepForward() {
     if (!FReplay) return;
     bPaused = true;
+    if (FSeekTarget) {
+        SeekTo(*FSeekTarget + 1);
+        return;
+    }
     Run([this] { FReplay->Step(); });
 }
 
 void TPlayback::StepBack() {
-    if (!FReplay || FReplay->Tick() == 0) return;
+    if (!FReplay || CurrentTick() == 0) return;
     bPaused = true;
-    SeekTo(FReplay->Tick() - 1);
+    SeekTo(CurrentTick() - 1);
+}
+
+bool TPlayback::SeekIsShort(std::uint64_t tick) const {
+    // From the snapshot at or before tick, once the checks have passed it,
+    // or on from the tick shown.
+    const std::uint64_t every = FReplay->SnapshotEvery();
+    const std::uint64_t now = FReplay->Tick();
+    return !FChecker || tick / every * every < FReplay->CheckedBefore() ||
+           (tick >= now && tick - now <= every);
 }
 
 void TPlayback::SeekTo(std::uint64_t tick) {
     if (!FReplay) return;
+    FSeekTarget = std::min(tick, FReplay->Ticks());
+    if (SeekIsShort(*FSeekTarget))
+        ArriveAtTarget();
+    else
+        ShowPosition();
+}
+
+void TPlayback::ArriveAtTarget() {
+    const std::uint64_t tick = *FSeekTarget;
+    FSeekTarget.reset();
     Run([&] { FReplay->SeekTo(tick); });
+    if (std::exchange(bContinueThere, false)) ContinueHere();
 }
 
 void TPlayback::SetSpeed(int index) {

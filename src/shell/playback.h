@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "record/replay.h"
 
@@ -62,6 +63,11 @@ class TPlayback : public QObject {
     void TogglePause();
     void StepForward();
     void StepBack();
+    // A seek past what the checks have reached waits for them: the slider
+    // and the time show the tick at once, and the view shows it once the
+    // checks, made between the window's events, have left a snapshot near
+    // it. A seek meanwhile goes elsewhere; one back among the snapshots is
+    // made at once.
     void SeekTo(std::uint64_t tick);
     void SetSpeed(int index);
     int Speed() const { return FSpeed; }
@@ -89,7 +95,9 @@ class TPlayback : public QObject {
     // The height the strip takes in a page that wide; 0 while it is hidden.
     int StripHeight(int pageWidth) const;
 
+    // The tick that playback stands at, or goes to while Seeking().
     std::uint64_t CurrentTick() const;
+    bool Seeking() const { return FSeekTarget.has_value(); }
     bool Paused() const { return bPaused; }
     // True while the recording's checks are still being made, a piece
     // between frames, on a game of their own.
@@ -120,6 +128,10 @@ class TPlayback : public QObject {
     // The checks that playback has not yet made, a few milliseconds of them.
     void CheckSome();
     void StopChecking();
+    // True when a seek to tick replays at most about a snapshot's spacing.
+    bool SeekIsShort(std::uint64_t tick) const;
+    // The view at the tick that a seek waited for.
+    void ArriveAtTarget();
     // Where the recording ends, continued.
     void ContinueAtEnd();
 
@@ -141,7 +153,9 @@ class TPlayback : public QObject {
     // A long recording continued at its end once its checks, made between
     // the window's events, are all made.
     bool bContinueWhenChecked = false;
-    int FSpeed = kPlayingSpeed; // index into the speeds
+    std::optional<std::uint64_t> FSeekTarget; // where a seek waiting for the checks goes
+    bool bContinueThere = false;              // "Continue from here" once it gets there
+    int FSpeed = kPlayingSpeed;               // index into the speeds
     int FSubTick = 0;
     bool bFrameBatched = false; // the fastest batch of this window frame has run
 };

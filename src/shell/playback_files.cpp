@@ -154,6 +154,8 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
         return false;
     }
     bContinueWhenChecked = false;
+    FSeekTarget.reset();
+    bContinueThere = false;
     // The game being played ends here, as at any new start; Stop brings it
     // back when it had begun, or it is the game the start was to continue.
     // A short game that took nothing is not kept, and so is not brought back.
@@ -177,7 +179,7 @@ bool TPlayback::Open(const QString& path, TOpenAs as) {
     FWindow->UpdateSizeRules(); // room for the strip
     // The first frame at once; the checks are made after it, a piece
     // between frames on a game of their own, and the snapshots they leave
-    // make any seek short. A seek past them checks on its way.
+    // make any seek short. A seek past them waits for them.
     Run([this] { FReplay->Begin(); });
     StopChecking();
     FCheckSession = std::make_unique<TGameSession>();
@@ -220,14 +222,17 @@ void TPlayback::CheckSome() {
     if (FReplay->CheckedBefore() > FChecker->Tick() + FChecker->SnapshotEvery())
         FChecker->SeekTo(FReplay->CheckedBefore() - 1);
     // A slice of the window's tick, so that playback and the window keep
-    // their pace.
+    // their pace, or less once a seek that waits for them can be made.
     QElapsedTimer clock;
     clock.start();
     bool bMore = true;
-    while (bMore && clock.elapsed() < TickMilliseconds / 2)
+    while (bMore && clock.elapsed() < TickMilliseconds / 2 &&
+           !(FSeekTarget && SeekIsShort(*FSeekTarget)))
         for (int i = 0; i < 256 && bMore; ++i)
             bMore = FChecker->Step();
     if (!bMore || FReplay->AllChecked()) StopChecking();
+    if (FSeekTarget && SeekIsShort(*FSeekTarget)) ArriveAtTarget();
+    if (!FReplay) return; // continued there
     // How far they have come, a few times a second: each showing paints.
     if (!FChecker || !FCheckShown.isValid() || FCheckShown.elapsed() >= 100) {
         FCheckShown.start();
@@ -239,8 +244,10 @@ void TPlayback::CheckSome() {
 
 void TPlayback::ContinueAtEnd() {
     bContinueWhenChecked = false;
-    // From the last snapshot the checks kept: a few milliseconds.
-    SeekTo(~0ull);
+    // From the last snapshot the checks kept, or a short recording played
+    // through: a few milliseconds.
+    FSeekTarget.reset();
+    Run([this] { FReplay->SeekTo(~0ull); });
     ContinueHere();
 }
 
@@ -252,6 +259,8 @@ void TPlayback::StopChecking() {
 
 void TPlayback::Close() {
     bContinueWhenChecked = false;
+    FSeekTarget.reset();
+    bContinueThere = false;
     StopChecking();
     FReplay.reset();
     wPlayback->hide();
@@ -260,6 +269,11 @@ void TPlayback::Close() {
 
 void TPlayback::ContinueHere() {
     if (!FReplay) return;
+    // At the tick the player went to, once the view is there.
+    if (FSeekTarget) {
+        bContinueThere = true;
+        return;
+    }
     const bool bGhost = (FReplay->Held() & HeldGhostBit) != 0;
     // The recording's own events, never a copy: the new file names this
     // one and the tick it goes on from, or else holds them cut there.
@@ -287,9 +301,12 @@ void TPlayback::ContinueHere() {
 
 void TPlayback::StopPlayback() {
     if (!FReplay) return;
-    // A game being continued goes on at once: it is the game to come back to.
+    // A game being continued goes on from its end as soon as the view is
+    // there: it is the game to come back to.
     if (bContinueWhenChecked) {
-        ContinueAtEnd();
+        bContinueWhenChecked = false;
+        SeekTo(~0ull);
+        ContinueHere();
         return;
     }
     Close();

@@ -68,6 +68,25 @@ class PlaybackTest : public QObject {
                 Parts(w).MazeView()->MazeBitmap().copy()};
     }
 
+    // An hour and fifty minutes (660,000 ticks) walked on a game of its own.
+    static bool RecordLongWalk(const QString& path) {
+        TGameSession session;
+        session.ResizeView(40, 30);
+        TGameRecorder recorder(session);
+        TControlFlags held;
+        std::string error;
+        if (!recorder.StartGame("Long", "Long", true, 1, held,
+                                QFile::encodeName(path).toStdString(), error))
+            return false;
+        for (int tick = 0; tick < 660000; ++tick) {
+            held = {};
+            held[tick % 900 < 500 ? TControl::Right : TControl::Down] = true;
+            recorder.Tick(held);
+        }
+        recorder.Stop();
+        return true;
+    }
+
     static void ContinueLastGame(TMain& w) {
         w.findChild<QPushButton*>(QStringLiteral("btnContinueLastGame"))->click();
     }
@@ -374,22 +393,7 @@ class PlaybackTest : public QObject {
     // tick, beside the recording's length.
     void aLongRecordingGoesByMinutesAndShowsTheTime() {
         const QString path = QStringLiteral("long.trelsrec");
-        {
-            // An hour and fifty minutes walked on a game of its own.
-            TGameSession session;
-            session.ResizeView(40, 30);
-            TGameRecorder recorder(session);
-            TControlFlags held;
-            std::string error;
-            QVERIFY(recorder.StartGame("Long", "Long", true, 1, held,
-                                       QFile::encodeName(path).toStdString(), error));
-            for (int tick = 0; tick < 660000; ++tick) {
-                held = {};
-                held[tick % 900 < 500 ? TControl::Right : TControl::Down] = true;
-                recorder.Tick(held);
-            }
-            recorder.Stop();
-        }
+        QVERIFY(RecordLongWalk(path));
         auto w = Open();
         QVERIFY(w);
         TPlayback& p = *w->Playback();
@@ -429,6 +433,80 @@ class PlaybackTest : public QObject {
         QCOMPARE(time->text(), QStringLiteral("1:02:03.04 / 1:50:00.00"));
         while (p.Checking())
             QCoreApplication::processEvents();
+        QVERIFY(TakeRecordedMessages().isEmpty()); // every check held
+    }
+
+    // A seek past what the checks have reached goes back to the window's
+    // events at once, the slider and the time at the tick sought; the view
+    // gets there once the checks do, as a seek made after them shows it. A
+    // seek meanwhile goes elsewhere, Continue goes on from where the seek
+    // goes, and Stop ends it.
+    void aSeekPastTheChecksLeavesTheWindowAnswering() {
+        const QString path = QStringLiteral("long.trelsrec");
+        QVERIFY(RecordLongWalk(path));
+        constexpr std::uint64_t kEnd = 660000;
+        constexpr std::uint64_t kOnTheWay = 500000;
+        auto w = Open();
+        QVERIFY(w);
+        TPlayback& p = *w->Playback();
+        QVERIFY(p.Open(path, TPlayback::TOpenAs::Paused));
+        while (p.Checking())
+            QCoreApplication::processEvents();
+        p.SeekTo(kOnTheWay);
+        const TSeen onTheWay = Seen(*w);
+        p.SeekTo(~0ull);
+        const TSeen atEnd = Seen(*w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* slider = w->findChild<QSlider*>(QStringLiteral("sbPlaybackPosition"));
+        auto* time = w->findChild<QLabel*>(QStringLiteral("lPlaybackTick"));
+        enum class TThen { Arrive, GoElsewhere, Stop, Continue };
+        for (const TThen then : {TThen::Arrive, TThen::GoElsewhere, TThen::Stop, TThen::Continue}) {
+            QVERIFY(p.Open(path, TPlayback::TOpenAs::Paused));
+            QCoreApplication::processEvents(); // the first frame, and a slice of the checks
+            QVERIFY(p.Checking());
+            std::uint64_t shownWhenAnswered = ~0ull;
+            QTimer::singleShot(0, w.get(), [&] { shownWhenAnswered = w->Session().TickCount(); });
+            QTest::keyClick(w.get(), Qt::Key_End);
+            QVERIFY(w->Session().TickCount() < kEnd);
+            QCOMPARE(p.CurrentTick(), kEnd);
+            QCOMPARE(slider->value(), int(kEnd));
+            QCOMPARE(time->text(), QStringLiteral("1:50:00.00 / 1:50:00.00"));
+            QCoreApplication::processEvents();
+            QVERIFY(shownWhenAnswered < kEnd);
+            QVERIFY(p.Seeking());
+            switch (then) {
+            case TThen::Arrive:
+                QTRY_VERIFY_WITH_TIMEOUT(!p.Seeking(), 60000);
+                QVERIFY(Seen(*w) == atEnd);
+                break;
+            case TThen::GoElsewhere:
+                // Playing meanwhile starts from where the seek goes.
+                p.TogglePause();
+                p.SeekTo(kOnTheWay);
+                QCOMPARE(slider->value(), int(kOnTheWay));
+                QTRY_VERIFY_WITH_TIMEOUT(!p.Seeking(), 60000);
+                QVERIFY(Seen(*w) == onTheWay);
+                w->RunTicks(3);
+                QCOMPARE(p.CurrentTick(), kOnTheWay + 3);
+                break;
+            case TThen::Continue:
+                // From where the last seek went.
+                w->findChild<QPushButton*>(QStringLiteral("btnContinueHere"))->click();
+                QVERIFY(p.Active());
+                p.SeekTo(kOnTheWay);
+                QTRY_VERIFY_WITH_TIMEOUT(!p.Active(), 60000);
+                QCOMPARE(Main->Session().Digest(), onTheWay.digest);
+                break;
+            case TThen::Stop:
+                w->findChild<QPushButton*>(QStringLiteral("btnStopPlayback"))->click();
+                QVERIFY(!p.Active() && !p.Seeking());
+                QCOMPARE(w->TickSource(), TTickKind::Recorded);
+                QTest::qWait(50);
+                QVERIFY(!p.Active());
+                break;
+            }
+        }
         QVERIFY(TakeRecordedMessages().isEmpty()); // every check held
     }
 

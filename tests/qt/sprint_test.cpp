@@ -169,6 +169,7 @@ class SprintTest : public QObject {
         QVERIFY(FiguresShown(*w).startsWith(QStringLiteral("Sprint 3:00 left  Treasure 0  ")));
         p.SeekTo(~0ull);
         QCOMPARE(p.CurrentTick(), SprintTicks);
+        QTRY_VERIFY(!p.Seeking()); // once the checks have got near it
         QCOMPARE(w->Session().Figures(), end);
         QCOMPARE(Figures(*w)->toolTip(), RunFiguresLine(end));
         p.StopPlayback();
