@@ -23,9 +23,24 @@ std::string NotRegularReason(mode_t mode) {
     return kind.rfind("not ", 0) == 0 ? "it is " + kind : "it is " + kind + ", not a file";
 }
 
-} // namespace
+std::string LargerThan(std::size_t maxBytes) {
+    return "it is larger than " + std::to_string(maxBytes) + " bytes";
+}
 
-namespace {
+// One read of up to size bytes into to, again where a signal broke in; false
+// with the reason when it fails.
+bool ReadSome(int fd, char* to, std::size_t size, std::size_t& count, std::string& reason) {
+    for (;;) {
+        const ssize_t n = ::read(fd, to, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        count = static_cast<std::size_t>(n);
+        return true;
+    }
+}
 
 // Opens path for reading if it is a regular file of at most maxBytes; fd is
 // then open, and info its size.
@@ -60,7 +75,7 @@ TFileRead OpenRegular(const std::string& path, std::size_t maxBytes, int& fd, st
         status = TFileRead::NotRegular;
     } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         status = TFileRead::TooLarge;
-        reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+        reason = LargerThan(maxBytes);
     }
     if (status != TFileRead::Read) {
         ::close(fd);
@@ -86,20 +101,17 @@ TFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::st
             if (got > maxBytes) break;
             bytes.resize(std::min(maxBytes + 1, got * 2 + 4096));
         }
-        const ssize_t count = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            reason = std::strerror(errno);
+        std::size_t count = 0;
+        if (!ReadSome(fd, bytes.data() + got, bytes.size() - got, count, reason)) {
             status = TFileRead::Failed;
             break;
         }
         if (count == 0) break;
-        got += static_cast<std::size_t>(count);
+        got += count;
     }
     if (status == TFileRead::Read && got > maxBytes) status = TFileRead::TooLarge;
     bytes.resize(status == TFileRead::Read ? got : 0);
-    if (status == TFileRead::TooLarge)
-        reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (status == TFileRead::TooLarge) reason = LargerThan(maxBytes);
     ::close(fd);
     return status;
 }
@@ -116,22 +128,20 @@ TFileRead ReadRegularFileInPieces(const std::string& path, std::size_t maxBytes,
                       '\0');
     std::size_t got = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, piece.data(), piece.size());
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            reason = std::strerror(errno);
+        std::size_t count = 0;
+        if (!ReadSome(fd, piece.data(), piece.size(), count, reason)) {
             status = TFileRead::Failed;
             break;
         }
         if (count == 0) break;
         // The size may change while we read: never take more than the limit.
-        got += static_cast<std::size_t>(count);
+        got += count;
         if (got > maxBytes) {
             status = TFileRead::TooLarge;
-            reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+            reason = LargerThan(maxBytes);
             break;
         }
-        take(std::string_view(piece.data(), static_cast<std::size_t>(count)));
+        take(std::string_view(piece.data(), count));
     }
     ::close(fd);
     return status;
