@@ -56,6 +56,8 @@ def run_play(build, path):
 
 
 def spread(values, fmt):
+    if not values:
+        return "–"
     return " / ".join(fmt.format(v) for v in (min(values), statistics.median(values), max(values)))
 
 
@@ -100,7 +102,8 @@ def main():
                   f"{spread([ticks / r[1] / 1e6 for r in rows], '{:.2f}')} | "
                   f"{spread([r[2] for r in rows], '{:.2f}')} | "
                   f"{statistics.median(r[3] for r in rows) / 1024:.0f} | {rows[0][4]} |")
-        ratios = lambda k: [a[k] / b[k] for a, b in zip(seen["after"], seen["before"])]
+        # A time too short for the clock's resolution gives no ratio.
+        ratios = lambda k: [a[k] / b[k] for a, b in zip(seen["after"], seen["before"]) if b[k]]
         print(f"| {minutes} min | after / before | {spread(ratios(0), '{:.2f}')} (time) | "
               f"{spread(ratios(1), '{:.3f}')} (time) | {spread(ratios(2), '{:.2f}')} | | |")
         for name, (build, paths) in runs.items():
