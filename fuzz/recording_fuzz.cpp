@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.start.seedBytes.size() <= RecordingMaxSeed);
     std::uint64_t at = r.firstTick;
     for (const TRecordEvent& e : r.events) {
-        FUZZ_CHECK(e.at >= at && e.at <= r.ticks);
-        FUZZ_CHECK(e.kind != TRecordKind::View || RecordableViewSize(e.width, e.height));
-        FUZZ_CHECK(e.kind != TRecordKind::Check || e.digest.tick == e.at);
-        at = e.at;
+        FUZZ_CHECK(e.At() >= at && e.At() <= r.ticks);
+        FUZZ_CHECK(e.Kind() != TRecordKind::View || RecordableViewSize(e.Width(), e.Height()));
+        FUZZ_CHECK(e.Kind() != TRecordKind::Check || r.DigestOf(e).tick == e.At());
+        at = e.At();
     }
     // No start to write: a continuation's is a line longer, for its parent.
     if (read.status == TRecordingRead::Damaged && read.line < (r.parent.empty() ? 11u : 12u))
@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = FormatRecording(r);
     const TRecordingParse again = ParseRecording(text);
     FUZZ_CHECK(again.status == (r.bEnded ? TRecordingRead::Whole : TRecordingRead::Cut));
-    FUZZ_CHECK(again.recording == r);
+    // Written in today's format, whatever version it was read in.
+    TRecording same = r;
+    same.version = again.recording.version;
+    FUZZ_CHECK(again.recording == same);
     FUZZ_CHECK(FormatRecording(again.recording) == text);
 
     const std::size_t cut = size % (text.size() + 1);
