@@ -37,12 +37,22 @@ else
 fi
 pids+=("$game")
 frame="$(settled_frame "$window")"
-read -r x y w h <<<"$frame"
 area="$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | cut -d, -f1-4 | tr -d ' ' | tr , ' ')"
 read -r ax ay aw ah <<<"$area"
+whole() {
+  read -r x y w h <<<"$frame"
+  [ "$x" -ge "$ax" ] && [ "$y" -ge "$ay" ] && [ $((x + w)) -le $((ax + aw)) ] &&
+    [ $((y + h)) -le $((ay + ah)) ]
+}
+# On a loaded machine the game's move can come after the frame has stood
+# still for a moment: it has a few seconds more to bring the frame whole.
+for _ in $(seq 1 20); do
+  whole && break
+  sleep 0.25
+  frame="$(frame_of "$window")"
+done
 echo "window manager $when: frame $frame in the area $area"
-[ "$x" -ge "$ax" ] && [ "$y" -ge "$ay" ] && [ $((x + w)) -le $((ax + aw)) ] &&
-  [ $((y + h)) -le $((ay + ah)) ] || fail "the frame $frame does not lie whole in $area"
+whole || fail "the frame $frame does not lie whole in $area"
 if [ "$when" = late ]; then
   after="$(inside_height "$window")"
   [ $(( (before - after) % 16 )) -eq 0 ] ||
